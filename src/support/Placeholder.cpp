@@ -1,0 +1,3 @@
+namespace ksbcc {
+int placeholder() { return 0; }
+}
