@@ -1,0 +1,169 @@
+#include "video/CellTag.h"
+#include "video/PictureDecoder.h"
+#include "video/QualityPresets.h"
+#include "video/QualityToken.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtTest>
+
+using namespace ksbcc;
+
+class tst_VideoTokens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void buildToken_data();
+    void buildToken();
+    void parseToken_data();
+    void parseToken();
+    void cellTags_data();
+    void cellTags();
+    void presets();
+    void decodeScaled_data();
+    void decodeScaled();
+    void decodeRejectsGarbage();
+};
+
+void tst_VideoTokens::buildToken_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("default") << 320 << 200 << 40 << "0320x0200040";
+    QTest::newRow("large") << 640 << 480 << 90 << "0640x0480090";
+    QTest::newRow("zeros") << 0 << 0 << 0 << "0000x0000000";
+    QTest::newRow("full quality") << 160 << 120 << 100 << "0160x0120100";
+    // Wider than four digits: the field grows, readers still take fixed positions.
+    QTest::newRow("wide") << 12000 << 480 << 40 << "12000x0480040";
+}
+
+void tst_VideoTokens::buildToken()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, quality);
+    QFETCH(QString, token);
+    QCOMPARE(buildQualityToken(width, height, quality), token);
+}
+
+void tst_VideoTokens::parseToken_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("quality");
+    QTest::newRow("default") << "0320x0200040" << 320 << 200 << 40;
+    QTest::newRow("preset 640 0%") << "0640x0480090" << 640 << 480 << 90;
+    QTest::newRow("auto") << "%AUTOFORMAT%" << 0 << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0 << 0;
+    QTest::newRow("short") << "0320x02" << 320 << 2 << 0;
+    // Fixed positions: a five-digit width shifts everything one place.
+    QTest::newRow("wide") << "12000x0480040" << 1200 << 0 << 4;
+    QTest::newRow("junk") << "ab12x0c00zz9" << 0 << 0 << 0;
+}
+
+void tst_VideoTokens::parseToken()
+{
+    QFETCH(QString, token);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, quality);
+    const QualityValues v = parseQualityToken(token);
+    QCOMPARE(v.width, width);
+    QCOMPARE(v.height, height);
+    QCOMPARE(v.quality, quality);
+}
+
+void tst_VideoTokens::cellTags_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("key and token") << "CAM067065\t0320x0200040" << "CAM067065" << "0320x0200040";
+    QTest::newRow("bare key reads as auto") << "CAM067065" << "CAM067065" << "%AUTOFORMAT%";
+    QTest::newRow("empty cell") << "" << "" << "";
+    QTest::newRow("empty token stays empty") << "CAM067065\t" << "CAM067065" << "";
+    QTest::newRow("extra field") << "CAM1\t%AUTOFORMAT%\tx" << "CAM1" << "%AUTOFORMAT%";
+}
+
+void tst_VideoTokens::cellTags()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, key);
+    QFETCH(QString, token);
+    const CellTag parsed = parseCellTag(tag);
+    QCOMPARE(parsed.cameraKey, key);
+    QCOMPARE(parsed.token, token);
+    QCOMPARE(cellTagText("CAM1", "%AUTOFORMAT%"), QStringLiteral("CAM1\t%AUTOFORMAT%"));
+}
+
+void tst_VideoTokens::presets()
+{
+    const QList<QualityPreset> &p = qualityPresets();
+    QCOMPARE(p.size(), 30);
+    QCOMPARE(p[0].text, QStringLiteral("160x120 (80% compression)"));
+    QCOMPARE(p[0].quality, 20);
+    QCOMPARE(p[11].text, QStringLiteral("320x200 (60% compression)"));
+    QCOMPARE(buildQualityToken(p[11].width, p[11].height, p[11].quality), QStringLiteral("0320x0200040"));
+    QCOMPARE(p[29].text, QStringLiteral("640x480 (0% compression)"));
+    QCOMPARE(buildQualityToken(p[29].width, p[29].height, p[29].quality), QStringLiteral("0640x0480090"));
+    for (int k = 0; k < 6; ++k) {
+        for (int j = 0; j < 5; ++j) {
+            const QualityPreset &e = p[5 * k + j];
+            QCOMPARE(e.width, p[5 * k].width);
+            QCOMPARE(e.quality, j == 4 ? 90 : 20 * (j + 1));
+            QVERIFY(e.text.endsWith(QStringLiteral(" (%1% compression)").arg(80 - 20 * j)));
+        }
+    }
+}
+
+static QByteArray encoded(QSize size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.write(image);
+    return bytes;
+}
+
+void tst_VideoTokens::decodeScaled_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("bounds");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("jpeg to cell") << QByteArray("jpg") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
+    QTest::newRow("aspect kept (wide cell)") << QByteArray("jpg") << QSize(640, 480) << QSize(400, 150) << QSize(200, 150);
+    QTest::newRow("aspect kept (tall cell)") << QByteArray("png") << QSize(640, 480) << QSize(160, 500) << QSize(160, 120);
+    QTest::newRow("never upscaled") << QByteArray("jpg") << QSize(160, 120) << QSize(800, 600) << QSize(160, 120);
+    QTest::newRow("no bounds") << QByteArray("png") << QSize(64, 48) << QSize() << QSize(64, 48);
+}
+
+void tst_VideoTokens::decodeScaled()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, source);
+    QFETCH(QSize, bounds);
+    QFETCH(QSize, expected);
+    const QImage image = decodePictureScaled(encoded(source, format.constData()), bounds);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), expected);
+}
+
+void tst_VideoTokens::decodeRejectsGarbage()
+{
+    QVERIFY(decodePictureScaled(QByteArray(), QSize(100, 100)).isNull());
+    QVERIFY(decodePictureScaled(QByteArray("<html>401 Unauthorized</html>"), QSize(100, 100)).isNull());
+    // A picture cut off early still decodes whatever arrived or fails, without a crash.
+    const QByteArray jpeg = encoded(QSize(320, 240), "jpg");
+    decodePictureScaled(jpeg.left(jpeg.size() / 3), QSize(100, 100));
+    decodePictureScaled(jpeg.left(20), QSize(100, 100));
+}
+
+QTEST_GUILESS_MAIN(tst_VideoTokens)
+#include "tst_videotokens.moc"
