@@ -1,3 +1,0 @@
-namespace ksbcc {
-int placeholder() { return 0; }
-}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace ksbcc {
+
+// The main window's shared public state, kept free of widgets so that core code can use it.
+// Names follow the main window's public variables.
+class AppState : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppState(QObject *parent = nullptr);
+
+    static QString defaultQuality() { return QStringLiteral("0320x0200040"); }
+
+    // The value a dialog hands back.
+    QString sOutput;
+    // Default picture-quality token.
+    QString GlobalQuality = defaultQuality();
+    // Number of entries read by the last LoadServers.
+    qint32 srvNo = 0;
+
+    // Placement for the next window the double-click action opens (twips).
+    bool NextWin = false;
+    float NextWin_Top = 0;
+    float NextWin_Left = 0;
+    float NextWin_Width = 0;
+    float NextWin_Height = 0;
+    int NextWin_WindowState = 0;
+
+    // Set while a viewer file fills a grid window; clearing it stops the load.
+    bool viewerLoading = false;
+    // The command line: empty, or the path of a viewer file (viewer mode).
+    QString commandLine;
+    // The decoded start password; "" when none is set. Read once at start.
+    QString applicationPassword;
+
+    bool viewerMode() const { return !commandLine.isEmpty(); }
+
+    // Shows a text in the status bar's message area (the main window listens).
+    void showStatus(const QString &text) { emit statusMessage(text); }
+
+signals:
+    void statusMessage(const QString &text);
+};
+
+} // namespace ksbcc

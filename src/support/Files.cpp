@@ -1,0 +1,71 @@
+#include "support/Files.h"
+
+#include "support/Codepage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ksbcc {
+
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+QByteArray ReadBytesFile(const QString &path, bool *ok, qint64 maxBytes)
+{
+    if (ok)
+        *ok = false;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    // Read one byte past the bound so that a file that grows while we read is caught too.
+    QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return {};
+    if (ok)
+        *ok = true;
+    return data;
+}
+
+QString ReadWholeFile(const QString &path)
+{
+    return fromSingleByte(ReadBytesFile(path));
+}
+
+bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess access)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (access == FileAccess::OwnerOnly)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    const bool committed = file.commit();
+    if (committed && access == FileAccess::OwnerOnly)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return committed;
+}
+
+bool WriteWholeFile(const QString &path, const QString &content, FileAccess access)
+{
+    return WriteBytesFile(path, toSingleByte(content), access);
+}
+
+bool DeleteFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return QFile::remove(path);
+}
+
+} // namespace ksbcc

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ksbcc {
+
+// Reads larger than this count as unreadable.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+enum class FileAccess { Default, OwnerOnly };
+
+// True when the named path is a file whose size can be read.
+bool FileExists(const QString &path);
+
+// The whole file, one character per byte; "" when it cannot be read or is too large.
+QString ReadWholeFile(const QString &path);
+// The whole file as bytes; empty when it cannot be read. ok (when given) tells an empty file
+// from a failed read.
+QByteArray ReadBytesFile(const QString &path, bool *ok = nullptr, qint64 maxBytes = kMaxFileBytes);
+
+// Replace the file atomically: either the new content is in place or the old file is untouched.
+// OwnerOnly files (they hold credentials) are created readable by their owner only.
+bool WriteWholeFile(const QString &path, const QString &content, FileAccess access = FileAccess::Default);
+bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess access = FileAccess::Default);
+
+// Deletes a file; a missing file is no error.
+bool DeleteFile(const QString &path);
+
+} // namespace ksbcc

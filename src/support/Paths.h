@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace ksbcc {
+
+// The program folder: $KSBCC_HOME when set, else the program's own folder when it is writable,
+// else the per-user data folder. Always ends in "/".
+QString AppFolder();
+
+// The temporary folder, ending in "/".
+QString TempFolder();
+
+// AppFolder() + "configuration/": servers.ini and the window sets live here.
+QString ConfigFolder();
+
+// Creates the configuration folder; an existing folder or a failure is passed over.
+void createConfigFolder();
+
+} // namespace ksbcc
