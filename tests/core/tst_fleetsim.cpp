@@ -1,0 +1,237 @@
+// The simulator is the ground truth of every network test: check it on its own,
+// with Qt's plain network classes and no client code.
+#include "Fleet.h"
+#include "FleetSpec.h"
+#include "SimServer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace fleetsim;
+
+class TestFleetSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Got {
+        int status = 0;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QByteArray body;
+        QByteArray header(const QByteArray &n) const { return headers.value(n.toLower()); }
+        QHash<QByteArray, QByteArray> headers;
+    };
+
+    Got get(const QString &url, const QList<QPair<QByteArray, QByteArray>> &headers = {}, int timeoutMs = 3000)
+    {
+        QNetworkAccessManager nam;
+        nam.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
+        request.setTransferTimeout(timeoutMs);
+        for (const auto &h : headers)
+            request.setRawHeader(h.first, h.second);
+        QNetworkReply *reply = nam.get(request);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        done.wait(timeoutMs + 2000);
+        Got got;
+        got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        got.error = reply->error();
+        got.body = reply->readAll();
+        for (const auto &p : reply->rawHeaderPairs())
+            got.headers.insert(p.first.toLower(), p.second);
+        delete reply;
+        return got;
+    }
+
+    static ServerState office()
+    {
+        ServerState s;
+        s.name = QStringLiteral("office");
+        s.user = QStringLiteral("admin");
+        s.password = QStringLiteral("pw");
+        s.systemName = QStringLiteral("Office");
+        s.version = QStringLiteral("5.3.0.1854");
+        s.armed = true;
+        s.cameras = {{1, QStringLiteral("Front"), QString()}, {7, QStringLiteral("Yard"), QString()}};
+        s.inputs = {{QStringLiteral("1"), QStringLiteral("Door"), QStringLiteral("1")}};
+        s.hasGps = true;
+        s.gpsLat = QStringLiteral("47.5");
+        s.rcQuery = QStringLiteral("2");
+        s.account = QStringLiteral("acct1");
+        return s;
+    }
+
+private slots:
+    void statusReportNeedsBasicAuth()
+    {
+        Fleet fleet;
+        SimServer *s = fleet.addServer(office());
+        const QString url = QStringLiteral("http://") + s->address() + QStringLiteral("/secure/kws_sorbelin$ksbviewer");
+
+        QCOMPARE(get(url).status, 401);
+        QCOMPARE(get(url, {{"Authorization", "Basic " + QByteArray("admin:wrong").toBase64()}}).status, 401);
+
+        const Got ok = get(url, {{"Authorization", " Basic " + QByteArray("admin:pw").toBase64()},
+                                 {"User-Agent", "test"}});
+        QCOMPARE(ok.status, 200);
+        QVERIFY(ok.body.startsWith("ROZIDOZID\r\nSYN:Office\r\n"));
+        QVERIFY(ok.body.contains("\r\nAES:1\r\n"));
+        QVERIFY(ok.body.contains(QByteArray("\r\nCAM:7\tYard\thttp://127.0.0.1:" + QByteArray::number(s->port()) + "/live/7\r\n")));
+        QVERIFY(ok.body.contains("\r\nHWI:1\tDoor\t1\r\n"));
+        QVERIFY(ok.body.endsWith("\r\n\r\n"));
+        QCOMPARE(ok.header("GPS-Lat"), QByteArray("47.5"));
+        QCOMPARE(ok.header("RC_QUERY"), QByteArray("2"));
+        QVERIFY(!ok.header("Date").isEmpty());
+
+        // Exactly what was sent is on record, the raw target unparsed.
+        const QList<RecordedRequest> log = fleet.requestsTo(QStringLiteral("office"));
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log.last().method, QByteArray("GET"));
+        QCOMPARE(log.last().target, QByteArray("/secure/kws_sorbelin$ksbviewer"));
+        QCOMPARE(log.last().header("user-agent"), QByteArray("test"));
+        QCOMPARE(log.first().hasHeader("Authorization"), false);
+    }
+
+    void loginInPathAndCustomHandlers()
+    {
+        Fleet fleet;
+        SimServer *s = fleet.addServer(office());
+        fleet.registry().addCommandPrefix("disarm", [](CommandContext &c) {
+            c.state.armed = false;
+            return SimReply::text(200, c.command + " by " + c.user.toLatin1());
+        });
+        fleet.registry().addPath("/hello/", [](CommandContext &c) { return SimReply::text(200, c.command); });
+        const QString base = QStringLiteral("http://") + s->address();
+
+        const Got cmd = get(base + QStringLiteral("/$openlogin/admin/pw/kws_sorbelin$disarm=1"));
+        QCOMPARE(cmd.status, 200);
+        QCOMPARE(cmd.body, QByteArray("disarm=1 by admin"));
+        QVERIFY(!s->state().armed);
+        QVERIFY(!s->statusBody().contains("AES:1"));
+
+        QCOMPARE(get(base + QStringLiteral("/$openlogin/admin/bad/kws_sorbelin$disarm")).status, 401);
+        QCOMPARE(get(base + QStringLiteral("/$openlogin/admin/pw/kws_sorbelin$nosuch")).status, 404);
+        QCOMPARE(get(base + QStringLiteral("/$openlogin/admin/pw/kws_sorbelin$livecam=7")).body,
+                 QByteArray("http://127.0.0.1:" + QByteArray::number(s->port()) + "/live/7"));
+        QCOMPARE(get(base + QStringLiteral("/hello/x%20y")).body, QByteArray("/hello/x%20y"));
+        QVERIFY(!CommandRegistry::standard().findCommand("disarm"));
+    }
+
+    void lookupService()
+    {
+        Fleet fleet;
+        SimServer *s = fleet.addServer(office());
+        fleet.setLookupAnswer(QStringLiteral("fixed"), 200, QStringLiteral("127.0.0.1:{port:office}"));
+        const QString lookup = fleet.lookupUrl() + QStringLiteral("?op=ksbviewer&account=");
+
+        const Got own = get(lookup + QStringLiteral("acct1"));
+        QCOMPARE(own.status, 200);
+        QCOMPARE(own.body, QByteArray("http://" + s->address().toLatin1() + "/\r\n"));
+        QCOMPARE(get(lookup + QStringLiteral("fixed")).body, s->address().toLatin1());
+        QCOMPARE(get(lookup + QStringLiteral("nobody")).status, 404);
+        QCOMPARE(fleet.requestsTo(QStringLiteral("lookup")).size(), 3);
+    }
+
+    void failureModes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("networkError");
+        QTest::newRow("refuse") << "refuse" << 0 << true;
+        QTest::newRow("hang") << "hang" << 0 << true;
+        QTest::newRow("401") << "401" << 401 << true;
+        QTest::newRow("garbage") << "garbage" << 0 << true;
+        QTest::newRow("cut") << "cut" << 200 << true;
+        QTest::newRow("drip") << "drip" << 200 << false;
+        QTest::newRow("redirect-loop") << "redirect-loop" << 302 << true;
+        QTest::newRow("huge-body") << "huge-body" << 200 << false;
+    }
+
+    void failureModes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, status);
+        QFETCH(bool, networkError);
+        ServerState state = office();
+        QVERIFY(failureFromName(mode, &state.failure));
+        state.dripIntervalMs = 1;
+        state.hugeBytes = 3 * 1024 * 1024;
+        Fleet fleet;
+        SimServer *s = fleet.addServer(state);
+        const Got got = get(QStringLiteral("http://") + s->address() + QStringLiteral("/secure/kws_sorbelin$ksbviewer"),
+                            {{"Authorization", "Basic " + QByteArray("admin:pw").toBase64()}}, 1500);
+        QCOMPARE(got.status, status);
+        QCOMPARE(got.error != QNetworkReply::NoError, networkError);
+        if (mode == QLatin1String("drip"))
+            QVERIFY(got.body.startsWith("ROZIDOZID"));
+        if (mode == QLatin1String("huge-body"))
+            QCOMPARE(got.body.size(), 3 * 1024 * 1024);
+    }
+
+    void latencyDelaysTheReply()
+    {
+        ServerState state = office();
+        state.latencyMs = 300;
+        Fleet fleet;
+        SimServer *s = fleet.addServer(state);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(get(QStringLiteral("http://") + s->address() + QStringLiteral("/nothing")).status, 404);
+        QVERIFY(t.elapsed() >= 290);
+    }
+
+    void fleetFiles()
+    {
+        const QByteArray ini =
+            "; two servers\n[a]\nuser = u\npassword = p\nSYN = Alpha\nAES = 1\ncamera = 3, Gate, http://x/y\n"
+            "camera = 4, Hall\ninput = 1, Door, 1\noutput = 2, Siren\nalert = 9, Panic\nGPS-Lat = 1.5\n"
+            "latency_ms = 20\nextra.mapVersion = 2\n[b]\nfailure = hang\n[lookup]\nacc = 200, 10.0.0.5\n";
+        FleetSpec fromIni;
+        QString error;
+        QVERIFY2(FleetSpec::fromIni(ini, &fromIni, &error), qPrintable(error));
+
+        // Single quotes keep the text readable; they become JSON's double quotes.
+        const QByteArray json = QByteArray(
+            "{'servers':[{'name':'a','user':'u','password':'p','SYN':'Alpha','AES':true,"
+            "'cameras':[{'device':3,'name':'Gate','stream':'http://x/y'},{'device':4,'name':'Hall'}],"
+            "'inputs':[{'id':'1','name':'Door','state':'1'}],'outputs':[{'id':'2','name':'Siren'}],"
+            "'alerts':[{'id':'9','name':'Panic'}],'GPS-Lat':'1.5','latency_ms':20,'extra':{'mapVersion':'2'}},"
+            "{'name':'b','failure':'hang'}],'lookup':{'acc':{'status':200,'reply':'10.0.0.5'}}}").replace('\'', '"');
+        FleetSpec fromJson;
+        QVERIFY2(FleetSpec::fromJson(json, &fromJson, &error), qPrintable(error));
+
+        for (const FleetSpec &spec : {fromIni, fromJson}) {
+            QCOMPARE(spec.servers.size(), 2);
+            const ServerState &a = spec.servers.at(0);
+            QCOMPARE(a.name, QStringLiteral("a"));
+            QCOMPARE(a.systemName, QStringLiteral("Alpha"));
+            QVERIFY(a.armed);
+            QCOMPARE(a.cameras.size(), 2);
+            QCOMPARE(a.cameras.at(0).streamBase, QStringLiteral("http://x/y"));
+            QCOMPARE(a.cameras.at(1).name, QStringLiteral("Hall"));
+            QCOMPARE(a.inputs.at(0).state, QStringLiteral("1"));
+            QCOMPARE(a.outputs.at(0).state, QStringLiteral("0"));
+            QCOMPARE(a.alerts.at(0).name, QStringLiteral("Panic"));
+            QVERIFY(a.hasGps);
+            QCOMPARE(a.latencyMs, 20);
+            QCOMPARE(a.extra.value(QStringLiteral("mapVersion")), QStringLiteral("2"));
+            QCOMPARE(spec.servers.at(1).failure, Failure::Hang);
+            QCOMPARE(spec.lookup.value(QStringLiteral("acc")).reply, QStringLiteral("10.0.0.5"));
+        }
+
+        FleetSpec bad;
+        QVERIFY(!FleetSpec::fromIni("[a]\nfailure = sometimes\n", &bad, &error));
+        QVERIFY(error.contains(QStringLiteral("sometimes")));
+        QVERIFY(!FleetSpec::fromIni("[a]\ncamera = x, Hall\n", &bad, &error));
+        QVERIFY(!FleetSpec::fromJson("{\"servers\":[{\"nosuchkey\":1}]}", &bad, &error));
+        QVERIFY(!FleetSpec::fromJson("[1,2", &bad, &error));
+        QVERIFY(!FleetSpec::fromIni("[a]\n[a]\n", &bad, &error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFleetSim)
+#include "tst_fleetsim.moc"

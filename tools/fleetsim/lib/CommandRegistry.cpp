@@ -1,0 +1,61 @@
+#include "CommandRegistry.h"
+
+#include "SimServer.h"
+
+#include <QUrl>
+
+namespace fleetsim {
+
+QString CommandContext::decodedCommand() const
+{
+    return QString::fromLatin1(QByteArray::fromPercentEncoding(command));
+}
+
+QString CommandContext::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
+}
+
+void CommandRegistry::addCommand(const QByteArray &command, CommandHandler handler)
+{
+    m_exact.insert(command, std::move(handler));
+}
+
+void CommandRegistry::addCommandPrefix(const QByteArray &prefix, CommandHandler handler)
+{
+    m_prefixes.append({prefix, std::move(handler)});
+}
+
+void CommandRegistry::addPath(const QByteArray &pathPrefix, CommandHandler handler)
+{
+    m_paths.append({pathPrefix, std::move(handler)});
+}
+
+static const CommandHandler *longestPrefix(const QList<QPair<QByteArray, CommandHandler>> &list,
+                                           const QByteArray &text)
+{
+    const CommandHandler *best = nullptr;
+    qsizetype bestLength = -1;
+    for (const auto &entry : list) {
+        if (text.startsWith(entry.first) && entry.first.size() > bestLength) {
+            best = &entry.second;
+            bestLength = entry.first.size();
+        }
+    }
+    return best;
+}
+
+const CommandHandler *CommandRegistry::findCommand(const QByteArray &command) const
+{
+    const auto it = m_exact.constFind(command);
+    if (it != m_exact.constEnd())
+        return &it.value();
+    return longestPrefix(m_prefixes, command);
+}
+
+const CommandHandler *CommandRegistry::findPath(const QByteArray &target) const
+{
+    return longestPrefix(m_paths, target);
+}
+
+} // namespace fleetsim

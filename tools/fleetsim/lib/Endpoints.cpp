@@ -1,0 +1,17 @@
+#include "CommandRegistry.h"
+#include "Endpoints.h"
+
+namespace fleetsim {
+
+const CommandRegistry &CommandRegistry::standard()
+{
+    static const CommandRegistry registry = [] {
+        CommandRegistry r;
+        registerStatusEndpoints(r);
+        // Further areas: one line each, e.g. registerAdminEndpoints(r);
+        return r;
+    }();
+    return registry;
+}
+
+} // namespace fleetsim

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CommandRegistry.h"
+#include "FleetSpec.h"
+#include "HttpExchange.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class QTcpServer;
+
+namespace fleetsim {
+
+class SimServer;
+
+// A set of simulated servers and the dynamic-address look-up service, all on 127.0.0.1,
+// all on the event loop of the thread that owns the fleet.
+class Fleet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Fleet(QObject *parent = nullptr);
+    ~Fleet() override;
+
+    // Starts the look-up service and every server of the spec on free ports.
+    bool start(const FleetSpec &spec, QString *error = nullptr);
+    void stop();
+
+    // Adds and starts one more server (also before start(): the look-up service starts then).
+    SimServer *addServer(const ServerState &state, quint16 port = 0);
+
+    QList<SimServer *> servers() const { return m_servers; }
+    SimServer *server(const QString &name) const;
+
+    quint16 lookupPort() const;
+    QString lookupUrl() const; // "http://127.0.0.1:<port>/lookup"
+    // A fixed answer for `account`; "{port:NAME}" in the reply becomes that server's port.
+    void setLookupAnswer(const QString &account, int status, const QString &reply);
+
+    // Per-fleet copy of the standard endpoints: tests may add or replace handlers.
+    CommandRegistry &registry() { return m_registry; }
+
+    // Every request received by any server or the look-up service, in arrival order.
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &serverName) const;
+    void clearRequests() { m_requests.clear(); }
+
+    const QElapsedTimer &clock() const { return m_clock; }
+    void record(const RecordedRequest &request);
+
+signals:
+    void requestReceived(const fleetsim::RecordedRequest &request);
+
+private:
+    bool startLookup(QString *error);
+    SimReply lookupReply(RecordedRequest &request);
+
+    QElapsedTimer m_clock;
+    CommandRegistry m_registry;
+    QList<SimServer *> m_servers;
+    QTcpServer *m_lookup = nullptr;
+    QMap<QString, LookupAnswer> m_lookupAnswers;
+    QList<RecordedRequest> m_requests;
+};
+
+} // namespace fleetsim

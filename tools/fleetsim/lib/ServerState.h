@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace fleetsim {
+
+// How a server misbehaves. Anything but None overrides every endpoint of that server.
+enum class Failure {
+    None,
+    Refuse,        // nothing listens on the port
+    Hang,          // accepts, reads the request, never answers
+    Unauthorized,  // answers 401 whatever the credentials
+    Garbage,       // answers bytes that are not HTTP, then closes
+    Cut,           // announces a body, sends half of the reply, closes
+    Drip,          // sends the reply one byte at a time (dripIntervalMs apart)
+    HugeBody,      // 200 with a body of hugeBytes, streamed
+    HugeHeaders,   // 200 with a header block of about hugeBytes
+    RedirectLoop,  // 302 to the same target, forever
+};
+
+QString failureName(Failure failure);
+bool failureFromName(const QString &name, Failure *failure);
+
+struct Camera {
+    int device = 0;
+    QString name;
+    QString streamBase; // empty: points back at this server ("http://127.0.0.1:<port>/live/<device>")
+};
+
+// One alert, input or output line: identifier, name and (inputs/outputs) state "1" or "0".
+struct Point {
+    QString id;
+    QString name;
+    QString state;
+};
+
+// Everything a simulated server reports and how it behaves. Handlers may change it at run time.
+struct ServerState {
+    QString name;        // the server's name inside the fleet (not shown to the client)
+    QString user;        // credentials the server accepts; both empty: no check
+    QString password;
+    QString account;     // dynamic-address account answered by the look-up service for this server
+
+    QString systemName;  // SYN:
+    QString model;       // SNM:
+    QString version;     // SVR:
+    QString cpu;         // CPU:
+    QString ram;         // RAM:
+    QString availableMemory; // AME:
+    QString processor;   // CPN:
+    QString processorSpeed;  // CPS:
+    QString ups = QStringLiteral("1"); // UPS:
+    bool armed = false;       // AES:1
+    bool exitAllowed = false; // CST:1
+    bool admin = false;       // ADM:1
+
+    QList<Camera> cameras;
+    QList<Point> alerts;
+    QList<Point> inputs;
+    QList<Point> outputs;
+    QStringList extraLines;   // appended to the report as they stand (for odd or broken lines)
+
+    bool hasGps = false;
+    QString gpsLat, gpsLon, gpsAlt;
+    QString rcQuery;          // RC_QUERY header; empty: not sent
+    QString date;             // Date header; empty: the current time
+    QString serverHeader = QStringLiteral("KSB-Sim/1.0");
+
+    int latencyMs = 0;        // delay before every reply
+    Failure failure = Failure::None;
+    int dripIntervalMs = 50;
+    qint64 hugeBytes = 4 * 1024 * 1024;
+
+    QMap<QString, QString> extra; // free-form values other endpoints keep (map version, texts, ...)
+};
+
+} // namespace fleetsim

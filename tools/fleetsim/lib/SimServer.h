@@ -1,0 +1,47 @@
+#pragma once
+
+#include "HttpExchange.h"
+#include "ServerState.h"
+
+#include <QObject>
+
+class QTcpServer;
+
+namespace fleetsim {
+
+class Fleet;
+
+// One simulated video server on its own 127.0.0.1 port.
+class SimServer : public QObject
+{
+    Q_OBJECT
+public:
+    SimServer(Fleet &fleet, const ServerState &state, QObject *parent = nullptr);
+    ~SimServer() override;
+
+    // Listens on `port` (0: any free port). A refusing server only reserves a port number.
+    bool start(quint16 port = 0);
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString address() const;       // "127.0.0.1:<port>"
+    ServerState &state() { return m_state; }
+    const ServerState &state() const { return m_state; }
+    Fleet &fleet() { return m_fleet; }
+
+    // The status report body this server sends now.
+    QByteArray statusBody() const;
+    QString streamBase(const Camera &camera) const;
+
+private:
+    SimReply respond(RecordedRequest &request);
+    SimReply applyFailure(SimReply reply) const;
+    bool basicAuthOk(const QByteArray &authorization, QString *user, QString *password) const;
+
+    Fleet &m_fleet;
+    ServerState m_state;
+    QTcpServer *m_listener = nullptr;
+    quint16 m_port = 0;
+};
+
+} // namespace fleetsim
