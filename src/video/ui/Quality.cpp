@@ -1,0 +1,140 @@
+#include "video/ui/Quality.h"
+
+#include "support/Translate.h"
+#include "video/QualityPresets.h"
+#include "video/QualityToken.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace ksbcc {
+
+Quality::Quality(const QString &lastToken, QWidget *parent)
+    : QDialog(parent)
+    , m_options(new QComboBox(this))
+    , m_width(new QLineEdit(this))
+    , m_height(new QLineEdit(this))
+    , m_quality(new QSlider(Qt::Horizontal, this))
+{
+    setObjectName(QStringLiteral("Quality"));
+    m_options->setObjectName(QStringLiteral("PreOptions"));
+    m_width->setObjectName(QStringLiteral("xres"));
+    m_height->setObjectName(QStringLiteral("yres"));
+    m_quality->setObjectName(QStringLiteral("comp"));
+    m_quality->setRange(0, 100);
+    m_quality->setPageStep(5);
+    m_quality->setSingleStep(1);
+    m_quality->setTickPosition(QSlider::TicksBelow);
+    m_quality->setTickInterval(10);
+    for (QLineEdit *edit : {m_width, m_height}) {
+        edit->setValidator(new QIntValidator(0, 99999, edit));
+        edit->setMaxLength(5);
+    }
+
+    auto *ok = new QPushButton(Translate(QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto *autoSelect = new QPushButton(Translate(QStringLiteral("Auto Format (recommended)")), this);
+    autoSelect->setObjectName(QStringLiteral("AutoSelect"));
+
+    auto *qualityValue = new QLabel(this);
+    qualityValue->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")));
+
+    const QStringList labels{Translate(QStringLiteral("Width:")), Translate(QStringLiteral("Height:")),
+                             Translate(QStringLiteral("Quality:"))};
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_options, 0, 0, 1, 3);
+    QWidget *fields[] = {m_width, m_height, m_quality};
+    for (int i = 0; i < 3; ++i) {
+        auto *label = new QLabel(labels[i], this);
+        label->setObjectName(QStringLiteral("Labels%1").arg(i));
+        grid->addWidget(label, i + 1, 0);
+        grid->addWidget(fields[i], i + 1, 1, 1, i == 2 ? 1 : 2);
+    }
+    grid->addWidget(qualityValue, 3, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(autoSelect);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    grid->addLayout(buttons, 4, 0, 1, 3);
+
+    // Fields from the last token used; an automatic token reads as 0, 0, 0.
+    const QualityValues v = parseQualityToken(lastToken);
+    m_width->setText(QString::number(v.width));
+    m_height->setText(QString::number(v.height));
+    m_quality->setValue(qBound(0, v.quality, 100));
+    qualityValue->setNum(m_quality->value());
+
+    for (const QualityPreset &p : qualityPresets())
+        m_options->addItem(p.text);
+    m_options->addItem(Translate(QStringLiteral("Custom")));
+    m_options->addItem(Translate(QStringLiteral("Auto Format (recommended)")));
+    m_options->setCurrentIndex(qualityAutoEntry);
+
+    connect(m_options, &QComboBox::activated, this, &Quality::chooseEntry);
+    connect(m_width, &QLineEdit::textChanged, this, &Quality::fieldChanged);
+    connect(m_height, &QLineEdit::textChanged, this, &Quality::fieldChanged);
+    connect(m_quality, &QSlider::valueChanged, this, &Quality::fieldChanged);
+    connect(m_quality, &QSlider::valueChanged, qualityValue, qOverload<int>(&QLabel::setNum));
+    connect(ok, &QPushButton::clicked, this, &Quality::accept);
+    connect(autoSelect, &QPushButton::clicked, this, &Quality::chooseAuto);
+}
+
+void Quality::preselect(const QString &token)
+{
+    if (isAutoFormatToken(token)) {
+        m_options->setCurrentIndex(qualityAutoEntry);
+        return;
+    }
+    m_options->setCurrentIndex(qualityCustomEntry);
+    const QualityValues v = parseQualityToken(token);
+    m_width->setText(QString::number(v.width));
+    m_height->setText(QString::number(v.height));
+    m_quality->setValue(qBound(0, v.quality, 100));
+}
+
+int Quality::entry() const
+{
+    return m_options->currentIndex();
+}
+
+void Quality::chooseEntry(int index)
+{
+    m_options->setCurrentIndex(index);
+    if (index < 0 || index >= qualityPresets().size())
+        return;
+    // Each field that really changes turns the list to "Custom", as any edit does.
+    const QualityPreset &p = qualityPresets().at(index);
+    m_width->setText(QString::number(p.width));
+    m_height->setText(QString::number(p.height));
+    m_quality->setValue(p.quality);
+}
+
+void Quality::fieldChanged()
+{
+    m_options->setCurrentIndex(qualityCustomEntry);
+}
+
+void Quality::accept()
+{
+    if (m_options->currentIndex() == qualityAutoEntry)
+        m_token = autoFormatToken();
+    else
+        m_token = buildQualityToken(leadingNumber(m_width->text()), leadingNumber(m_height->text()),
+                                    m_quality->value());
+    QDialog::accept();
+}
+
+void Quality::chooseAuto()
+{
+    m_options->setCurrentIndex(qualityAutoEntry);
+    accept();
+}
+
+} // namespace ksbcc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QSlider;
+
+namespace ksbcc {
+
+// Picture quality of one grid cell: a preset, custom width/height/quality, or the server's
+// automatic format. The opener sets the caption and preselects the cell's token.
+class Quality : public QDialog
+{
+    Q_OBJECT
+public:
+    // lastToken fills the fields (the token of the last send); the list starts on automatic.
+    explicit Quality(const QString &lastToken, QWidget *parent = nullptr);
+
+    // Shows the cell's current token: automatic selects the automatic entry, anything else
+    // "Custom" with the token's values.
+    void preselect(const QString &token);
+
+    int entry() const;
+    void chooseEntry(int index);
+
+    // The token built when OK or the automatic button closed the dialog.
+    QString token() const { return m_token; }
+
+private:
+    void fieldChanged();
+    void accept() override;
+    void chooseAuto();
+
+    QComboBox *m_options;
+    QLineEdit *m_width;
+    QLineEdit *m_height;
+    QSlider *m_quality;
+    QString m_token;
+    bool m_filling = false;
+};
+
+} // namespace ksbcc
