@@ -1,0 +1,128 @@
+#include "map/MapLinker.h"
+
+#include "protocol/Encodings.h"
+
+namespace ksbcc {
+
+namespace {
+
+enum class ItemKind { Camera, Input, Output };
+
+struct Candidate
+{
+    ItemKind kind;
+    QString key;
+    QString field0;
+    QString text;
+};
+
+// Field 0 of a list node's status line: the key is three letters and the codes of the line,
+// whose first field starts with a four-character line key. Empty optional when undecodable.
+bool decodeField0(const QString &key, QString *field0)
+{
+    const QString codes = key.mid(3);
+    if (codes.isEmpty() || codes.size() % 3 != 0)
+        return false;
+    for (const QChar c : codes) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    const QString line = CodesToText(codes);
+    *field0 = line.section(u'\t', 0, 0).mid(4);
+    return true;
+}
+
+QList<Candidate> candidatesOf(const QString &serverKey, const QList<MapTreeNode> &nodes)
+{
+    const QString inputsKey = u"HWI" + serverKey;
+    const QString outputsKey = u"HWO" + serverKey;
+    QList<Candidate> result;
+    for (const MapTreeNode &node : nodes) {
+        ItemKind kind;
+        if (node.key.startsWith(u"CAM") && node.grandparentKey == serverKey)
+            kind = ItemKind::Camera;
+        else if (node.key.startsWith(u"INP") && node.parentKey == inputsKey)
+            kind = ItemKind::Input;
+        else if (node.key.startsWith(u"OUT") && node.parentKey == outputsKey)
+            kind = ItemKind::Output;
+        else
+            continue;
+        QString field0;
+        if (!decodeField0(node.key, &field0))
+            continue;
+        result.append({kind, node.key, field0, node.text});
+    }
+    return result;
+}
+
+// The linked first field for this candidate, or an empty text when it does not match.
+QString linkedFirstField(const Candidate &c, const QString &first)
+{
+    const QString tag = first.left(3);
+    const QString reference = first.mid(4);
+    switch (c.kind) {
+    case ItemKind::Camera:
+        if (!c.field0.isEmpty() && c.field0 == reference)
+            return u"CAM=" + c.key;
+        break;
+    case ItemKind::Input:
+        if (tag == u"SEN" && reference == mapInputReference(c.field0))
+            return u"SEN=" + c.key;
+        break;
+    case ItemKind::Output:
+        if (tag == u"OUT" && reference == u"OUT" + c.field0)
+            return u"OUT=" + c.key;
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString mapInputReference(const QString &inputNumber)
+{
+    // Read as a number: leading blanks, an optional sign, then digits up to the first other
+    // character. Kept as digit text so that any length stays exact.
+    qsizetype i = 0;
+    while (i < inputNumber.size() && inputNumber.at(i) == u' ')
+        ++i;
+    bool negative = false;
+    if (i < inputNumber.size() && (inputNumber.at(i) == u'-' || inputNumber.at(i) == u'+')) {
+        negative = inputNumber.at(i) == u'-';
+        ++i;
+    }
+    QString digits;
+    for (; i < inputNumber.size(); ++i) {
+        const QChar c = inputNumber.at(i);
+        if (c < u'0' || c > u'9')
+            break;
+        if (digits.isEmpty() && c == u'0')
+            continue;
+        digits.append(c);
+    }
+    if (digits.isEmpty())
+        negative = false;
+    digits = digits.rightJustified(5, u'0');
+    return u"EXT" + (negative ? u"-" + digits : digits);
+}
+
+QString linkMapDescription(const QString &description, const QString &serverKey,
+                           const QList<MapTreeNode> &nodes)
+{
+    const QList<Candidate> candidates = candidatesOf(serverKey, nodes);
+    QStringList lines = description.split(QStringLiteral("\r\n"));
+    // The last piece (normally empty after the final CR LF) is kept unexamined.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QStringList fields = lines.at(i).split(u',');
+        for (const Candidate &c : candidates) {
+            const QString linked = linkedFirstField(c, fields.first());
+            if (linked.isEmpty())
+                continue;
+            fields.first() = linked;
+            lines[i] = fields.join(u',') + u',' + c.text;
+        }
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace ksbcc
