@@ -1,0 +1,144 @@
+#include "servers/ServerList.h"
+
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "support/Codepage.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+#include "support/Translate.h"
+
+namespace ksbcc {
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+struct LayoutNode {
+    const char *key;
+    const char *count;
+    const char *shape;
+};
+
+constexpr LayoutNode kLayouts[] = {
+    {"multi_81big", "8 ", " (7 + 1)"}, {"multi_2x2", "4 ", " (2 x 2)"},   {"multi_3x3", "9 ", " (3 x 3)"},
+    {"multi_4x4", "16 ", " (4 x 4)"},  {"multi_5x5", "25 ", " (5 x 5)"}, {"multi_6x6", "36 ", " (6 x 6)"},
+};
+
+} // namespace
+
+QString serversIniPath()
+{
+    return ConfigFolder() + QStringLiteral("servers.ini");
+}
+
+QStringList readServerFields(const QString &content)
+{
+    QStringList fields;
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && content.at(i) == QLatin1Char(' '))
+            ++i;
+        QString field;
+        if (i < n && content.at(i) == QLatin1Char('"')) {
+            const qsizetype close = content.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            field = content.mid(i + 1, end - i - 1);
+            i = close < 0 ? n : close + 1;
+            // Whatever follows the closing quote up to the delimiter is not part of the field.
+            while (i < n && content.at(i) != QLatin1Char(',') && !isLineEnd(content.at(i)))
+                ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < n && content.at(i) != QLatin1Char(',') && !isLineEnd(content.at(i)))
+                ++i;
+            field = content.mid(start, i - start);
+            while (field.endsWith(QLatin1Char(' ')))
+                field.chop(1);
+        }
+        if (i < n) {
+            if (content.at(i) == QLatin1Char('\r') && i + 1 < n && content.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            ++i;
+        }
+        if (!field.isEmpty())
+            fields.append(field);
+    }
+    return fields;
+}
+
+int buildServerTree(ServerTreeModel &model, const QStringList &fields)
+{
+    model.clear();
+    const QString quad = QStringLiteral("quad");
+    model.addNode(QString(), kRootKey, Translate(QStringLiteral("Servers")), QStringLiteral("servers"));
+    model.addNode(QString(), kMultiViewKey, Translate(QStringLiteral("Multiple Viewers")), quad);
+    const QString cameras = Translate(QStringLiteral("cameras"));
+    for (const LayoutNode &layout : kLayouts) {
+        model.addNode(kMultiViewKey, QString::fromLatin1(layout.key),
+                      QString::fromLatin1(layout.count) + cameras + QString::fromLatin1(layout.shape), quad);
+    }
+    model.setExpanded(kMultiViewKey, true);
+
+    int count = 0;
+    for (const QString &field : fields) {
+        const QString key = QStringLiteral("SRV") + field;
+        // A duplicate line cannot get a second node; it still counts.
+        if (model.addNode(kRootKey, key, QStringLiteral("Server"), QStringLiteral("server")))
+            model.setExpanded(key, true);
+        ++count;
+    }
+    model.setExpanded(kRootKey, true);
+    return count;
+}
+
+int LoadServers(ServerTreeModel &model, const QString &path)
+{
+    return buildServerTree(model, readServerFields(ReadWholeFile(path)));
+}
+
+QStringList serverFieldsOf(const ServerTreeModel &model)
+{
+    QStringList fields;
+    const QStringList keys = model.keysInIndexOrder();
+    for (const QString &key : keys) {
+        if (isServerKey(key))
+            fields.append(key.mid(3));
+    }
+    return fields;
+}
+
+QByteArray serverListContent(const ServerTreeModel &model)
+{
+    QByteArray out;
+    const QStringList fields = serverFieldsOf(model);
+    for (const QString &field : fields)
+        out += toSingleByte(field) + "\r\n";
+    return out;
+}
+
+bool writeServerList(const ServerTreeModel &model, const QString &path)
+{
+    return WriteBytesFile(path, serverListContent(model), FileAccess::OwnerOnly);
+}
+
+QString serverListSaveFailedText()
+{
+    return Translate(QStringLiteral("Could not save the server list"));
+}
+
+bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state)
+{
+    if (writeServerList(model, path)) {
+        state.srvNo = LoadServers(model, path);
+        return true;
+    }
+    state.srvNo = buildServerTree(model, serverFieldsOf(model));
+    state.showStatus(serverListSaveFailedText());
+    return false;
+}
+
+} // namespace ksbcc

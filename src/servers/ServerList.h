@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace ksbcc {
+
+class AppState;
+class ServerTreeModel;
+
+// Fixed keys of the tree.
+inline const QString kRootKey = QStringLiteral("root");
+inline const QString kMultiViewKey = QStringLiteral("multi_view");
+
+// ConfigFolder() + "servers.ini".
+QString serversIniPath();
+
+// Reads servers.ini as comma-separated fields: blanks before a field are skipped, a field ends at
+// a comma or a line end, a field starting with a double quote runs to the next one. Empty fields
+// are dropped.
+QStringList readServerFields(const QString &content);
+
+// Rebuilds the tree: the "root" and "multi_view" roots, the six layout nodes, then one "SRV" node
+// per field (duplicates are skipped but counted). Returns the number of fields (srvNo).
+int buildServerTree(ServerTreeModel &model, const QStringList &fields);
+// Reads the file and rebuilds the tree from it; a missing or unreadable file gives no servers.
+int LoadServers(ServerTreeModel &model, const QString &path);
+
+// One line per server node in index order, CR LF after each, nothing else.
+QByteArray serverListContent(const ServerTreeModel &model);
+QStringList serverFieldsOf(const ServerTreeModel &model);
+// Writes the file atomically, readable by its owner only.
+bool writeServerList(const ServerTreeModel &model, const QString &path);
+
+// Writes the file from the tree and rebuilds the tree from what was written. When the file cannot
+// be written the tree is rebuilt from its own servers instead, the old file stays as it was, the
+// status bar says so and the result is false. Sets state.srvNo either way.
+bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state);
+
+// "Could not save the server list", translated.
+QString serverListSaveFailedText();
+
+} // namespace ksbcc

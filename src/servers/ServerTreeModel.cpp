@@ -1,0 +1,339 @@
+#include "servers/ServerTreeModel.h"
+
+#include "servers/ServerRecord.h"
+
+#include <QFont>
+
+namespace ksbcc {
+
+struct ServerTreeModel::Node {
+    QString key;
+    QString text;
+    QString imageKey;
+    bool bold = false;
+    bool expanded = false;
+    Node *parent = nullptr;
+    int row = 0;
+    std::vector<std::unique_ptr<Node>> children;
+    // Order of addition over the whole tree.
+    Node *prevAdded = nullptr;
+    Node *nextAdded = nullptr;
+};
+
+ServerTreeModel::ServerTreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_root(std::make_unique<Node>())
+{
+}
+
+ServerTreeModel::~ServerTreeModel() = default;
+
+ServerTreeModel::Node *ServerTreeModel::nodeFor(const QString &key) const
+{
+    return m_nodes.value(key, nullptr);
+}
+
+ServerTreeModel::Node *ServerTreeModel::nodeFor(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return m_root.get();
+    return static_cast<Node *>(index.internalPointer());
+}
+
+QModelIndex ServerTreeModel::indexFor(Node *node) const
+{
+    if (!node || node == m_root.get())
+        return {};
+    return createIndex(node->row, 0, node);
+}
+
+bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, const QString &text,
+                              const QString &imageKey)
+{
+    if (key.isEmpty() || m_nodes.contains(key))
+        return false;
+    Node *parent = parentKey.isEmpty() ? m_root.get() : nodeFor(parentKey);
+    if (!parent)
+        return false;
+
+    const int row = int(parent->children.size());
+    beginInsertRows(indexFor(parent), row, row);
+    auto node = std::make_unique<Node>();
+    node->key = key;
+    node->text = text;
+    node->imageKey = imageKey;
+    node->parent = parent;
+    node->row = row;
+    node->prevAdded = m_lastAdded;
+    if (m_lastAdded)
+        m_lastAdded->nextAdded = node.get();
+    else
+        m_firstAdded = node.get();
+    m_lastAdded = node.get();
+    m_nodes.insert(key, node.get());
+    parent->children.push_back(std::move(node));
+    endInsertRows();
+    return true;
+}
+
+void ServerTreeModel::forgetSubtree(Node *node)
+{
+    for (auto &child : node->children)
+        forgetSubtree(child.get());
+    m_nodes.remove(node->key);
+    if (node->prevAdded)
+        node->prevAdded->nextAdded = node->nextAdded;
+    else
+        m_firstAdded = node->nextAdded;
+    if (node->nextAdded)
+        node->nextAdded->prevAdded = node->prevAdded;
+    else
+        m_lastAdded = node->prevAdded;
+    if (node->key == m_selectedKey)
+        m_selectedKey.clear();
+}
+
+bool ServerTreeModel::removeNode(const QString &key)
+{
+    Node *node = nodeFor(key);
+    if (!node)
+        return false;
+    const bool hadSelection = !m_selectedKey.isEmpty();
+    Node *parent = node->parent;
+    const int row = node->row;
+    beginRemoveRows(indexFor(parent), row, row);
+    forgetSubtree(node);
+    parent->children.erase(parent->children.begin() + row);
+    for (int i = row; i < int(parent->children.size()); ++i)
+        parent->children[size_t(i)]->row = i;
+    endRemoveRows();
+    if (hadSelection && m_selectedKey.isEmpty())
+        emit selectedKeyChanged(QString());
+    return true;
+}
+
+void ServerTreeModel::clear()
+{
+    beginResetModel();
+    m_nodes.clear();
+    m_root->children.clear();
+    m_firstAdded = m_lastAdded = nullptr;
+    const bool hadSelection = !m_selectedKey.isEmpty();
+    m_selectedKey.clear();
+    endResetModel();
+    if (hadSelection)
+        emit selectedKeyChanged(QString());
+}
+
+QString ServerTreeModel::text(const QString &key) const
+{
+    const Node *node = nodeFor(key);
+    return node ? node->text : QString();
+}
+
+void ServerTreeModel::emitChanged(Node *node, const QList<int> &roles)
+{
+    const QModelIndex idx = indexFor(node);
+    emit dataChanged(idx, idx, roles);
+}
+
+void ServerTreeModel::setText(const QString &key, const QString &text)
+{
+    Node *node = nodeFor(key);
+    if (!node || node->text == text)
+        return;
+    node->text = text;
+    emitChanged(node, {Qt::DisplayRole, Qt::EditRole});
+}
+
+QString ServerTreeModel::imageKey(const QString &key) const
+{
+    const Node *node = nodeFor(key);
+    return node ? node->imageKey : QString();
+}
+
+void ServerTreeModel::setImageKey(const QString &key, const QString &imageKey)
+{
+    Node *node = nodeFor(key);
+    if (!node || node->imageKey == imageKey)
+        return;
+    node->imageKey = imageKey;
+    emitChanged(node, {Qt::DecorationRole, ImageKeyRole});
+}
+
+bool ServerTreeModel::bold(const QString &key) const
+{
+    const Node *node = nodeFor(key);
+    return node && node->bold;
+}
+
+void ServerTreeModel::setBold(const QString &key, bool bold)
+{
+    Node *node = nodeFor(key);
+    if (!node || node->bold == bold)
+        return;
+    node->bold = bold;
+    emitChanged(node, {Qt::FontRole});
+}
+
+bool ServerTreeModel::expanded(const QString &key) const
+{
+    const Node *node = nodeFor(key);
+    return node && node->expanded;
+}
+
+void ServerTreeModel::setExpanded(const QString &key, bool expanded)
+{
+    Node *node = nodeFor(key);
+    if (!node || node->expanded == expanded)
+        return;
+    node->expanded = expanded;
+    emit expandedChanged(key, expanded);
+}
+
+QString ServerTreeModel::parentKey(const QString &key) const
+{
+    const Node *node = nodeFor(key);
+    return node && node->parent ? node->parent->key : QString();
+}
+
+QStringList ServerTreeModel::childKeys(const QString &key) const
+{
+    const Node *node = key.isEmpty() ? m_root.get() : nodeFor(key);
+    QStringList keys;
+    if (!node)
+        return keys;
+    keys.reserve(qsizetype(node->children.size()));
+    for (const auto &child : node->children)
+        keys.append(child->key);
+    return keys;
+}
+
+int ServerTreeModel::childCount(const QString &key) const
+{
+    const Node *node = key.isEmpty() ? m_root.get() : nodeFor(key);
+    return node ? int(node->children.size()) : 0;
+}
+
+QStringList ServerTreeModel::keysInIndexOrder() const
+{
+    QStringList keys;
+    keys.reserve(m_nodes.size());
+    for (const Node *node = m_firstAdded; node; node = node->nextAdded)
+        keys.append(node->key);
+    return keys;
+}
+
+QModelIndex ServerTreeModel::indexForKey(const QString &key) const
+{
+    return indexFor(nodeFor(key));
+}
+
+QString ServerTreeModel::keyForIndex(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this ? nodeFor(index)->key : QString();
+}
+
+void ServerTreeModel::setSelectedKey(const QString &key)
+{
+    const QString next = m_nodes.contains(key) ? key : QString();
+    if (next == m_selectedKey)
+        return;
+    m_selectedKey = next;
+    emit selectedKeyChanged(next);
+}
+
+void ServerTreeModel::setIconProvider(IconProvider provider)
+{
+    m_iconProvider = std::move(provider);
+    if (!m_root->children.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+QModelIndex ServerTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const Node *p = nodeFor(parent);
+    if (column != 0 || row < 0 || row >= int(p->children.size()))
+        return {};
+    return createIndex(row, 0, p->children[size_t(row)].get());
+}
+
+QModelIndex ServerTreeModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    return indexFor(nodeFor(child)->parent);
+}
+
+int ServerTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return int(nodeFor(parent)->children.size());
+}
+
+int ServerTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant ServerTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Node *node = nodeFor(index);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return node->text;
+    case Qt::DecorationRole:
+        return m_iconProvider ? m_iconProvider(node->imageKey) : QVariant();
+    case Qt::FontRole:
+        if (node->bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case KeyRole:
+        return node->key;
+    case ImageKeyRole:
+        return node->imageKey;
+    default:
+        return {};
+    }
+}
+
+bool ServerTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    Node *node = nodeFor(index);
+    if (!m_renamingEnabled || !isServerKey(node->key))
+        return false;
+    const QString text = value.toString();
+    node->text = text;
+    emitChanged(node, {Qt::DisplayRole, Qt::EditRole});
+    emit nodeRenamed(node->key, text);
+    return true;
+}
+
+Qt::ItemFlags ServerTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (m_renamingEnabled && isServerKey(nodeFor(index)->key))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QHash<int, QByteArray> ServerTreeModel::roleNames() const
+{
+    auto names = QAbstractItemModel::roleNames();
+    names.insert(KeyRole, "key");
+    names.insert(ImageKeyRole, "imageKey");
+    return names;
+}
+
+} // namespace ksbcc

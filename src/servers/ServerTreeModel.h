@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace ksbcc {
+
+// The server tree: every node has a unique text key, a text, an image key, a bold flag and an
+// expanded flag. It is the in-memory server list (server nodes carry their record in the key) and
+// the handle of every tree action, so it lives here, free of widgets; views mirror the expanded
+// flags and the selected key.
+class ServerTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Roles {
+        KeyRole = Qt::UserRole + 1,
+        ImageKeyRole,
+    };
+    using IconProvider = std::function<QVariant(const QString &imageKey)>;
+
+    explicit ServerTreeModel(QObject *parent = nullptr);
+    ~ServerTreeModel() override;
+
+    // Appends a node as the last child of parentKey ("" = top level). False when the key is
+    // taken, is empty, or the parent does not exist.
+    bool addNode(const QString &parentKey, const QString &key, const QString &text,
+                 const QString &imageKey = QString());
+    // Removes the node and everything below it.
+    bool removeNode(const QString &key);
+    void clear();
+
+    bool contains(const QString &key) const { return m_nodes.contains(key); }
+    int nodeCount() const { return int(m_nodes.size()); }
+
+    QString text(const QString &key) const;
+    void setText(const QString &key, const QString &text);
+    QString imageKey(const QString &key) const;
+    void setImageKey(const QString &key, const QString &imageKey);
+    bool bold(const QString &key) const;
+    void setBold(const QString &key, bool bold);
+    bool expanded(const QString &key) const;
+    void setExpanded(const QString &key, bool expanded);
+
+    QString parentKey(const QString &key) const;
+    QStringList childKeys(const QString &key) const; // "" gives the top-level keys
+    int childCount(const QString &key) const;
+    // Every key in the order the nodes were added, over the whole tree.
+    QStringList keysInIndexOrder() const;
+
+    QModelIndex indexForKey(const QString &key) const;
+    QString keyForIndex(const QModelIndex &index) const;
+
+    QString selectedKey() const { return m_selectedKey; }
+    void setSelectedKey(const QString &key);
+
+    void setIconProvider(IconProvider provider);
+    // Only server nodes ("SRV" keys) can be renamed in place.
+    void setRenamingEnabled(bool enabled) { m_renamingEnabled = enabled; }
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void expandedChanged(const QString &key, bool expanded);
+    void selectedKeyChanged(const QString &key);
+    // The operator typed a new name for a server node.
+    void nodeRenamed(const QString &key, const QString &text);
+
+private:
+    struct Node;
+    Node *nodeFor(const QString &key) const;
+    Node *nodeFor(const QModelIndex &index) const;
+    QModelIndex indexFor(Node *node) const;
+    void forgetSubtree(Node *node);
+    void emitChanged(Node *node, const QList<int> &roles);
+
+    std::unique_ptr<Node> m_root;
+    QHash<QString, Node *> m_nodes;
+    Node *m_firstAdded = nullptr;
+    Node *m_lastAdded = nullptr;
+    QString m_selectedKey;
+    IconProvider m_iconProvider;
+    bool m_renamingEnabled = true;
+};
+
+} // namespace ksbcc

@@ -1,0 +1,233 @@
+#include "servers/ServerList.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace ksbcc;
+
+namespace {
+
+QString dataFile(const QString &name)
+{
+    return QStringLiteral(KSBCC_TEST_DATA "/servers/") + name;
+}
+
+QStringList serverKeys(const ServerTreeModel &model)
+{
+    return model.childKeys(kRootKey);
+}
+
+} // namespace
+
+class tst_ServerList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void readFields_data();
+    void readFields();
+    void emptyOrMissingFileGivesFixedNodes_data();
+    void emptyOrMissingFileGivesFixedNodes();
+    void untidyFile();
+    void writtenFileIsByteIdentical();
+    void removeThenStoreKeepsOrder();
+    void failedSaveKeepsTreeAndFile();
+    void killedDuringSaveLeavesOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_path;
+};
+
+void tst_ServerList::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
+    createConfigFolder();
+    m_path = serversIniPath();
+    QCOMPARE(m_path, m_home->path() + QStringLiteral("/configuration/servers.ini"));
+}
+
+void tst_ServerList::readFields_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("CR LF lines") << QStringLiteral("065\r\n066\r\n") << QStringList {QStringLiteral("065"), QStringLiteral("066")};
+    QTest::newRow("no end of line at the end") << QStringLiteral("065\r\n066") << QStringList {QStringLiteral("065"), QStringLiteral("066")};
+    QTest::newRow("empty lines skipped") << QStringLiteral("\r\n\r\n065\r\n\r\n066\r\n\r\n")
+                                         << QStringList {QStringLiteral("065"), QStringLiteral("066")};
+    QTest::newRow("LF and CR alone") << QStringLiteral("065\n066\r067") << QStringList {QStringLiteral("065"), QStringLiteral("066"), QStringLiteral("067")};
+    QTest::newRow("leading blanks") << QStringLiteral("   065  \r\n") << QStringList {QStringLiteral("065")};
+    QTest::newRow("comma splits") << QStringLiteral("065,066\r\n,\r\n") << QStringList {QStringLiteral("065"), QStringLiteral("066")};
+    QTest::newRow("quoted runs to quote") << QStringLiteral("\"06,5\"xx\r\n066") << QStringList {QStringLiteral("06,5"), QStringLiteral("066")};
+    QTest::newRow("unclosed quote") << QStringLiteral("\"065\r\n066") << QStringList {QStringLiteral("065\r\n066")};
+}
+
+void tst_ServerList::readFields()
+{
+    QFETCH(QString, content);
+    QFETCH(QStringList, fields);
+    QCOMPARE(readServerFields(content), fields);
+}
+
+void tst_ServerList::emptyOrMissingFileGivesFixedNodes_data()
+{
+    QTest::addColumn<bool>("createFile");
+    QTest::newRow("missing") << false;
+    QTest::newRow("empty") << true;
+}
+
+void tst_ServerList::emptyOrMissingFileGivesFixedNodes()
+{
+    QFETCH(bool, createFile);
+    if (createFile)
+        QVERIFY(WriteBytesFile(m_path, QByteArray()));
+    ServerTreeModel model;
+    QCOMPARE(LoadServers(model, m_path), 0);
+    QCOMPARE(model.childKeys(QString()), (QStringList {kRootKey, kMultiViewKey}));
+    QCOMPARE(model.text(kRootKey), QStringLiteral("Servers"));
+    QCOMPARE(model.imageKey(kRootKey), QStringLiteral("servers"));
+    QCOMPARE(model.text(kMultiViewKey), QStringLiteral("Multiple Viewers"));
+    QCOMPARE(model.childKeys(kMultiViewKey),
+             (QStringList {QStringLiteral("multi_81big"), QStringLiteral("multi_2x2"), QStringLiteral("multi_3x3"),
+                           QStringLiteral("multi_4x4"), QStringLiteral("multi_5x5"), QStringLiteral("multi_6x6")}));
+    QCOMPARE(model.text(QStringLiteral("multi_81big")), QStringLiteral("8 cameras (7 + 1)"));
+    QCOMPARE(model.text(QStringLiteral("multi_6x6")), QStringLiteral("36 cameras (6 x 6)"));
+    QCOMPARE(model.imageKey(QStringLiteral("multi_3x3")), QStringLiteral("quad"));
+    QVERIFY(model.expanded(kRootKey));
+    QVERIFY(model.expanded(kMultiViewKey));
+    QCOMPARE(model.childCount(kRootKey), 0);
+}
+
+void tst_ServerList::untidyFile()
+{
+    // Empty lines, a duplicate, leading blanks, a quoted field and a short last line.
+    ServerTreeModel model;
+    QCOMPARE(LoadServers(model, dataFile(QStringLiteral("untidy.ini"))), 5);
+    const QStringList keys = serverKeys(model);
+    QCOMPARE(keys.size(), 4);
+    QCOMPARE(decodeServerKey(keys.at(0)).address, QStringLiteral("192.168.12.1:1001"));
+    QCOMPARE(decodeServerKey(keys.at(1)),
+             (ServerRecord {QStringLiteral("office.example:8080"), QStringLiteral("operator"), QStringLiteral("P\u00e4ss word")}));
+    QCOMPARE(decodeServerKey(keys.at(2)).address, QStringLiteral("kelvarok-ip.net/lobby"));
+    QCOMPARE(decodeServerKey(keys.at(3)), (ServerRecord {QStringLiteral("a"), QStringLiteral("b"), QString()}));
+    for (const QString &key : keys) {
+        QCOMPARE(model.text(key), QStringLiteral("Server"));
+        QCOMPARE(model.imageKey(key), QStringLiteral("server"));
+        QVERIFY(model.expanded(key));
+    }
+    // The next write keeps one line per server.
+    QVERIFY(writeServerList(model, m_path));
+    QCOMPARE(ReadBytesFile(m_path).count("\r\n"), 4);
+}
+
+void tst_ServerList::writtenFileIsByteIdentical()
+{
+    ServerTreeModel model;
+    buildServerTree(model, {});
+    const QList<ServerRecord> records {
+        {QStringLiteral("192.168.12.1:1001"), QStringLiteral("admin"), QStringLiteral("x")},
+        {QStringLiteral("office.example:8080"), QStringLiteral("operator"), QStringLiteral("P\u00e4ss word")},
+        {QStringLiteral("kelvarok-ip.net/lobby"), QStringLiteral("guest"), QStringLiteral("1234")},
+    };
+    for (const ServerRecord &record : records)
+        QVERIFY(model.addNode(kRootKey, serverKey(record), QStringLiteral("New server"), QStringLiteral("server")));
+    // Nodes below a server are not part of the list.
+    QVERIFY(model.addNode(serverKey(records.at(0)), QStringLiteral("CAM001"), QStringLiteral("Cam")));
+
+    AppState state;
+    QSignalSpy status(&state, &AppState::statusMessage);
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    QCOMPARE(ReadBytesFile(m_path), ReadBytesFile(dataFile(QStringLiteral("handwritten.ini"))));
+    QCOMPARE(state.srvNo, 3);
+    QCOMPARE(status.count(), 0);
+    QVERIFY(!model.contains(QStringLiteral("CAM001")));
+    QCOMPARE(model.text(serverKey(records.at(1))), QStringLiteral("Server"));
+
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(m_path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+}
+
+void tst_ServerList::removeThenStoreKeepsOrder()
+{
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    ServerTreeModel model;
+    AppState state;
+    state.srvNo = LoadServers(model, m_path);
+    QCOMPARE(state.srvNo, 3);
+    const QStringList before = serverKeys(model);
+    QVERIFY(model.removeNode(before.at(1)));
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    QCOMPARE(serverKeys(model), (QStringList {before.at(0), before.at(2)}));
+    const QList<QByteArray> lines = ReadBytesFile(m_path).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), before.at(0).mid(3).toLatin1() + '\r');
+    QCOMPARE(lines.at(1), before.at(2).mid(3).toLatin1() + '\r');
+    QCOMPARE(state.srvNo, 2);
+}
+
+void tst_ServerList::failedSaveKeepsTreeAndFile()
+{
+    // servers.ini cannot be written: its folder is gone (a file stands in its place).
+    ServerTreeModel model;
+    AppState state;
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    LoadServers(model, m_path);
+    const QString added = serverKey({QStringLiteral("new.host"), QStringLiteral("u"), QStringLiteral("p")});
+    QVERIFY(model.addNode(kRootKey, added, QStringLiteral("New server"), QStringLiteral("server")));
+
+    QVERIFY(QDir(ConfigFolder()).removeRecursively());
+    QVERIFY(WriteBytesFile(m_home->filePath(QStringLiteral("configuration")), "not a folder"));
+    QSignalSpy status(&state, &AppState::statusMessage);
+    QVERIFY(!storeAndReloadServers(model, m_path, state));
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Could not save the server list"));
+    QCOMPARE(serverKeys(model).size(), 4);
+    QCOMPARE(serverKeys(model).last(), added);
+    QCOMPARE(state.srvNo, 4);
+    QCOMPARE(model.childCount(kMultiViewKey), 6);
+}
+
+void tst_ServerList::killedDuringSaveLeavesOldFile()
+{
+    // The disk fills half-way through the write: the old list must survive whole.
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray old = ReadBytesFile(m_path);
+    ServerTreeModel model;
+    LoadServers(model, m_path);
+    for (int i = 0; i < 2000; ++i)
+        model.addNode(kRootKey, serverKey({QStringLiteral("host%1.example:8080").arg(i), QStringLiteral("admin"),
+                                           QStringLiteral("secret")}), QStringLiteral("New server"));
+    AppState state;
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 8192;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool stored = storeAndReloadServers(model, m_path, state);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!stored);
+    QCOMPARE(ReadBytesFile(m_path), old);
+    QCOMPARE(QDir(ConfigFolder()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("servers.ini")});
+    QCOMPARE(serverKeys(model).size(), 2003);
+}
+
+QTEST_GUILESS_MAIN(tst_ServerList)
+#include "tst_serverlist.moc"

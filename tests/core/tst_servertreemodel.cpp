@@ -1,0 +1,197 @@
+#include "servers/ServerTreeModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ksbcc;
+
+class tst_ServerTreeModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addAndLookUp();
+    void addRejects_data();
+    void addRejects();
+    void removeTakesSubtreeAndKeepsOrder();
+    void indexOrderIsOrderOfAddition();
+    void attributesAndRoles();
+    void selectionFollowsRemoval();
+    void onlyServerNodesRename();
+    void manyNodes();
+
+private:
+    ServerTreeModel *m_model = nullptr;
+    QAbstractItemModelTester *m_tester = nullptr;
+};
+
+void tst_ServerTreeModel::init()
+{
+    m_model = new ServerTreeModel;
+    m_tester = new QAbstractItemModelTester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(m_model->addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"), QStringLiteral("servers")));
+    QVERIFY(m_model->addNode(QStringLiteral("root"), QStringLiteral("SRV1"), QStringLiteral("One")));
+    QVERIFY(m_model->addNode(QStringLiteral("root"), QStringLiteral("SRV2"), QStringLiteral("Two")));
+    QVERIFY(m_model->addNode(QStringLiteral("SRV1"), QStringLiteral("CAM_a"), QStringLiteral("Cam A")));
+    QVERIFY(m_model->addNode(QStringLiteral("SRV1"), QStringLiteral("CAM_b"), QStringLiteral("Cam B")));
+    QVERIFY(m_model->addNode(QString(), QStringLiteral("multi_view"), QStringLiteral("Multiple Viewers")));
+}
+
+void tst_ServerTreeModel::cleanup()
+{
+    delete m_tester;
+    delete m_model;
+}
+
+void tst_ServerTreeModel::addAndLookUp()
+{
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->childKeys(QString()), (QStringList {QStringLiteral("root"), QStringLiteral("multi_view")}));
+    QCOMPARE(m_model->childKeys(QStringLiteral("SRV1")), (QStringList {QStringLiteral("CAM_a"), QStringLiteral("CAM_b")}));
+    QCOMPARE(m_model->parentKey(QStringLiteral("CAM_b")), QStringLiteral("SRV1"));
+    QCOMPARE(m_model->parentKey(QStringLiteral("root")), QString());
+
+    const QModelIndex idx = m_model->indexForKey(QStringLiteral("CAM_b"));
+    QVERIFY(idx.isValid());
+    QCOMPARE(idx.row(), 1);
+    QCOMPARE(idx.data().toString(), QStringLiteral("Cam B"));
+    QCOMPARE(m_model->keyForIndex(idx), QStringLiteral("CAM_b"));
+    QCOMPARE(m_model->keyForIndex(idx.parent()), QStringLiteral("SRV1"));
+    QCOMPARE(idx.data(ServerTreeModel::KeyRole).toString(), QStringLiteral("CAM_b"));
+    QVERIFY(!m_model->indexForKey(QStringLiteral("nope")).isValid());
+}
+
+void tst_ServerTreeModel::addRejects_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("duplicate top level") << QString() << QStringLiteral("root");
+    QTest::newRow("duplicate elsewhere") << QStringLiteral("SRV2") << QStringLiteral("CAM_a");
+    QTest::newRow("empty key") << QStringLiteral("root") << QString();
+    QTest::newRow("missing parent") << QStringLiteral("SRV9") << QStringLiteral("CAM_c");
+}
+
+void tst_ServerTreeModel::addRejects()
+{
+    QFETCH(QString, parent);
+    QFETCH(QString, key);
+    const int before = m_model->nodeCount();
+    QVERIFY(!m_model->addNode(parent, key, QStringLiteral("x")));
+    QCOMPARE(m_model->nodeCount(), before);
+    QCOMPARE(m_model->text(QStringLiteral("CAM_a")), QStringLiteral("Cam A"));
+}
+
+void tst_ServerTreeModel::removeTakesSubtreeAndKeepsOrder()
+{
+    QVERIFY(m_model->removeNode(QStringLiteral("SRV1")));
+    QVERIFY(!m_model->contains(QStringLiteral("CAM_a")));
+    QVERIFY(!m_model->contains(QStringLiteral("SRV1")));
+    QCOMPARE(m_model->nodeCount(), 3);
+    QCOMPARE(m_model->indexForKey(QStringLiteral("SRV2")).row(), 0);
+    QVERIFY(!m_model->removeNode(QStringLiteral("SRV1")));
+    // A removed key can be added again; it goes to the end.
+    QVERIFY(m_model->addNode(QStringLiteral("root"), QStringLiteral("SRV1"), QStringLiteral("One")));
+    QCOMPARE(m_model->childKeys(QStringLiteral("root")), (QStringList {QStringLiteral("SRV2"), QStringLiteral("SRV1")}));
+    m_model->clear();
+    QCOMPARE(m_model->nodeCount(), 0);
+    QVERIFY(m_model->keysInIndexOrder().isEmpty());
+}
+
+void tst_ServerTreeModel::indexOrderIsOrderOfAddition()
+{
+    QVERIFY(m_model->addNode(QStringLiteral("SRV2"), QStringLiteral("CAM_c"), QStringLiteral("Cam C")));
+    QCOMPARE(m_model->keysInIndexOrder(),
+             (QStringList {QStringLiteral("root"), QStringLiteral("SRV1"), QStringLiteral("SRV2"), QStringLiteral("CAM_a"),
+                           QStringLiteral("CAM_b"), QStringLiteral("multi_view"), QStringLiteral("CAM_c")}));
+    QVERIFY(m_model->removeNode(QStringLiteral("CAM_a")));
+    QVERIFY(m_model->removeNode(QStringLiteral("multi_view")));
+    QCOMPARE(m_model->keysInIndexOrder(),
+             (QStringList {QStringLiteral("root"), QStringLiteral("SRV1"), QStringLiteral("SRV2"), QStringLiteral("CAM_b"),
+                           QStringLiteral("CAM_c")}));
+}
+
+void tst_ServerTreeModel::attributesAndRoles()
+{
+    const QString key = QStringLiteral("SRV2");
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->setText(key, QStringLiteral("Office"));
+    m_model->setBold(key, true);
+    m_model->setImageKey(key, QStringLiteral("alert"));
+    QCOMPARE(changed.count(), 3);
+    m_model->setBold(key, true); // unchanged: no signal
+    QCOMPARE(changed.count(), 3);
+
+    const QModelIndex idx = m_model->indexForKey(key);
+    QCOMPARE(idx.data().toString(), QStringLiteral("Office"));
+    QVERIFY(idx.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!m_model->indexForKey(QStringLiteral("SRV1")).data(Qt::FontRole).isValid());
+    QCOMPARE(idx.data(ServerTreeModel::ImageKeyRole).toString(), QStringLiteral("alert"));
+    QVERIFY(!idx.data(Qt::DecorationRole).isValid());
+    m_model->setIconProvider([](const QString &imageKey) { return QVariant(imageKey.toUpper()); });
+    QCOMPARE(idx.data(Qt::DecorationRole).toString(), QStringLiteral("ALERT"));
+
+    QSignalSpy expandedSpy(m_model, &ServerTreeModel::expandedChanged);
+    m_model->setExpanded(key, true);
+    m_model->setExpanded(key, true);
+    QVERIFY(m_model->expanded(key));
+    QCOMPARE(expandedSpy.count(), 1);
+    QCOMPARE(expandedSpy.at(0).at(0).toString(), key);
+}
+
+void tst_ServerTreeModel::selectionFollowsRemoval()
+{
+    QSignalSpy spy(m_model, &ServerTreeModel::selectedKeyChanged);
+    m_model->setSelectedKey(QStringLiteral("CAM_b"));
+    QCOMPARE(m_model->selectedKey(), QStringLiteral("CAM_b"));
+    m_model->setSelectedKey(QStringLiteral("missing"));
+    QCOMPARE(m_model->selectedKey(), QString());
+    m_model->setSelectedKey(QStringLiteral("CAM_b"));
+    QVERIFY(m_model->removeNode(QStringLiteral("SRV1")));
+    QCOMPARE(m_model->selectedKey(), QString());
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.last().at(0).toString(), QString());
+}
+
+void tst_ServerTreeModel::onlyServerNodesRename()
+{
+    QSignalSpy renamed(m_model, &ServerTreeModel::nodeRenamed);
+    const QModelIndex cam = m_model->indexForKey(QStringLiteral("CAM_a"));
+    QVERIFY(!(m_model->flags(cam) & Qt::ItemIsEditable));
+    QVERIFY(!m_model->setData(cam, QStringLiteral("x")));
+    const QModelIndex root = m_model->indexForKey(QStringLiteral("root"));
+    QVERIFY(!m_model->setData(root, QStringLiteral("x")));
+
+    const QModelIndex srv = m_model->indexForKey(QStringLiteral("SRV1"));
+    QVERIFY(m_model->flags(srv) & Qt::ItemIsEditable);
+    QVERIFY(m_model->setData(srv, QStringLiteral("Lobby")));
+    QCOMPARE(m_model->text(QStringLiteral("SRV1")), QStringLiteral("Lobby"));
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.at(0).at(0).toString(), QStringLiteral("SRV1"));
+    QCOMPARE(renamed.at(0).at(1).toString(), QStringLiteral("Lobby"));
+}
+
+void tst_ServerTreeModel::manyNodes()
+{
+    // A big fleet: lookups and removals stay consistent over thousands of nodes. The tester
+    // re-checks the whole model on every change, which is too slow at this size.
+    delete m_tester;
+    m_tester = nullptr;
+    for (int s = 0; s < 200; ++s) {
+        const QString server = QStringLiteral("SRVX%1").arg(s);
+        QVERIFY(m_model->addNode(QStringLiteral("root"), server, server));
+        for (int c = 0; c < 20; ++c)
+            QVERIFY(m_model->addNode(server, QStringLiteral("CAM%1_%2").arg(s).arg(c), QString()));
+    }
+    QCOMPARE(m_model->nodeCount(), 6 + 200 * 21);
+    for (int s = 0; s < 200; s += 2)
+        QVERIFY(m_model->removeNode(QStringLiteral("SRVX%1").arg(s)));
+    QCOMPARE(m_model->indexForKey(QStringLiteral("SRVX199")).row(), 2 + 99);
+    QCOMPARE(m_model->indexForKey(QStringLiteral("CAM199_19")).parent(), m_model->indexForKey(QStringLiteral("SRVX199")));
+    QCOMPARE(m_model->keysInIndexOrder().size(), m_model->nodeCount());
+}
+
+QTEST_GUILESS_MAIN(tst_ServerTreeModel)
+#include "tst_servertreemodel.moc"
