@@ -1,0 +1,175 @@
+#include "session/ViewerFile.h"
+
+#include "protocol/Encodings.h"
+#include "session/PlainTextLines.h"
+#include "session/WindowKinds.h"
+#include "support/Codepage.h"
+
+namespace ksbcc {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString cellLine(const ViewerCell &c)
+{
+    if (c.isEmpty())
+        return QString();
+    const QChar tab = u'\t';
+    return c.address + tab + c.user + tab + c.password + tab + c.device + tab + c.quality + tab
+           + c.caption + tab + c.nodeKey + tab + c.tagQuality;
+}
+
+ViewerCell cellFromLine(const QString &line)
+{
+    ViewerCell c;
+    if (line.isEmpty())
+        return c;
+    const QStringList f = line.split(u'\t');
+    c.address = f.value(0);
+    c.user = f.value(1);
+    c.password = f.value(2);
+    c.device = f.value(3);
+    c.quality = f.value(4);
+    c.caption = f.value(5);
+    c.nodeKey = f.value(6);
+    c.tagQuality = f.value(7);
+    return c;
+}
+
+ViewerFile parseVersion2(const QString &text, FormatError &e)
+{
+    ViewerFile file;
+    file.version = 2;
+    file.revision = readInt32(text.mid(9, 4));
+    const QStringList lines = Base64Decode(text.mid(13)).split(crlf);
+    if (!isGridKind(lines.first())) {
+        e = {FormatStatus::BadHeader, QStringLiteral("viewer file names no grid kind")};
+        return file;
+    }
+    file.kind = lines.first();
+    const QStringList m = lines.value(1).split(u'\t');
+    file.placement = Placement{readInt32(m.value(0)), readInt32(m.value(1)), readInt32(m.value(2)),
+                               readInt32(m.value(3)), readInt32(m.value(4))};
+    file.interval = readInt32(m.value(5));
+    file.title = lines.value(2);
+    const int count = gridCellCount(file.kind);
+    for (qsizetype i = 3; i < lines.size() && file.cells.size() < count; ++i)
+        file.cells.append(cellFromLine(lines.at(i)));
+    return file;
+}
+
+ViewerFile parseVersion1(const QString &text, FormatError &e)
+{
+    ViewerFile file;
+    file.version = 1;
+    const QStringList lines = plainTextLines(text, 2 + 36);
+    if (!isGridKind(lines.value(0))) {
+        e = {FormatStatus::BadHeader, QStringLiteral("not a viewer file (neither KSBCC*V2 nor a grid kind)")};
+        return file;
+    }
+    file.kind = lines.value(0);
+    const QStringList m = lines.value(1).split(u'\t');
+    file.placement = Placement{readInt32(m.value(0)), readInt32(m.value(1)), readInt32(m.value(2)),
+                               readInt32(m.value(3)), 0};
+    file.interval = readInt32(m.value(4));
+    const int count = gridCellCount(file.kind);
+    for (qsizetype i = 2; i < lines.size() && file.cells.size() < count; ++i) {
+        const QStringList f = lines.at(i).split(u'\t');
+        ViewerCell c;
+        c.nodeKey = f.value(0);
+        c.tagQuality = f.value(1);
+        c.quality = c.tagQuality;
+        file.cells.append(c);
+    }
+    return file;
+}
+
+} // namespace
+
+bool ViewerCell::isEmpty() const
+{
+    return address.isEmpty() && user.isEmpty() && password.isEmpty() && device.isEmpty()
+           && quality.isEmpty() && caption.isEmpty() && nodeKey.isEmpty() && tagQuality.isEmpty();
+}
+
+QString viewerBodyText(const ViewerFile &file)
+{
+    const Placement &p = file.placement;
+    QString body = file.kind + crlf;
+    body += QString::number(p.top) + u'\t' + QString::number(p.left) + u'\t' + QString::number(p.width)
+            + u'\t' + QString::number(p.height) + u'\t' + QString::number(p.windowState) + u'\t'
+            + QString::number(file.interval) + crlf;
+    body += file.title + crlf;
+    for (const ViewerCell &c : file.cells)
+        body += cellLine(c) + crlf;
+    return body;
+}
+
+QByteArray encodeViewerFile(const ViewerFile &file)
+{
+    return toSingleByte(viewerHeaderMark() + revisionText(file.revision) + Base64Encode(viewerBodyText(file)));
+}
+
+QByteArray encodeOldViewerFile(const ViewerFile &file)
+{
+    const Placement &p = file.placement;
+    QString text = file.kind + crlf;
+    text += QString::number(p.top) + u'\t' + QString::number(p.left) + u'\t' + QString::number(p.width)
+            + u'\t' + QString::number(p.height) + u'\t' + QString::number(file.interval) + crlf;
+    for (const ViewerCell &c : file.cells)
+        text += (c.nodeKey.isEmpty() ? QString() : c.nodeKey + u'\t' + c.tagQuality) + crlf;
+    return toSingleByte(text);
+}
+
+ViewerFile parseViewerFile(const QByteArray &bytes, FormatError *error)
+{
+    FormatError local;
+    FormatError &e = error ? *error : local;
+    e = FormatError{};
+    const QString text = fromSingleByte(bytes);
+    if (text.startsWith(QStringLiteral("KSBCC*V2")))
+        return parseVersion2(text, e);
+    return parseVersion1(text, e);
+}
+
+ViewerFile readViewerFile(const QString &path, FormatError *error)
+{
+    FormatError local;
+    FormatError &e = error ? *error : local;
+    const QByteArray bytes = readFormatFile(path, &e);
+    if (!e.ok())
+        return ViewerFile{};
+    return parseViewerFile(bytes, &e);
+}
+
+bool writeViewerFile(const QString &path, const ViewerFile &file)
+{
+    return writeFormatFile(path, encodeViewerFile(file), true);
+}
+
+QString viewerCellQuality(const QString &storedToken, int revision, const QString &globalQuality)
+{
+    if (revision < 102)
+        return autoFormatToken();
+    if (storedToken.isEmpty())
+        return globalQuality;
+    return storedToken;
+}
+
+QString viewerPathFromCommandLine(const QString &commandLine)
+{
+    QString path = commandLine;
+    path.remove(u'"');
+    return path;
+}
+
+QString oldViewerCaption(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    QString caption = path.mid(cut + 1).toUpper();
+    caption.remove(QStringLiteral(".KSBCC"));
+    return caption;
+}
+
+} // namespace ksbcc

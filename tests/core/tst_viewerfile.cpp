@@ -1,0 +1,207 @@
+#include "session/ViewerFile.h"
+#include "session/WindowKinds.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ksbcc;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KSBCC_TEST_DATA "/session/") + name;
+}
+
+ViewerCell cell(const QString &address, const QString &password, const QString &device, const QString &quality)
+{
+    return ViewerCell{address, QStringLiteral("admin"), password, device, quality,
+                      QStringLiteral("Cam %1 [Site]").arg(device), QStringLiteral("CAM0%1").arg(device), quality};
+}
+
+} // namespace
+
+class tst_ViewerFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void storedForm();
+    void roundTrip_data();
+    void roundTrip();
+    void version2Fixtures_data();
+    void version2Fixtures();
+    void oldForm();
+    void hostile_data();
+    void hostile();
+    void commandLineAndCaption_data();
+    void commandLineAndCaption();
+};
+
+void tst_ViewerFile::storedForm()
+{
+    ViewerFile f;
+    f.revision = 146;
+    f.kind = QStringLiteral("Sch2x2");
+    f.placement = {1, 2, 3, 4, 2};
+    f.interval = 300;
+    f.title = QStringLiteral("Front desk");
+    f.cells = {cell(QStringLiteral("10.0.0.1:81"), QStringLiteral("pw"), QStringLiteral("1"), QStringLiteral("%AUTOFORMAT%")),
+               ViewerCell{}};
+    const QByteArray bytes = encodeViewerFile(f);
+    QVERIFY(bytes.startsWith("KSBCC*V2:0146"));
+    QVERIFY(!bytes.contains('\n') && !bytes.contains('\r'));
+    // The body as any base64 decoder reads it.
+    QCOMPARE(QByteArray::fromBase64(bytes.mid(13)),
+             QByteArray("Sch2x2\r\n1\t2\t3\t4\t2\t300\r\nFront desk\r\n"
+                        "10.0.0.1:81\tadmin\tpw\t1\t%AUTOFORMAT%\tCam 1 [Site]\tCAM01\t%AUTOFORMAT%\r\n\r\n"));
+}
+
+void tst_ViewerFile::roundTrip_data()
+{
+    QTest::addColumn<ViewerFile>("file");
+    for (const QString &kind : {QStringLiteral("Sch2x2"), QStringLiteral("Sch3x3"), QStringLiteral("Sch8_1big")}) {
+        ViewerFile f;
+        f.kind = kind;
+        f.placement = {-100, 50, 9600, 7200, 0};
+        f.interval = 250;
+        f.title = QStringLiteral("Entrance \u00e9t\u00e9"); // single-byte characters survive
+        f.cells.resize(gridCellCount(kind));
+        f.cells.first() = cell(QStringLiteral("cams.kelvarok-ip.net"), QStringLiteral("p\u00e4ss"), QStringLiteral("4"),
+                               QStringLiteral("0640x0480090"));
+        f.cells.last() = cell(QStringLiteral("127.0.0.1:8081"), QString(), QStringLiteral("2"), QString());
+        QTest::newRow(qPrintable(kind)) << f;
+    }
+}
+
+void tst_ViewerFile::roundTrip()
+{
+    QFETCH(ViewerFile, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.ksbcc"));
+    QVERIFY(writeViewerFile(path, file));
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    FormatError error;
+    QCOMPARE(readViewerFile(path, &error), file);
+    QVERIFY(error.ok());
+}
+
+void tst_ViewerFile::version2Fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QStringList>("tokens"); // cells 0, 2, 3 as opened, GlobalQuality 0160x0120020
+
+    const QString a = QStringLiteral("%AUTOFORMAT%");
+    QTest::newRow("0099") << "viewer_0099.ksbcc" << 99 << QStringList({a, a, a});
+    QTest::newRow("0101") << "viewer_0101.ksbcc" << 101 << QStringList({a, a, a});
+    QTest::newRow("0146") << "viewer_0146.ksbcc" << 146 << QStringList({"0640x0480090", "0160x0120020", a});
+}
+
+void tst_ViewerFile::version2Fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(int, revision);
+    QFETCH(QStringList, tokens);
+
+    FormatError error;
+    const ViewerFile f = readViewerFile(fixture(file), &error);
+    QVERIFY2(error.ok(), qPrintable(error.message));
+    QCOMPARE(f.version, 2);
+    QCOMPARE(f.revision, revision);
+    QCOMPARE(f.kind, QStringLiteral("Sch2x2"));
+    QCOMPARE(f.interval, 300);
+    QCOMPARE(f.title, QStringLiteral("Front desk"));
+    QCOMPARE(f.cells.size(), 4);
+    QVERIFY(f.cells[1].isEmpty());
+    QCOMPARE(f.cells[0].address, QStringLiteral("127.0.0.1:8081"));
+    QCOMPARE(f.cells[0].device, QStringLiteral("1"));
+    QCOMPARE(f.cells[0].caption, QStringLiteral("Lobby [Head office]"));
+    QVERIFY(f.cells[0].nodeKey.startsWith(u"CAM067065077058049009"));
+    QCOMPARE(f.cells[3].user, QStringLiteral("viewer"));
+    QCOMPARE(f.cells[3].password, QStringLiteral("p\u00e4ss"));
+
+    const QString global = QStringLiteral("0160x0120020");
+    QStringList used;
+    for (int i : {0, 2, 3})
+        used << viewerCellQuality(f.cells[i].quality, f.revision, global);
+    QCOMPARE(used, tokens);
+}
+
+void tst_ViewerFile::oldForm()
+{
+    FormatError error;
+    const ViewerFile f = readViewerFile(fixture(QStringLiteral("lobby.ksbcc")), &error);
+    QVERIFY2(error.ok(), qPrintable(error.message));
+    QCOMPARE(f.version, 1);
+    QCOMPARE(f.kind, QStringLiteral("Sch2x2"));
+    QCOMPARE(f.interval, 250);
+    QCOMPARE(f.placement.width, 9600);
+    QCOMPARE(f.cells.size(), 3);
+    QCOMPARE(f.cells[0].tagQuality, QStringLiteral("0320x0200040"));
+    QVERIFY(f.cells[1].isEmpty());
+    QVERIFY(!f.cells[2].nodeKey.isEmpty());
+    QVERIFY(f.cells[2].quality.isEmpty());
+    QCOMPARE(oldViewerCaption(fixture(QStringLiteral("lobby.ksbcc"))), QStringLiteral("LOBBY"));
+
+    // The old form written back reads the same.
+    QCOMPARE(parseViewerFile(encodeOldViewerFile(f), &error), f);
+}
+
+void tst_ViewerFile::hostile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("cells");
+
+    QTest::newRow("empty") << QByteArray() << int(FormatStatus::BadHeader) << 0;
+    QTest::newRow("header only") << QByteArray("KSBCC*V2") << int(FormatStatus::BadHeader) << 0;
+    QTest::newRow("header and revision") << QByteArray("KSBCC*V2:0146") << int(FormatStatus::BadHeader) << 0;
+    QTest::newRow("not base64") << QByteArray("KSBCC*V2:0146!!!!\x01\x02\xff\xfe@@@@") << int(FormatStatus::BadHeader) << 0;
+    QTest::newRow("kind only") << "KSBCC*V2:0146" + QByteArray("Sch6x6").toBase64() << int(FormatStatus::Ok) << 0;
+    QByteArray many = "Sch2x2\r\n1\t2\t3\t4\t0\t100\r\ntitle\r\n";
+    for (int i = 0; i < 10000; ++i)
+        many += "a\tb\tc\td\te\tf\tg\th\ti\tj\r\n";
+    QTest::newRow("10000 cells in a 2x2") << "KSBCC*V2:0146" + many.toBase64() << int(FormatStatus::Ok) << 4;
+    QTest::newRow("short cell lines") << "KSBCC*V2:0146" + QByteArray("Sch3x3\r\n\r\n\r\nx\r\n\t\r\n").toBase64()
+                                      << int(FormatStatus::Ok) << 3;
+    QTest::newRow("old form, binary") << QByteArray("\x00\x00\xff", 3) << int(FormatStatus::BadHeader) << 0;
+}
+
+void tst_ViewerFile::hostile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(int, cells);
+
+    FormatError error;
+    const ViewerFile f = parseViewerFile(bytes, &error);
+    QCOMPARE(int(error.status), status);
+    QCOMPARE(f.cells.size(), cells);
+    if (!error.ok())
+        QVERIFY(!error.message.isEmpty());
+}
+
+void tst_ViewerFile::commandLineAndCaption_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("quoted") << "\"/home/op/My Files/lobby.ksbcc\"" << "/home/op/My Files/lobby.ksbcc" << "LOBBY";
+    QTest::newRow("bare") << "lobby.ksbcc" << "lobby.ksbcc" << "LOBBY";
+    QTest::newRow("upper extension twice") << "/a/b.KSBCC.ksbcc" << "/a/b.KSBCC.ksbcc" << "B";
+    QTest::newRow("windows path") << "C:\\views\\yard.ksbcc" << "C:\\views\\yard.ksbcc" << "YARD";
+}
+
+void tst_ViewerFile::commandLineAndCaption()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QCOMPARE(viewerPathFromCommandLine(commandLine), path);
+    QCOMPARE(oldViewerCaption(path), caption);
+}
+
+QTEST_GUILESS_MAIN(tst_ViewerFile)
+#include "tst_viewerfile.moc"
