@@ -1,7 +1,8 @@
 #include "session/SessionFile.h"
 
 #include "protocol/Encodings.h"
-#include "session/WindowKinds.h"
+#include "session/FormatHelpers.h"
+#include "video/QualityToken.h"
 #include "support/Paths.h"
 
 namespace ksbcc {
@@ -42,7 +43,7 @@ QString sessionText(const SessionFile &session)
             // WindowState ends the line.
         } else if (w.kind == u"Viewer" || w.kind == u"WinMap") {
             line += fm + w.nodeKey;
-        } else if (isGridKind(w.kind)) {
+        } else if (isGridKindName(w.kind)) {
             line += fm;
             for (const QString &cell : w.cells)
                 line += cell + fm;
@@ -78,7 +79,7 @@ SessionFile parseSessionText(const QString &text, FormatError *error)
     for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
         const QStringList fields = lines.at(i).split(sessionFieldMark());
         const QString &kind = fields.first();
-        const bool known = kind == u"Master" || kind == u"Viewer" || kind == u"WinMap" || isGridKind(kind);
+        const bool known = kind == u"Master" || kind == u"Viewer" || kind == u"WinMap" || isGridKindName(kind);
         if (!known || session.windows.size() >= kMaxSessionWindows) {
             ++session.skippedLines;
             continue;
@@ -88,9 +89,9 @@ SessionFile parseSessionText(const QString &text, FormatError *error)
         w.placement = measuresFrom(fields);
         if (kind == u"Viewer" || kind == u"WinMap") {
             w.nodeKey = fields.value(6);
-        } else if (isGridKind(kind)) {
+        } else if (isGridKindName(kind)) {
             // Cell fields run from field 6 up to the empty text after the final field mark.
-            const qsizetype end = std::min<qsizetype>(fields.size() - 1, 6 + gridCellCount(kind));
+            const qsizetype end = std::min<qsizetype>(fields.size() - 1, 6 + cellCountOfKind(kind));
             for (qsizetype f = 6; f < end; ++f)
                 w.cells.append(fields.at(f));
         }

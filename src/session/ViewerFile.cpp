@@ -2,7 +2,8 @@
 
 #include "protocol/Encodings.h"
 #include "session/PlainTextLines.h"
-#include "session/WindowKinds.h"
+#include "session/FormatHelpers.h"
+#include "video/QualityToken.h"
 #include "support/Codepage.h"
 
 namespace ksbcc {
@@ -43,7 +44,7 @@ ViewerFile parseVersion2(const QString &text, FormatError &e)
     file.version = 2;
     file.revision = readInt32(text.mid(9, 4));
     const QStringList lines = Base64Decode(text.mid(13)).split(crlf);
-    if (!isGridKind(lines.first())) {
+    if (!isGridKindName(lines.first())) {
         e = {FormatStatus::BadHeader, QStringLiteral("viewer file names no grid kind")};
         return file;
     }
@@ -53,7 +54,7 @@ ViewerFile parseVersion2(const QString &text, FormatError &e)
                                readInt32(m.value(3)), readInt32(m.value(4))};
     file.interval = readInt32(m.value(5));
     file.title = lines.value(2);
-    const int count = gridCellCount(file.kind);
+    const int count = cellCountOfKind(file.kind);
     for (qsizetype i = 3; i < lines.size() && file.cells.size() < count; ++i)
         file.cells.append(cellFromLine(lines.at(i)));
     return file;
@@ -64,7 +65,7 @@ ViewerFile parseVersion1(const QString &text, FormatError &e)
     ViewerFile file;
     file.version = 1;
     const QStringList lines = plainTextLines(text, 2 + 36);
-    if (!isGridKind(lines.value(0))) {
+    if (!isGridKindName(lines.value(0))) {
         e = {FormatStatus::BadHeader, QStringLiteral("not a viewer file (neither KSBCC*V2 nor a grid kind)")};
         return file;
     }
@@ -73,7 +74,7 @@ ViewerFile parseVersion1(const QString &text, FormatError &e)
     file.placement = Placement{readInt32(m.value(0)), readInt32(m.value(1)), readInt32(m.value(2)),
                                readInt32(m.value(3)), 0};
     file.interval = readInt32(m.value(4));
-    const int count = gridCellCount(file.kind);
+    const int count = cellCountOfKind(file.kind);
     for (qsizetype i = 2; i < lines.size() && file.cells.size() < count; ++i) {
         const QStringList f = lines.at(i).split(u'\t');
         ViewerCell c;

@@ -1,7 +1,7 @@
 #include "session/WindowSetFile.h"
 
 #include "session/PlainTextLines.h"
-#include "session/WindowKinds.h"
+#include "session/FormatHelpers.h"
 #include "support/Codepage.h"
 #include "support/Paths.h"
 
@@ -39,7 +39,7 @@ WindowSetFile parseWindowSet(const QByteArray &bytes, FormatError *error)
 
     const QStringList lines = plainTextLines(fromSingleByte(bytes), 2 + 36);
     const QString kind = lines.value(0);
-    if (!isGridKind(kind)) {
+    if (!isGridKindName(kind)) {
         e = {FormatStatus::BadHeader, QStringLiteral("not a window set (first line is not a grid kind)")};
         return set;
     }
@@ -47,7 +47,7 @@ WindowSetFile parseWindowSet(const QByteArray &bytes, FormatError *error)
     const QStringList m = lines.value(1).split(u'\t');
     set.placement = Placement{readInt32(m.value(0)), readInt32(m.value(1)), readInt32(m.value(2)),
                               readInt32(m.value(3)), readInt32(m.value(4))};
-    const int count = gridCellCount(kind);
+    const int count = cellCountOfKind(kind);
     for (qsizetype i = 2; i < lines.size() && set.cells.size() < count; ++i)
         set.cells.append(lines.at(i));
     return set;

@@ -1,5 +1,5 @@
 #include "session/SessionFile.h"
-#include "session/WindowKinds.h"
+#include "session/FormatHelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -257,7 +257,7 @@ void tst_SessionFile::hostile()
     if (windows > 0)
         QCOMPARE(s.windows[0].cells.size(), firstCells);
     for (const SessionWindow &w : s.windows)
-        QVERIFY(w.cells.size() <= gridCellCount(w.kind));
+        QVERIFY(w.cells.size() <= cellCountOfKind(w.kind));
     if (QTest::currentDataTag() == QByteArrayLiteral("huge measures"))
         QCOMPARE(s.windows[0].placement, (Placement{INT_MAX, INT_MIN, 0, INT_MAX, INT_MAX}));
 }

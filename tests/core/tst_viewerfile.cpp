@@ -1,5 +1,5 @@
 #include "session/ViewerFile.h"
-#include "session/WindowKinds.h"
+#include "session/FormatHelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,7 +66,7 @@ void tst_ViewerFile::roundTrip_data()
         f.placement = {-100, 50, 9600, 7200, 0};
         f.interval = 250;
         f.title = QStringLiteral("Entrance \u00e9t\u00e9"); // single-byte characters survive
-        f.cells.resize(gridCellCount(kind));
+        f.cells.resize(cellCountOfKind(kind));
         f.cells.first() = cell(QStringLiteral("cams.kelvarok-ip.net"), QStringLiteral("p\u00e4ss"), QStringLiteral("4"),
                                QStringLiteral("0640x0480090"));
         f.cells.last() = cell(QStringLiteral("127.0.0.1:8081"), QString(), QStringLiteral("2"), QString());

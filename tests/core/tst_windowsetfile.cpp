@@ -1,4 +1,4 @@
-#include "session/WindowKinds.h"
+#include "session/FormatHelpers.h"
 #include "session/WindowSetFile.h"
 
 #include <QDir>
@@ -60,8 +60,9 @@ void tst_WindowSetFile::storedForm()
 void tst_WindowSetFile::roundTrip()
 {
     QTemporaryDir dir;
-    for (const QString &kind : gridKinds()) {
-        WindowSetFile set{kind, {-10, 20, 3000, 2000, 2}, QStringList(gridCellCount(kind))};
+    for (const char *name : {"Sch2x2", "Sch3x3", "Sch4x4", "Sch5x5", "Sch6x6", "Sch8_1big"}) {
+        const QString kind = QString::fromLatin1(name);
+        WindowSetFile set{kind, {-10, 20, 3000, 2000, 2}, QStringList(cellCountOfKind(kind))};
         set.cells.last() = QStringLiteral("CAM123\t0320x0200040");
         const QString path = dir.filePath(kind + u".kws");
         QVERIFY(writeWindowSetFile(path, set));
