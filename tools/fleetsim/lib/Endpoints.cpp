@@ -8,6 +8,7 @@ const CommandRegistry &CommandRegistry::standard()
     static const CommandRegistry registry = [] {
         CommandRegistry r;
         registerStatusEndpoints(r);
+        registerPictureEndpoints(r);
         // Further areas: one line each, e.g. registerAdminEndpoints(r);
         return r;
     }();
