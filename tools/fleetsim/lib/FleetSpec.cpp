@@ -151,6 +151,7 @@ QString failureName(Failure failure)
     case Failure::Garbage: return QStringLiteral("garbage");
     case Failure::Cut: return QStringLiteral("cut");
     case Failure::Drip: return QStringLiteral("drip");
+    case Failure::DripBody: return QStringLiteral("drip-body");
     case Failure::HugeBody: return QStringLiteral("huge-body");
     case Failure::HugeHeaders: return QStringLiteral("huge-headers");
     case Failure::RedirectLoop: return QStringLiteral("redirect-loop");
@@ -161,7 +162,7 @@ QString failureName(Failure failure)
 bool failureFromName(const QString &name, Failure *failure)
 {
     for (Failure f : {Failure::None, Failure::Refuse, Failure::Hang, Failure::Unauthorized,
-                      Failure::Garbage, Failure::Cut, Failure::Drip, Failure::HugeBody,
+                      Failure::Garbage, Failure::Cut, Failure::Drip, Failure::DripBody, Failure::HugeBody,
                       Failure::HugeHeaders, Failure::RedirectLoop}) {
         if (failureName(f) == name) {
             *failure = f;

@@ -123,6 +123,15 @@ void HttpConnection::send(const SimReply &reply)
         m_dripIntervalMs = qMax(1, reply.dripIntervalMs);
         dripNext();
         return;
+    case Delivery::DripBody: {
+        const QByteArray bytes = reply.encode();
+        const qsizetype headLen = bytes.indexOf("\r\n\r\n") + 4;
+        m_socket->write(bytes.left(headLen));
+        m_pending = bytes.mid(headLen);
+        m_dripIntervalMs = qMax(1, reply.dripIntervalMs);
+        QTimer::singleShot(m_dripIntervalMs, this, &HttpConnection::dripNext);
+        return;
+    }
     case Delivery::HugeBody: {
         SimReply head = reply;
         head.body.clear();

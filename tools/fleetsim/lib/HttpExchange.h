@@ -29,6 +29,7 @@ enum class Delivery {
     Garbage,     // non-HTTP bytes, then close
     Cut,         // half of the encoded reply, then close
     Drip,        // one byte per interval
+    DripBody,    // status line and headers at once, then the body one byte per interval
     HugeBody,    // status line and headers, then `hugeBytes` of body streamed
     HugeHeaders, // a header block of about `hugeBytes`
     Close,       // close without a word

@@ -15,6 +15,7 @@ enum class Failure {
     Garbage,       // answers bytes that are not HTTP, then closes
     Cut,           // announces a body, sends half of the reply, closes
     Drip,          // sends the reply one byte at a time (dripIntervalMs apart)
+    DripBody,      // sends the head at once and the body one byte at a time
     HugeBody,      // 200 with a body of hugeBytes, streamed
     HugeHeaders,   // 200 with a header block of about hugeBytes
     RedirectLoop,  // 302 to the same target, forever

@@ -206,6 +206,10 @@ SimReply SimServer::applyFailure(SimReply reply) const
         reply.delivery = Delivery::Drip;
         reply.dripIntervalMs = m_state.dripIntervalMs;
         break;
+    case Failure::DripBody:
+        reply.delivery = Delivery::DripBody;
+        reply.dripIntervalMs = m_state.dripIntervalMs;
+        break;
     case Failure::HugeBody:
         reply.delivery = Delivery::HugeBody;
         reply.hugeBytes = m_state.hugeBytes;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QPair>
+#include <QString>
+
+namespace ksbcc {
+
+// Bounds of what one reply may hold; past them the request counts as failed.
+constexpr qint64 kStatusReplyLimit = 1024 * 1024;
+constexpr qint64 kLogReplyLimit = 16 * 1024 * 1024;
+constexpr qint64 kPictureReplyLimit = 32 * 1024 * 1024;
+// Defaults of a request without a time-out of its own.
+constexpr int kDefaultConnectTimeoutMs = 60000;
+constexpr int kDefaultIdleTimeoutMs = 30000;
+
+struct HttpRequest {
+    QString url;        // as the program builds it; the layer escapes what cannot stand in a URL
+    QList<QPair<QByteArray, QByteArray>> headers; // sent in this order, values as they stand
+    int timeoutMs = 0;  // per phase (connect, send, each wait for data); 0: the defaults above
+    qint64 maxBytes = kStatusReplyLimit; // bound of the header block plus the body
+};
+
+struct HttpResponse {
+    int status = 0;                 // 0 when no status line arrived
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    QString headerBlock;            // "Name: value" CR LF per header, as received
+    QByteArray body;
+    bool delivered = false;         // the server got the request (see HttpClient)
+
+    bool isOk() const { return error == QNetworkReply::NoError && status == 200; }
+    QString text() const;           // body as single-byte text
+    QString header(const QString &name) const; // "" when missing; name compared ignoring case
+};
+
+} // namespace ksbcc

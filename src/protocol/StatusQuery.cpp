@@ -1,0 +1,94 @@
+#include "protocol/StatusQuery.h"
+
+#include "protocol/DynamicAddress.h"
+#include "protocol/HttpClient.h"
+#include "protocol/ServerRequests.h"
+#include "protocol/UrlForms.h"
+
+#include <QTimer>
+
+namespace ksbcc {
+
+StatusQuery::StatusQuery(HttpClient &client, const QString &address, const QString &user,
+                         const QString &password, int timeoutMs, int mode, QObject *parent)
+    : QObject(parent), m_client(client), m_address(withoutHttpPrefix(address)), m_user(user),
+      m_password(password), m_timeoutMs(timeoutMs), m_mode(mode)
+{
+}
+
+StatusQuery::~StatusQuery()
+{
+    delete m_reply;
+}
+
+void StatusQuery::start()
+{
+    if (!isDynamicAccount(m_address)) {
+        sendStatusRequest();
+        return;
+    }
+    // The look-up runs without a time-out of its own (the layer's defaults bound it).
+    m_reply = m_client.get(lookupRequest(m_address, 0));
+    connect(m_reply, &HttpReply::finished, this, &StatusQuery::onLookupDone);
+}
+
+void StatusQuery::abort()
+{
+    delete m_reply;
+    finish();
+}
+
+void StatusQuery::onLookupDone()
+{
+    const QString looked = lookupResult(m_reply->response());
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    if (looked.isEmpty()) {
+        finish(); // status stays 404, no server contacted
+        return;
+    }
+    m_report.lookedUp = true;
+    m_report.lookedUpAddress = looked;
+    QString address = looked;
+    address.remove(QStringLiteral("http://"));
+    address.remove(u'/');
+    const qsizetype colon = address.indexOf(u':');
+    m_report.host = colon < 0 ? address : address.left(colon);
+    m_report.port = colon < 0 ? QStringLiteral("1001") : address.mid(colon + 1);
+    m_address = address;
+    sendStatusRequest();
+}
+
+void StatusQuery::sendStatusRequest()
+{
+    HttpRequest request;
+    request.url = secureUrl(m_address, QStringLiteral("ksbviewer"));
+    request.headers = secureHeaders(m_user, m_password);
+    request.timeoutMs = m_timeoutMs;
+    request.maxBytes = kStatusReplyLimit;
+    m_reply = m_client.get(request);
+    connect(m_reply, &HttpReply::finished, this, &StatusQuery::onStatusDone);
+}
+
+void StatusQuery::onStatusDone()
+{
+    const HttpResponse &r = m_reply->response();
+    if (r.status > 0) {
+        // A reply that ended badly (cut off, past its bound, timed out) is not a report.
+        const int status = r.error == QNetworkReply::NoError || r.status != 200 ? r.status : 0;
+        parseStatusReply(m_report, status > 0 ? status : 404, r.headerBlock, r.text(), m_mode);
+    }
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    finish();
+}
+
+void StatusQuery::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished();
+}
+
+} // namespace ksbcc

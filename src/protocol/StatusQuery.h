@@ -1,0 +1,46 @@
+#pragma once
+
+#include "protocol/StatusReport.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace ksbcc {
+
+class HttpClient;
+class HttpReply;
+
+// One status query in flight: the address look-up when the address is a dynamic-address
+// account, then the status request. Emits finished() once; report() is complete from then on.
+class StatusQuery : public QObject
+{
+    Q_OBJECT
+public:
+    StatusQuery(HttpClient &client, const QString &address, const QString &user,
+                const QString &password, int timeoutMs, int mode, QObject *parent = nullptr);
+    ~StatusQuery() override;
+
+    void start();
+    void abort(); // finishes at once with what is known (status 404 unless a status arrived)
+    const StatusReport &report() const { return m_report; }
+    bool isFinished() const { return m_finished; }
+
+signals:
+    void finished();
+
+private:
+    void onLookupDone();
+    void sendStatusRequest();
+    void onStatusDone();
+    void finish();
+
+    HttpClient &m_client;
+    QString m_address, m_user, m_password;
+    int m_timeoutMs;
+    int m_mode;
+    StatusReport m_report;
+    QPointer<HttpReply> m_reply;
+    bool m_finished = false;
+};
+
+} // namespace ksbcc

@@ -1,0 +1,33 @@
+#include "protocol/UrlForms.h"
+
+#include "protocol/DynamicAddress.h"
+#include "protocol/Encodings.h"
+
+namespace ksbcc {
+
+QString secureUrl(const QString &address, const QString &command)
+{
+    const QString host = withoutHttpPrefix(address);
+    return QStringLiteral("http://") + host + (host.endsWith(u'/') ? QString() : QStringLiteral("/"))
+        + QStringLiteral("secure/") + QLatin1String(kCommandPrefix) + command;
+}
+
+QString loginUrl(const QString &address, const QString &user, const QString &password,
+                 const QString &command)
+{
+    return QStringLiteral("http://") + address + QStringLiteral("/$openlogin/") + user + u'/' + password
+        + u'/' + QLatin1String(kCommandPrefix) + command;
+}
+
+QList<QPair<QByteArray, QByteArray>> secureHeaders(const QString &user, const QString &password)
+{
+    QList<QPair<QByteArray, QByteArray>> headers;
+    if (!user.isEmpty() || !password.isEmpty()) {
+        headers.append(qMakePair(QByteArray("Authorization"),
+                                 QByteArray(" Basic " + Base64Encode(user + u':' + password).toLatin1())));
+    }
+    headers.append(qMakePair(QByteArray("User-Agent"), QByteArray(kUserAgent)));
+    return headers;
+}
+
+} // namespace ksbcc
