@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QListView;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTimer;
+class QTreeView;
+
+namespace ksbcc {
+
+class AppState;
+class CameraListModel;
+class KeyedToolbar;
+class ServerListEditor;
+class ServerTreeModel;
+class ServersPanel;
+class StartSequence;
+class TopLogo;
+
+// The main window. It owns the server tree model, the camera list, the shared state and every
+// child window (in windowArea()). Other areas plug in through the accessors below and through
+// installExtensions() (Extensions.cpp), which runs at the end of construction.
+class Master : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum class Arrange { TileHorizontal, TileVertical, Cascade };
+
+    // state may be shared with the start routine; a private one is made when none is given.
+    explicit Master(AppState *state = nullptr, QWidget *parent = nullptr);
+    ~Master() override;
+
+    AppState &state() const { return *m_state; }
+    ServerTreeModel &serverModel() const { return *m_serverModel; }
+    CameraListModel &cameraModel() const { return *m_cameraModel; }
+    StartSequence &startSequence() const { return *m_startSequence; }
+
+    QMdiArea *windowArea() const { return m_windowArea; }
+    QTreeView *serversView() const;
+    QListView *cameraListView() const;
+    QPushButton *seeCamerasButton() const;
+    ServersPanel *serversPanel() const { return m_panel; }
+    KeyedToolbar *mainToolbar() const { return m_mToolbar; }
+    KeyedToolbar *serverToolbar() const;
+    TopLogo *topLogo() const { return m_topLogo; }
+    QSplitter *splitter() const { return m_splitter; }
+    QTimer *bootTimer() const { return m_bootTimer; }
+    // Popup for camera nodes: "Open", separator, "Reconnect", "New Remote Window" (cam 0..3).
+    QMenu *cameraMenu() const { return m_cammenu; }
+    QAction *cam(int index) const;
+    ServerListEditor *serverEditor() const { return m_serverEditor; }
+
+    // Status bar panels 1..4: 1 cameras, 2 servers, 3 window bandwidth, 4 messages.
+    QLabel *statusPanel(int number) const;
+    void setStatusPanelText(int number, const QString &text);
+
+    // Rebuilds the tree from servers.ini and sets srvNo.
+    void LoadServers();
+    // Runs the refresh engine set with setRefreshHandler (nothing until one is set).
+    void RefreshServers();
+    void setRefreshHandler(std::function<void()> handler) { m_refreshHandler = std::move(handler); }
+    // Called when the operator chooses Yes at the closing question.
+    void setSaveSessionHandler(std::function<void()> handler) { m_saveSessionHandler = std::move(handler); }
+
+    void arrangeWindows(Arrange mode);
+    void showAbout();
+    void changePassword();
+    void showServerPanel(bool shown);
+    void showCameraList(bool shown);
+
+    // Closes as if the operator had used the window's close control (asks the closing question).
+    void closeByOperator();
+
+signals:
+    // The window has accepted its close; the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildStatusBar();
+    void connectCommands();
+    void onMainButton(const QString &key);
+    void onMainEntry(const QString &key);
+    void onServerButton(const QString &key);
+    bool askClosingQuestion();
+
+    AppState *m_state;
+    ServerTreeModel *m_serverModel;
+    CameraListModel *m_cameraModel;
+    StartSequence *m_startSequence;
+    KeyedToolbar *m_mToolbar = nullptr;
+    TopLogo *m_topLogo = nullptr;
+    ServersPanel *m_panel = nullptr;
+    QMdiArea *m_windowArea = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QTimer *m_bootTimer = nullptr;
+    QMenu *m_cammenu = nullptr;
+    ServerListEditor *m_serverEditor = nullptr;
+    QList<QLabel *> m_statusPanels;
+    std::function<void()> m_refreshHandler;
+    std::function<void()> m_saveSessionHandler;
+    bool m_shownOnce = false;
+    bool m_operatorClose = false;
+};
+
+} // namespace ksbcc

@@ -1,0 +1,58 @@
+// Closing the main window: the question whether to keep the window arrangement.
+#include "app/Master.h"
+
+#include "support/AppState.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+#include "support/Translate.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMessageBox>
+
+namespace ksbcc {
+
+void Master::closeByOperator()
+{
+    m_operatorClose = true;
+    close();
+}
+
+bool Master::askClosingQuestion()
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    Translate(QStringLiteral("Do you want to save all windows state to the next session ?")),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("closingQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        if (m_saveSessionHandler)
+            m_saveSessionHandler();
+        return true;
+    case QMessageBox::No:
+        DeleteFile(AppFolder() + QStringLiteral("lastsession.ini"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Master::closeEvent(QCloseEvent *event)
+{
+    // A viewer file still filling a window stops loading.
+    m_state->viewerLoading = false;
+    // Only the operator's own close asks; the program or the system closing us does not, nor
+    // does viewer mode.
+    const bool byOperator = event->spontaneous() || m_operatorClose;
+    m_operatorClose = false;
+    if (byOperator && !m_state->viewerMode() && !askClosingQuestion()) {
+        event->ignore();
+        return;
+    }
+    m_windowArea->closeAllSubWindows();
+    event->accept();
+    emit closed();
+}
+
+} // namespace ksbcc

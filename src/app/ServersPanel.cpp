@@ -1,0 +1,50 @@
+#include "app/ServersPanel.h"
+
+#include "app/MainToolbar.h"
+#include "app/ServerTreeView.h"
+#include "servers/CameraListModel.h"
+#include "support/Translate.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ksbcc {
+
+ServersPanel::ServersPanel(ServerTreeModel *tree, CameraListModel *cameras, QWidget *parent)
+    : QWidget(parent)
+    , m_tree(new ServerTreeView(tree, this))
+    , m_sToolbar(new KeyedToolbar(QStringLiteral("sToolbar"), this))
+    , m_cameras(new QListView(this))
+    , m_seeCameras(new QPushButton(this))
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("ServersPic"));
+    buildServerToolbar(*m_sToolbar);
+
+    m_cameras->setObjectName(QStringLiteral("OnlyCameras"));
+    m_cameras->setModel(cameras);
+    m_cameras->setIconSize(QSize(16, 16));
+    m_cameras->setUniformItemSizes(true);
+    m_cameras->setDragEnabled(true);
+    m_cameras->setDragDropMode(QAbstractItemView::DragOnly);
+
+    m_seeCameras->setObjectName(QStringLiteral("SeeCameras"));
+    m_seeCameras->setText(Translate(QStringLiteral("Show selected cameras")));
+
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(2);
+    m_layout->addWidget(m_tree, 66);
+    m_layout->addWidget(m_sToolbar, 0);
+    m_layout->addWidget(m_cameras, 33);
+    m_layout->addWidget(m_seeCameras, 0);
+}
+
+void ServersPanel::setCameraListShown(bool shown)
+{
+    m_cameraListShown = shown;
+    m_cameras->setVisible(shown);
+    m_seeCameras->setVisible(shown);
+}
+
+} // namespace ksbcc

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+namespace ksbcc {
+
+// The camera list beside the tree: one checkable row per camera of every answering server, keyed
+// like the camera's tree node. The refresh fills it; "Show selected cameras" reads the ticks.
+class CameraListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Roles { KeyRole = Qt::UserRole + 1, ImageKeyRole };
+    using IconProvider = std::function<QVariant(const QString &imageKey)>;
+
+    explicit CameraListModel(QObject *parent = nullptr);
+
+    // False when the key is already listed or empty.
+    bool addCamera(const QString &key, const QString &text, const QString &imageKey = QStringLiteral("camera"));
+    bool removeCamera(const QString &key);
+    void clear();
+
+    bool contains(const QString &key) const { return m_rowOf.contains(key); }
+    int count() const { return int(m_rows.size()); }
+    QStringList keys() const;
+    QString text(const QString &key) const;
+    bool checked(const QString &key) const;
+    void setChecked(const QString &key, bool checked);
+    // Ticked cameras, top to bottom.
+    QStringList checkedKeys() const;
+
+    void setIconProvider(IconProvider provider) { m_iconProvider = std::move(provider); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Row {
+        QString key;
+        QString text;
+        QString imageKey;
+        bool checked = false;
+    };
+    void reindexFrom(int row);
+
+    QList<Row> m_rows;
+    QHash<QString, int> m_rowOf;
+    IconProvider m_iconProvider;
+};
+
+} // namespace ksbcc

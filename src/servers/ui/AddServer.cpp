@@ -1,0 +1,178 @@
+#include "servers/ui/AddServer.h"
+
+#include "app/MaskStyle.h"
+#include "servers/ServerAddress.h"
+#include "servers/ServerList.h"
+#include "servers/ServerTreeModel.h"
+#include "support/Translate.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ksbcc {
+
+AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+    , m_sEdit(sEdit)
+    , m_server(new QLineEdit(this))
+    , m_username(new QLineEdit(this))
+    , m_password(new QLineEdit(this))
+    , m_frame(new QGroupBox(this))
+    , m_result1(new QLabel(m_frame))
+    , m_result2(new QLabel(m_frame))
+{
+    setObjectName(QStringLiteral("AddServer"));
+    setWindowTitle(Translate(sEdit ? QStringLiteral("Edit server...") : QStringLiteral("Add server...")));
+    setModal(true);
+
+    const QStringList labelTexts {QStringLiteral("Server address:"), QStringLiteral("Username:"),
+                                  QStringLiteral("Password:")};
+    QList<QLabel *> labels;
+    for (int i = 0; i < labelTexts.size(); ++i) {
+        auto *label = new QLabel(Translate(labelTexts.at(i)), this);
+        label->setObjectName(QStringLiteral("Labels%1").arg(i));
+        labels.append(label);
+    }
+    m_server->setObjectName(QStringLiteral("aServer"));
+    m_username->setObjectName(QStringLiteral("aUsername"));
+    m_password->setObjectName(QStringLiteral("aPassword"));
+    setMaskCharacter(m_password, QLatin1Char('+'));
+    m_server->setMinimumWidth(260);
+    labels[0]->setBuddy(m_server);
+    labels[1]->setBuddy(m_username);
+    labels[2]->setBuddy(m_password);
+
+    auto *example = new QLabel(Translate(QStringLiteral("Example: 192.168.12.1:1001")), this);
+    example->setObjectName(QStringLiteral("Labels5"));
+    example->setEnabled(false);
+
+    m_frame->setObjectName(QStringLiteral("aFrame"));
+    m_frame->setTitle(Translate(QStringLiteral("Test:")));
+    m_result1->setObjectName(QStringLiteral("Labels3"));
+    m_result2->setObjectName(QStringLiteral("Labels4"));
+    for (QLabel *l : {m_result1, m_result2}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setMinimumHeight(l->fontMetrics().height());
+    }
+    auto *frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->addWidget(m_result1);
+    frameLayout->addWidget(m_result2);
+
+    const QStringList buttonTexts {QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Test")};
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (int i = 0; i < buttonTexts.size(); ++i) {
+        auto *button = new QPushButton(Translate(buttonTexts.at(i)), this);
+        button->setObjectName(QStringLiteral("buttons%1").arg(i));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { onButton(i); });
+        buttons->addWidget(button);
+        m_buttons.append(button);
+    }
+    m_buttons[0]->setDefault(true);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(labels[0], 0, 0);
+    grid->addWidget(m_server, 0, 1);
+    grid->addWidget(example, 1, 1);
+    grid->addWidget(labels[1], 2, 0);
+    grid->addWidget(m_username, 2, 1);
+    grid->addWidget(labels[2], 3, 0);
+    grid->addWidget(m_password, 3, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(m_frame);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AddServer::setRecord(const ServerRecord &record)
+{
+    m_server->setText(record.address);
+    m_username->setText(record.user);
+    m_password->setText(record.password);
+}
+
+ServerRecord AddServer::record() const
+{
+    // TAB separates the stored fields, so none may hold one.
+    const auto clean = [](QString text) { return text.remove(QLatin1Char('\t')); };
+    return {clean(normaliseServerAddress(m_server->text())), clean(m_username->text()), clean(m_password->text())};
+}
+
+QString AddServer::testLine(int line) const
+{
+    return line == 1 ? m_result1->text() : m_result2->text();
+}
+
+void AddServer::normaliseAddress()
+{
+    m_server->setText(normaliseServerAddress(m_server->text()));
+}
+
+void AddServer::onButton(int index)
+{
+    normaliseAddress();
+    switch (index) {
+    case 0:
+        store();
+        break;
+    case 1:
+        reject();
+        break;
+    case 2:
+        runTest();
+        break;
+    }
+}
+
+void AddServer::runTest()
+{
+    if (m_testing)
+        return;
+    m_result1->setText(Translate(QStringLiteral("Connecting...")));
+    m_result2->setText(Translate(QStringLiteral("Wait...")));
+    if (!m_tester) {
+        m_result1->setText(Translate(QStringLiteral("Test failed")));
+        m_result2->clear();
+        return;
+    }
+    m_testing = true;
+    m_buttons[2]->setEnabled(false);
+    QPointer<AddServer> self(this);
+    m_tester(record(), [self](ServerTestResult result) {
+        if (!self)
+            return;
+        self->m_testing = false;
+        self->m_buttons[2]->setEnabled(true);
+        if (result.ok) {
+            self->m_result1->setText(Translate(QStringLiteral("Test OK")));
+            self->m_result2->setText(Translate(QStringLiteral("Version:")) + QLatin1Char(' ') + result.version);
+        } else {
+            self->m_result1->setText(Translate(QStringLiteral("Test failed")));
+            self->m_result2->clear();
+        }
+    });
+}
+
+void AddServer::store()
+{
+    // Tested in this order; an empty field keeps the dialog open without a word.
+    if (m_server->text().isEmpty() || m_password->text().isEmpty() || m_username->text().isEmpty())
+        return;
+    if (m_sEdit)
+        m_model->removeNode(m_model->selectedKey());
+    const QString key = serverKey(record());
+    m_model->addNode(kRootKey, key, Translate(QStringLiteral("New server")), QStringLiteral("server"));
+    m_model->setExpanded(kRootKey, true);
+    accept();
+}
+
+} // namespace ksbcc

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "servers/ServerRecord.h"
+
+#include <QDialog>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ksbcc {
+
+class ServerTreeModel;
+
+// Result of the editor's connection test.
+struct ServerTestResult {
+    bool ok = false;
+    QString version;
+};
+
+// The dialog that adds a server or edits the selected one. OK with a field empty keeps it open;
+// OK puts the new node under "root" (after removing the edited one). Test only reports.
+class AddServer : public QDialog
+{
+    Q_OBJECT
+public:
+    using Tester = std::function<void(const ServerRecord &record, std::function<void(ServerTestResult)> done)>;
+
+    AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent = nullptr);
+
+    bool sEdit() const { return m_sEdit; }
+    void setRecord(const ServerRecord &record);
+    // What the boxes hold, address normalised.
+    ServerRecord record() const;
+    // The connection test (the network layer sets it); without one a test fails.
+    void setTester(Tester tester) { m_tester = std::move(tester); }
+    QString testLine(int line) const;
+
+private:
+    void onButton(int index);
+    void normaliseAddress();
+    void runTest();
+    void store();
+
+    ServerTreeModel *m_model;
+    bool m_sEdit;
+    Tester m_tester;
+    QLineEdit *m_server;
+    QLineEdit *m_username;
+    QLineEdit *m_password;
+    QGroupBox *m_frame;
+    QLabel *m_result1;
+    QLabel *m_result2;
+    QList<QPushButton *> m_buttons;
+    bool m_testing = false;
+};
+
+} // namespace ksbcc

@@ -1,0 +1,69 @@
+#include "servers/ui/ServerListEditor.h"
+
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/Settings.h"
+#include "support/Translate.h"
+
+#include <QMessageBox>
+
+namespace ksbcc {
+
+ServerListEditor::ServerListEditor(ServerTreeModel *model, QWidget *dialogParent, std::function<void()> refresh)
+    : QObject(dialogParent)
+    , m_model(model)
+    , m_dialogParent(dialogParent)
+    , m_refresh(std::move(refresh))
+{
+    connect(model, &ServerTreeModel::nodeRenamed, this, &ServerListEditor::onRenamed);
+}
+
+void ServerListEditor::runDialog(bool edit)
+{
+    AddServer dialog(m_model, edit, m_dialogParent);
+    dialog.setTester(m_tester);
+    if (edit)
+        dialog.setRecord(decodeServerKey(m_model->selectedKey()));
+    emit dialogOpened(&dialog);
+    dialog.exec();
+}
+
+void ServerListEditor::addServer()
+{
+    runDialog(false);
+    m_refresh();
+}
+
+void ServerListEditor::editServer()
+{
+    // Only a server node can be edited: any other key would decode to nonsense.
+    if (!isServerKey(m_model->selectedKey()))
+        return;
+    runDialog(true);
+    m_refresh();
+}
+
+void ServerListEditor::removeServer()
+{
+    const QString key = m_model->selectedKey();
+    // Only server nodes are removed: removing a root would drop the whole list at the next store.
+    if (isServerKey(key)) {
+        QMessageBox box(QMessageBox::Question, Translate(applicationTitle()),
+                        Translate(QStringLiteral("Do you want to remove")) + QLatin1Char(' ') + m_model->text(key)
+                            + QLatin1Char(' ') + Translate(QStringLiteral("server ?")),
+                        QMessageBox::Yes | QMessageBox::No, m_dialogParent);
+        box.setObjectName(QStringLiteral("removeQuestion"));
+        box.setTextFormat(Qt::PlainText);
+        if (box.exec() == QMessageBox::Yes)
+            m_model->removeNode(key);
+    }
+    m_refresh();
+}
+
+void ServerListEditor::onRenamed(const QString &key, const QString &text)
+{
+    if (m_renameSender && isServerKey(key))
+        m_renameSender(decodeServerKey(key), text);
+}
+
+} // namespace ksbcc

@@ -1,0 +1,367 @@
+#include "app/MainToolbar.h"
+#include "app/Master.h"
+#include "app/ServersPanel.h"
+#include "app/Splash.h"
+#include "app/TopLogo.h"
+#include "app/WindowArrange.h"
+#include "servers/ServerList.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+#include "support/Settings.h"
+#include "support/StartSequence.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace ksbcc;
+
+namespace {
+
+// Answers the next modal message box with the given button.
+void answerNextMessageBox(QMessageBox::StandardButton answer, QString *seenText = nullptr)
+{
+    QTimer::singleShot(0, [answer, seenText] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (seenText)
+            *seenText = box->text();
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+class tst_Master : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void bootLoadsServersOnce();
+    void captionOverride();
+    void toolbarKeysAndStates();
+    void panelToggles();
+    void versionStaysAtRightEdge();
+    void tileAndCascade();
+    void tileRectsCoverArea_data();
+    void tileRectsCoverArea();
+    void refreshRunsHandler();
+    void closingQuestion_data();
+    void closingQuestion();
+    void noQuestionWhenProgramCloses();
+    void splashShowsVersionAndCloses();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    QTemporaryDir m_settings;
+};
+
+void tst_Master::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+}
+
+void tst_Master::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
+    QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Kelvarok"), applicationTitle()).clear();
+}
+
+void tst_Master::bootLoadsServersOnce()
+{
+    createConfigFolder();
+    QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/servers/handwritten.ini"), serversIniPath()));
+    Master master;
+    QStringList steps;
+    connect(&master.startSequence(), &StartSequence::stepStarted, this, [&](const QString &s) { steps << s; });
+    QCOMPARE(master.state().GlobalQuality, QStringLiteral("0320x0200040"));
+    QVERIFY(QFileInfo(ConfigFolder()).isDir());
+    QCOMPARE(master.serverModel().nodeCount(), 0);
+    master.show();
+    QVERIFY(master.bootTimer()->isActive());
+    QCOMPARE(master.bootTimer()->interval(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 3000);
+    QCOMPARE(steps.first(), QStringLiteral("LoadServers"));
+    QCOMPARE(steps.count(QStringLiteral("LoadServers")), 1);
+    QCOMPARE(master.serverModel().childCount(kRootKey), 3);
+    QCOMPARE(master.state().srvNo, 3);
+    QTreeView *tree = master.findChild<QTreeView *>(QStringLiteral("Servers"));
+    QVERIFY(tree);
+    QVERIFY(tree->isExpanded(master.serverModel().indexForKey(kRootKey)));
+    QVERIFY(tree->isExpanded(master.serverModel().indexForKey(kMultiViewKey)));
+    QVERIFY(!master.bootTimer()->isActive());
+
+    // The view and the model agree on the selection.
+    const QString server = master.serverModel().childKeys(kRootKey).at(1);
+    tree->setCurrentIndex(master.serverModel().indexForKey(server));
+    QCOMPARE(master.serverModel().selectedKey(), server);
+    master.serverModel().setSelectedKey(kMultiViewKey);
+    QCOMPARE(tree->currentIndex(), master.serverModel().indexForKey(kMultiViewKey));
+    tree->collapse(master.serverModel().indexForKey(kRootKey));
+    QVERIFY(!master.serverModel().expanded(kRootKey));
+}
+
+void tst_Master::captionOverride()
+{
+    {
+        Master master;
+        QCOMPARE(master.windowTitle(), QStringLiteral("Kelvarok Sorbelin Control Center"));
+    }
+    QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Kelvarok"), applicationTitle())
+        .setValue(QStringLiteral("Title"), QStringLiteral("Harbour gate"));
+    Master master;
+    QCOMPARE(master.windowTitle(), QStringLiteral("Harbour gate"));
+}
+
+void tst_Master::toolbarKeysAndStates()
+{
+    Master master;
+    KeyedToolbar *bar = master.findChild<KeyedToolbar *>(QStringLiteral("mToolbar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->buttonKeys(), (QStringList {QStringLiteral("servers"), QStringLiteral("cams"), QStringLiteral("refresh"),
+                                              QStringLiteral("savwin"), QStringLiteral("tile"), QStringLiteral("pwd"),
+                                              QStringLiteral("help")}));
+    const QList<QPair<QString, QString>> captions {
+        {QStringLiteral("servers"), QStringLiteral("Servers")}, {QStringLiteral("cams"), QStringLiteral("See Cameras")},
+        {QStringLiteral("refresh"), QStringLiteral("Refresh")}, {QStringLiteral("savwin"), QStringLiteral("Video Windows")},
+        {QStringLiteral("tile"), QStringLiteral("Arrange")},    {QStringLiteral("pwd"), QStringLiteral("Password")},
+        {QStringLiteral("help"), QStringLiteral("Help")}};
+    for (const auto &[key, caption] : captions) {
+        QCOMPARE(bar->button(key)->text(), caption);
+        QVERIFY2(!bar->button(key)->icon().isNull(), qPrintable(key));
+    }
+    QVERIFY(bar->button(QStringLiteral("servers"))->isChecked());
+    QVERIFY(bar->button(QStringLiteral("cams"))->isChecked());
+    QVERIFY(!bar->button(QStringLiteral("refresh"))->isCheckable());
+    for (const QString &key : {QStringLiteral("savwin"), QStringLiteral("tile"), QStringLiteral("help")})
+        QVERIFY(bar->menu(key));
+    QCOMPARE(bar->entry(QStringLiteral("tileh"))->text(), QStringLiteral("Tile Horizontal"));
+    QCOMPARE(bar->entry(QStringLiteral("tilev"))->text(), QStringLiteral("Tile Vertical"));
+    QCOMPARE(bar->entry(QStringLiteral("cascade"))->text(), QStringLiteral("Cascade"));
+    QCOMPARE(bar->entry(QStringLiteral("about"))->text(), QStringLiteral("About..."));
+    QVERIFY(bar->entry(QStringLiteral("sep"))->isSeparator());
+
+    KeyedToolbar *sbar = master.findChild<KeyedToolbar *>(QStringLiteral("sToolbar"));
+    QCOMPARE(sbar->buttonKeys(), (QStringList {QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("remove")}));
+    QCOMPARE(sbar->button(QStringLiteral("add"))->text(), QStringLiteral("Add server"));
+    QCOMPARE(sbar->button(QStringLiteral("edit"))->text(), QStringLiteral("Edit server"));
+    QCOMPARE(sbar->button(QStringLiteral("remove"))->text(), QStringLiteral("Remove"));
+
+    QCOMPARE(master.cam(0)->text(), QStringLiteral("Open"));
+    QVERIFY(master.cam(1)->isSeparator());
+    QCOMPARE(master.cam(2)->text(), QStringLiteral("Reconnect"));
+    QCOMPARE(master.cam(3)->text(), QStringLiteral("New Remote Window"));
+    QVERIFY(master.findChild<QLabel *>(QStringLiteral("mStatusPanel4")));
+}
+
+void tst_Master::panelToggles()
+{
+    Master master;
+    master.resize(1200, 800);
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    KeyedToolbar *bar = master.mainToolbar();
+    QWidget *panel = master.findChild<QWidget *>(QStringLiteral("ServersPic"));
+    QWidget *tree = master.findChild<QWidget *>(QStringLiteral("Servers"));
+    QWidget *list = master.findChild<QWidget *>(QStringLiteral("OnlyCameras"));
+    QPushButton *see = master.findChild<QPushButton *>(QStringLiteral("SeeCameras"));
+    QCOMPARE(see->text(), QStringLiteral("Show selected cameras"));
+    QVERIFY(list->isVisible() && see->isVisible());
+    // Two thirds for the tree, one third for the list.
+    const double ratio = double(tree->height()) / (tree->height() + list->height());
+    QVERIFY2(qAbs(ratio - 0.66 / 0.99) < 0.02, qPrintable(QString::number(ratio)));
+    QVERIFY(qAbs(panel->width() - master.width() / 3) < 20);
+
+    bar->toolButton(QStringLiteral("cams"))->click();
+    QVERIFY(!bar->button(QStringLiteral("cams"))->isChecked());
+    QVERIFY(!list->isVisible() && !see->isVisible());
+    QTRY_VERIFY(tree->height() > panel->height() - 3 * master.serverToolbar()->height());
+    bar->toolButton(QStringLiteral("cams"))->click();
+    QVERIFY(list->isVisible() && see->isVisible());
+
+    bar->toolButton(QStringLiteral("servers"))->click();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!bar->button(QStringLiteral("servers"))->isChecked());
+    bar->toolButton(QStringLiteral("servers"))->click();
+    QVERIFY(panel->isVisible());
+}
+
+void tst_Master::versionStaysAtRightEdge()
+{
+    Master master;
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QLabel *version = master.findChild<QLabel *>(QStringLiteral("VersionInfo"));
+    QCOMPARE(version->text(), QStringLiteral("Version 6.00.200"));
+    for (int width : {900, 1400, 1100}) {
+        master.resize(width, 700);
+        QTRY_COMPARE(master.topLogo()->width() - version->geometry().right() - 1, 20);
+    }
+}
+
+void tst_Master::tileAndCascade()
+{
+    Master master;
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QMdiArea *area = master.windowArea();
+    for (int i = 0; i < 3; ++i) {
+        auto *w = area->addSubWindow(new QWidget);
+        w->show();
+    }
+    const QRect viewport = area->viewport()->rect();
+    master.mainToolbar()->entry(QStringLiteral("tileh"))->trigger();
+    QList<QMdiSubWindow *> windows = area->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *w : windows)
+        QCOMPARE(w->width(), viewport.width());
+    QVERIFY(windows.at(0)->y() < windows.at(1)->y());
+    master.mainToolbar()->entry(QStringLiteral("tilev"))->trigger();
+    for (QMdiSubWindow *w : windows)
+        QCOMPARE(w->height(), viewport.height());
+    QVERIFY(windows.at(0)->x() < windows.at(1)->x());
+    master.mainToolbar()->entry(QStringLiteral("cascade"))->trigger();
+    QVERIFY(windows.at(0)->pos() != windows.at(1)->pos());
+    QVERIFY(windows.at(0)->height() < viewport.height());
+}
+
+void tst_Master::tileRectsCoverArea_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("one") << 1 << true;
+    QTest::newRow("three strips") << 3 << true;
+    QTest::newRow("seven columns") << 7 << false;
+}
+
+void tst_Master::tileRectsCoverArea()
+{
+    QFETCH(int, count);
+    QFETCH(bool, horizontal);
+    const QRect area(0, 0, 1000, 601);
+    const QList<QRect> rects = tileRects(area, count, horizontal);
+    QCOMPARE(rects.size(), count);
+    int covered = 0;
+    for (int i = 0; i < count; ++i) {
+        covered += horizontal ? rects.at(i).height() : rects.at(i).width();
+        if (i > 0)
+            QCOMPARE(horizontal ? rects.at(i).top() : rects.at(i).left(),
+                     horizontal ? rects.at(i - 1).bottom() + 1 : rects.at(i - 1).right() + 1);
+    }
+    QCOMPARE(covered, horizontal ? area.height() : area.width());
+    QVERIFY(tileRects(area, 0, true).isEmpty());
+}
+
+void tst_Master::refreshRunsHandler()
+{
+    Master master;
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    int runs = 0;
+    master.setRefreshHandler([&] { ++runs; });
+    master.mainToolbar()->toolButton(QStringLiteral("refresh"))->click();
+    QCOMPARE(runs, 1);
+    QTest::keyClick(&master, Qt::Key_F5);
+    QCOMPARE(runs, 2);
+}
+
+void tst_Master::closingQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("sessionFileKept");
+    QTest::newRow("Yes saves") << int(QMessageBox::Yes) << true << true << true;
+    QTest::newRow("No deletes the session") << int(QMessageBox::No) << true << false << false;
+    QTest::newRow("Cancel keeps running") << int(QMessageBox::Cancel) << false << false << true;
+}
+
+void tst_Master::closingQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    QFETCH(bool, sessionFileKept);
+    const QString session = AppFolder() + QStringLiteral("lastsession.ini");
+    QVERIFY(WriteWholeFile(session, QStringLiteral("KSBCC#V2:\r\n")));
+
+    Master master;
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    bool savedCalled = false;
+    master.setSaveSessionHandler([&] { savedCalled = true; });
+    master.state().viewerLoading = true;
+    QSignalSpy closedSpy(&master, &Master::closed);
+    QString question;
+    answerNextMessageBox(QMessageBox::StandardButton(answer), &question);
+    master.closeByOperator();
+    QCOMPARE(question, QStringLiteral("Do you want to save all windows state to the next session ?"));
+    QCOMPARE(closedSpy.count() == 1, closed);
+    QCOMPARE(master.isVisible(), !closed);
+    QCOMPARE(savedCalled, saved);
+    QCOMPARE(FileExists(session), sessionFileKept);
+    QVERIFY(!master.state().viewerLoading);
+}
+
+void tst_Master::noQuestionWhenProgramCloses()
+{
+    const QString session = AppFolder() + QStringLiteral("lastsession.ini");
+    QVERIFY(WriteWholeFile(session, QStringLiteral("KSBCC#V2:\r\n")));
+    {
+        // The program closing itself.
+        Master master;
+        master.show();
+        QSignalSpy closedSpy(&master, &Master::closed);
+        master.close();
+        QCOMPARE(closedSpy.count(), 1);
+    }
+    {
+        // Viewer mode: the operator's close asks nothing either.
+        AppState state;
+        state.commandLine = QStringLiteral("/tmp/cameras.ksbcc");
+        Master master(&state);
+        master.show();
+        QSignalSpy closedSpy(&master, &Master::closed);
+        master.closeByOperator();
+        QCOMPARE(closedSpy.count(), 1);
+    }
+    QVERIFY(FileExists(session));
+}
+
+void tst_Master::splashShowsVersionAndCloses()
+{
+    auto *splash = new Splash;
+    QPointer<Splash> guard(splash);
+    QCOMPARE(splash->versionLabel()->text(), QStringLiteral("Version 6.00.200"));
+    QCOMPARE(splash->size(), splash->logo()->pixmap().size());
+    QCOMPARE(splash->versionLabel()->y(), 10);
+    QCOMPARE(splash->width() - splash->versionLabel()->geometry().right() - 1, 20);
+    QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(splash->outTimer()->interval(), 3000);
+    splash->show();
+    QVERIFY(splash->outTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+
+    // A splash picture in the program folder replaces the built-in one.
+    QDir().mkpath(AppFolder() + QStringLiteral("splash"));
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(AppFolder() + QStringLiteral("splash/splash.bmp"), "BMP"));
+    Splash custom;
+    QCOMPARE(custom.size(), QSize(200, 120));
+}
+
+QTEST_MAIN(tst_Master)
+#include "tst_master.moc"
