@@ -1,0 +1,64 @@
+#include "video/CameraSource.h"
+
+#include "protocol/Encodings.h"
+#include "servers/ServerTreeModel.h"
+
+namespace ksbcc {
+
+std::optional<CameraLine> cameraLineFromKey(const QString &key)
+{
+    if (!key.startsWith(QLatin1String("CAM")))
+        return std::nullopt;
+    const QStringList fields = CodesToText(key.mid(3)).mid(4).split(QLatin1Char('\t'));
+    CameraLine line;
+    line.device = fields.value(0);
+    line.name = fields.value(1);
+    line.streamBase = fields.value(2);
+    return line;
+}
+
+std::optional<CameraSource> cameraSourceFromTree(const ServerTreeModel &tree, const QString &cameraKey)
+{
+    const std::optional<CameraLine> line = cameraLineFromKey(cameraKey);
+    if (!line || !tree.contains(cameraKey))
+        return std::nullopt;
+    const QString group = tree.parentKey(cameraKey);
+    CameraSource source;
+    source.key = cameraKey;
+    source.camera = *line;
+    source.server = decodeServerKey(group);
+    if (!group.isEmpty())
+        source.serverText = tree.text(tree.parentKey(group));
+    return source;
+}
+
+QString streamAddress(const CameraLine &camera, const ServerRecord &server, const QString &token)
+{
+    return camera.streamBase + QLatin1Char('/') + server.user + QLatin1Char(':') + server.password
+           + QLatin1String("?live-special") + token;
+}
+
+QString cellCaption(const QString &cameraName, const QString &serverText)
+{
+    return cameraName + QLatin1String(" [") + serverText + QLatin1Char(']');
+}
+
+QString viewerCaption(const CameraSource &source)
+{
+    return source.camera.name + QLatin1String(" (") + source.serverText + QLatin1Char(')');
+}
+
+QString viewerCameraAddress(const CameraSource &source)
+{
+    return source.camera.streamBase + QLatin1Char('/') + source.server.user + QLatin1Char(':')
+           + source.server.password;
+}
+
+QString viewerPictureAddress(const CameraSource &source)
+{
+    return QLatin1String("http://") + source.server.address + QLatin1String("/$openlogin/") + source.server.user
+           + QLatin1Char('/') + source.server.password + QLatin1String("/kws_sorbelin$img?Device=")
+           + source.camera.device;
+}
+
+} // namespace ksbcc
