@@ -1,0 +1,487 @@
+#include "Fleet.h"
+#include "SimServer.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KSBCC_TEST_DATA "/session/") + name;
+}
+
+QJsonObject jsonObject(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning() << "not JSON:" << error.errorString() << bytes.left(200);
+    return doc.object();
+}
+
+} // namespace
+
+// Runs the real ksbcc-cli as a process against the simulated fleet and fixture files.
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void textConversions_data();
+    void textConversions();
+    void usageErrors_data();
+    void usageErrors();
+    void helpOnEverySubcommand_data();
+    void helpOnEverySubcommand();
+    void serversListAddRemove();
+    void serversReadsDesktopFile();
+    void showFixtures_data();
+    void showFixtures();
+    void showJsonAndPasswords();
+    void showBadFiles_data();
+    void showBadFiles();
+    void query();
+    void refresh();
+    void send();
+
+private:
+    Run cli(const QStringList &args, const QByteArray &input = QByteArray());
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QProcessEnvironment m_env;
+};
+
+Run tst_Cli::cli(const QStringList &args, const QByteArray &input)
+{
+    Run run;
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    p.start(QStringLiteral(KSBCC_CLI_PATH), args);
+    if (!p.waitForStarted(10000)) {
+        qWarning() << "cannot start" << KSBCC_CLI_PATH;
+        return run;
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    // The fleet lives on this thread's event loop: wait in a loop, never block it.
+    QEventLoop loop;
+    connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (p.state() != QProcess::NotRunning)
+        loop.exec();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        qWarning() << "ksbcc-cli did not finish:" << args;
+        return run;
+    }
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+void tst_Cli::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("KSBCC_HOME"), m_home->path());
+    m_env.remove(QStringLiteral("KSBCC_LOOKUP_URL"));
+}
+
+void tst_Cli::textConversions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("codes encode") << QStringList{"codes", "encode"} << QByteArray("AB\xff") << QByteArray("065066255");
+    QTest::newRow("codes decode") << QStringList{"codes", "decode"} << QByteArray("065066228") << QByteArray("AB\xe4");
+    QTest::newRow("codes decode short group") << QStringList{"codes", "decode"} << QByteArray("06566")
+                                              << QByteArray("A\x42");
+    QTest::newRow("base64 encode bytes") << QStringList{"base64", "encode"} << QByteArray("p\xe4ss\r\n")
+                                         << QByteArray("cORzcw0K");
+    QTest::newRow("base64 decode") << QStringList{"base64", "decode"} << QByteArray("aGk=") << QByteArray("hi");
+    QTest::newRow("base64 empty") << QStringList{"base64", "encode"} << QByteArray() << QByteArray();
+    QTest::newRow("urldecode") << QStringList{"urldecode"} << QByteArray("a+b%41%4G") << QByteArray("a bA\x04");
+    QTest::newRow("urldecode trailing %") << QStringList{"urldecode"} << QByteArray("x%") << QByteArray("x\0", 2);
+    QTest::newRow("json") << QStringList{"base64", "encode", "--json"} << QByteArray("hi")
+                          << QByteArray("{\n    \"result\": \"aGk=\"\n}\n");
+}
+
+void tst_Cli::textConversions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run r = cli(args, input);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, output);
+    QCOMPARE(r.err, QByteArray());
+}
+
+void tst_Cli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("codes sideways") << QStringList{"codes", "sideways"};
+    QTest::newRow("codes without direction") << QStringList{"codes"};
+    QTest::newRow("unknown option") << QStringList{"show", "--colour", "x"};
+    QTest::newRow("servers add short") << QStringList{"servers", "add", "127.0.0.1:1", "admin"};
+    QTest::newRow("servers list extra") << QStringList{"servers", "list", "x"};
+    QTest::newRow("query short") << QStringList{"query", "127.0.0.1:1"};
+    QTest::newRow("query bad timeout") << QStringList{"query", "127.0.0.1:1", "a", "b", "--timeout", "soon"};
+    QTest::newRow("send short") << QStringList{"send", "127.0.0.1:1", "a", "b"};
+    QTest::newRow("refresh extra") << QStringList{"refresh", "now"};
+}
+
+void tst_Cli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    const Run r = cli(args);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(r.err.startsWith("ksbcc-cli: "));
+    QCOMPARE(r.err.count('\n'), 1);
+}
+
+void tst_Cli::helpOnEverySubcommand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("usage");
+    QTest::newRow("top") << QStringList{"--help"} << QByteArray("Usage: ksbcc-cli COMMAND");
+    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode"})
+        QTest::newRow(c) << QStringList{QString::fromLatin1(c), "--help"} << "Usage: ksbcc-cli " + QByteArray(c);
+}
+
+void tst_Cli::helpOnEverySubcommand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, usage);
+    const Run r = cli(args);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith(usage), r.out.left(80).constData());
+    QVERIFY(r.out.contains("--json"));
+}
+
+void tst_Cli::serversListAddRemove()
+{
+    QCOMPARE(cli({"servers", "list"}).out, QByteArray()); // no file yet: no servers
+
+    QCOMPARE(cli({"servers", "add", "10.0.0.2:1001", "admin", "se cret"}).code, 0);
+    QCOMPARE(cli({"servers", "add", "10.0.0.3:1001", "op", "x"}).code, 0);
+    QCOMPARE(cli({"servers", "add", "10.0.0.2:1001", "other", "y"}).code, 0);
+
+    // The desktop program's form: the codes of address TAB user TAB password, one line each.
+    const QString path = m_home->filePath(QStringLiteral("configuration/servers.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1], QByteArray("049048046048046048046051058049048048049009111112009120\r"));
+    QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    Run r = cli({"servers", "add", "10.0.0.2:1001", "admin", "se cret"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("already listed"));
+    QCOMPARE(cli({"servers", "add", "10.0.0.9", "a\tb", "x"}).code, 2);
+    QCOMPARE(cli({"servers", "add", "10.0.0.9", "a", QStringLiteral("\u20ac\u4e2d")}).code, 2); // no single byte for it
+
+    r = cli({"servers", "list"});
+    QCOMPARE(r.out, QByteArray("10.0.0.2:1001\tadmin\t***\n10.0.0.3:1001\top\t***\n10.0.0.2:1001\tother\t***\n"));
+    r = cli({"servers", "list", "--json", "--show-passwords"});
+    const QJsonArray list = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[0].toObject().value("password").toString(), QStringLiteral("se cret"));
+
+    r = cli({"servers", "remove", "10.0.0.2:1001", "--json"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(jsonObject(r.out).value("removed").toInt(), 2);
+    QCOMPARE(cli({"servers", "list"}).out, QByteArray("10.0.0.3:1001\top\t***\n"));
+    r = cli({"servers", "remove", "10.0.0.2:1001"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("no server"));
+}
+
+void tst_Cli::serversReadsDesktopFile()
+{
+    // Written by hand as the desktop program would leave it: a blank line, a repeated record.
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("configuration")));
+    QFile f(m_home->filePath(QStringLiteral("configuration/servers.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("049048046048046048046051058049048048049009111112009120\r\n\r\n"
+            "049048046048046048046051058049048048049009111112009120\r\n"
+            "049009050\r\n");
+    f.close();
+    const Run r = cli({"servers", "list", "--show-passwords"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("10.0.0.3:1001\top\tx\n1\t2\t\n"));
+}
+
+void tst_Cli::showFixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArrayList>("lines");
+
+    QTest::newRow("session 0146") << "lastsession_0146.ini"
+                                  << QByteArrayList{"kind: session file", "header: KSBCC#V2:0146",
+                                                    "windows: 5 (2 line(s) skipped)",
+                                                    "window 3: Sch2x2  top 0  left 0  width 9600  height 7200 (twips)  state 0 (normal)",
+                                                    "  cell 0: camera 1 \"Lobby\" at http://127.0.0.1:8081/cam1  quality 0640x0480090 (opens with 0640x0480090)",
+                                                    "  cell 1: empty",
+                                                    "  map of server 127.0.0.1:8081  user admin  password ***"};
+    QTest::newRow("session 0099") << "lastsession_0099.ini"
+                                  << QByteArrayList{"revision: 99",
+                                                    "  cell 0: camera 1 \"Lobby\" at http://127.0.0.1:8081/cam1  quality 0640x0480090 (opens with %AUTOFORMAT%)"};
+    QTest::newRow("window set") << "Lobby.kws"
+                                << QByteArrayList{"kind: window set", "name: Lobby",
+                                                  "window: Sch3x3  top 1440  left 2880  width 9600  height 7200 (twips)  state 0 (normal)",
+                                                  "  cell 8: empty"};
+    QTest::newRow("viewer 0146") << "viewer_0146.ksbcc"
+                                 << QByteArrayList{"kind: viewer file (version 2)", "header: KSBCC*V2:0146", "title: Front desk",
+                                                   "frame interval: 300 ms",
+                                                   "  cell 2: server 127.0.0.1:8081  user admin  password ***  device 2  quality  (opens with 0320x0200040)  caption \"Gate [Head office]\""};
+    QTest::newRow("viewer 0101") << "viewer_0101.ksbcc"
+                                 << QByteArrayList{"revision: 101",
+                                                   "  cell 0: server 127.0.0.1:8081  user admin  password ***  device 1  quality 0640x0480090 (opens with %AUTOFORMAT%)  caption \"Lobby [Head office]\""};
+    QTest::newRow("old viewer") << "lobby.ksbcc"
+                                << QByteArrayList{"kind: viewer file (old plain-text form)", "caption: LOBBY",
+                                                  "frame interval: 250 ms"};
+}
+
+void tst_Cli::showFixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArrayList, lines);
+    const Run r = cli({"show", fixture(file)});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QByteArrayList out = r.out.split('\n');
+    for (const QByteArray &line : lines)
+        QVERIFY2(out.contains(line), line.constData());
+    QVERIFY(!r.out.contains("secret"));
+}
+
+void tst_Cli::showJsonAndPasswords()
+{
+    Run r = cli({"show", "--json", fixture(QStringLiteral("viewer_0146.ksbcc"))});
+    QCOMPARE(r.code, 0);
+    QJsonObject o = jsonObject(r.out);
+    QCOMPARE(o.value("kind").toString(), QStringLiteral("viewer"));
+    QCOMPARE(o.value("form").toInt(), 2);
+    QCOMPARE(o.value("revision").toInt(), 146);
+    QJsonArray cells = o.value("windows").toArray().at(0).toObject().value("cells").toArray();
+    QCOMPARE(cells.size(), 4);
+    QCOMPARE(cells[1].toObject().value("empty").toBool(), true);
+    QCOMPARE(cells[3].toObject().value("server").toObject().value("password").toString(), QStringLiteral("***"));
+    QCOMPARE(cells[0].toObject().value("opensWith").toString(), QStringLiteral("0640x0480090"));
+    QVERIFY(!r.out.contains("secret"));
+
+    r = cli({"show", "--json", "--show-passwords", fixture(QStringLiteral("viewer_0146.ksbcc"))});
+    cells = jsonObject(r.out).value("windows").toArray().at(0).toObject().value("cells").toArray();
+    QCOMPARE(cells[3].toObject().value("server").toObject().value("password").toString(), QStringLiteral("p\u00e4ss"));
+
+    // The map window's key carries the server record: only given whole on request.
+    r = cli({"show", "--json", fixture(QStringLiteral("lastsession_0146.ini"))});
+    o = jsonObject(r.out);
+    QCOMPARE(o.value("kind").toString(), QStringLiteral("session"));
+    QCOMPARE(o.value("skippedLines").toInt(), 2);
+    const QJsonArray windows = o.value("windows").toArray();
+    QCOMPARE(windows.size(), 5);
+    const QJsonObject map = windows[2].toObject();
+    QVERIFY(!map.contains("nodeKey"));
+    QCOMPARE(map.value("server").toObject().value("address").toString(), QStringLiteral("127.0.0.1:8081"));
+    QCOMPARE(windows[4].toObject().value("windowState").toInt(), 1);
+    r = cli({"show", "--json", "--show-passwords", fixture(QStringLiteral("lastsession_0146.ini"))});
+    QVERIFY(jsonObject(r.out).value("windows").toArray()[2].toObject().value("nodeKey").toString().startsWith(u"MAPSRV"));
+}
+
+void tst_Cli::showBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("content"); // written to a file; "<missing>" and "<folder>" are special
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("missing") << QByteArray("<missing>") << QByteArray("no such file");
+    QTest::newRow("folder") << QByteArray("<folder>") << QByteArray("is a folder");
+    QTest::newRow("empty") << QByteArray() << QByteArray("not a session file, window set or viewer file");
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x00\x01\xff", 7) << QByteArray("not a session file");
+    QTest::newRow("session V1") << QByteArray("075083066067067035086049013010") << QByteArray("no KSBCC#V2: header");
+    QTest::newRow("digits, no session") << QByteArray("999999999") << QByteArray("no KSBCC#V2: header");
+    QTest::newRow("viewer header only") << QByteArray("KSBCC*V2:0146") << QByteArray("names no grid kind");
+    QTest::newRow("viewer garbage body") << QByteArray("KSBCC*V2:0146%%%%\x01\x02\xff====") << QByteArray("names no grid kind");
+}
+
+void tst_Cli::showBadFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, message);
+    QString path = m_home->filePath(QStringLiteral("file.ksbcc"));
+    if (content == "<folder>") {
+        path = m_home->path();
+    } else if (content != "<missing>") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    for (const QStringList &args : {QStringList{"show", path}, QStringList{"show", "--json", path}}) {
+        const Run r = cli(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+}
+
+void tst_Cli::query()
+{
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("office");
+    st.user = QStringLiteral("admin");
+    st.password = QStringLiteral("pw");
+    st.systemName = QStringLiteral("Office");
+    st.version = QStringLiteral("5.3.0.1854");
+    st.armed = true;
+    st.cameras = {{1, QStringLiteral("Front"), {}}, {2, QStringLiteral("Back"), {}}};
+    fleetsim::SimServer *s = fleet.addServer(st);
+
+    Run r = cli({"query", s->address(), "admin", "pw"});
+    QCOMPARE(r.code, 0);
+    const QByteArrayList lines = r.out.split('\n');
+    QVERIFY(lines.contains("status: 200"));
+    QVERIFY(lines.contains("systemName: Office"));
+    QVERIFY(lines.contains("version: 5.3.0.1854"));
+    QVERIFY(lines.contains("armed: true"));
+    // Every field on its own line: multi-line values are escaped.
+    QVERIFY(r.out.contains("collectedText: ROZIDOZID"));
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
+
+    r = cli({"query", s->address(), "admin", "pw", "--json"});
+    const QJsonObject o = jsonObject(r.out);
+    QCOMPARE(o.value("status").toInt(), 200);
+    QCOMPARE(o.value("cameras").toInt(), 2);
+    QVERIFY(o.value("collectedText").toString().contains(u"\r\nSYN:Office\r\n"));
+
+    r = cli({"query", s->address(), "admin", "wrong"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.out.split('\n').contains("status: 401"));
+    QVERIFY2(r.err.contains("status 401"), r.err.constData());
+
+    fleetsim::ServerState silent;
+    silent.name = QStringLiteral("silent");
+    silent.failure = fleetsim::Failure::Hang;
+    fleetsim::SimServer *h = fleet.addServer(silent);
+    QElapsedTimer timer;
+    timer.start();
+    r = cli({"query", h->address(), "a", "b", "--timeout", "300"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("status 404"));
+    QVERIFY(timer.elapsed() < 20000);
+}
+
+void tst_Cli::refresh()
+{
+    fleetsim::Fleet fleet;
+    QStringList addresses;
+    for (const char *name : {"alpha", "beta", "gamma"}) {
+        fleetsim::ServerState st;
+        st.name = QString::fromLatin1(name);
+        st.user = QStringLiteral("admin");
+        st.password = QStringLiteral("pw");
+        st.systemName = st.name.toUpper();
+        st.version = QStringLiteral("5.3");
+        st.cameras = {{1, QStringLiteral("Front"), {}}};
+        st.armed = st.name == u"beta";
+        // The first server answers late, so replies arrive out of list order.
+        st.latencyMs = st.name == u"alpha" ? 400 : 0;
+        addresses << fleet.addServer(st)->address();
+        QCOMPARE(cli({"servers", "add", addresses.last(), "admin", "pw"}).code, 0);
+    }
+
+    Run r = cli({"refresh"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, (addresses[0] + u"\t200\tALPHA\t5.3\t1\tdisarmed\n" + addresses[1] + u"\t200\tBETA\t5.3\t1\tarmed\n"
+                     + addresses[2] + u"\t200\tGAMMA\t5.3\t1\tdisarmed\n").toUtf8());
+
+    fleetsim::ServerState silent;
+    silent.name = QStringLiteral("silent");
+    silent.failure = fleetsim::Failure::Hang;
+    const QString hung = fleet.addServer(silent)->address();
+    QCOMPARE(cli({"servers", "add", hung, "x", "y"}).code, 0);
+    QCOMPARE(cli({"servers", "add", "127.0.0.1:1", "x", "y"}).code, 0); // nothing listens there
+
+    QElapsedTimer timer;
+    timer.start();
+    r = cli({"refresh", "--timeout", "1500", "--json"});
+    // All queried at once: the two silent ones cost one time-out, not two.
+    QVERIFY2(timer.elapsed() < 2 * 1500 + 1500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("2 of 5 server(s) did not answer"));
+    const QJsonObject o = jsonObject(r.out);
+    QCOMPARE(o.value("answered").toInt(), 3);
+    const QJsonArray servers = o.value("servers").toArray();
+    QCOMPARE(servers.size(), 5);
+    QCOMPARE(servers[3].toObject().value("address").toString(), hung);
+    QCOMPARE(servers[3].toObject().value("status").toInt(), 404);
+    QCOMPARE(servers[1].toObject().value("armed").toBool(), true);
+}
+
+void tst_Cli::send()
+{
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("office");
+    st.user = QStringLiteral("admin");
+    st.password = QStringLiteral("pw");
+    st.account = QStringLiteral("office1");
+    fleetsim::SimServer *s = fleet.addServer(st);
+    fleet.registry().addCommandPrefix("hello", [](fleetsim::CommandContext &c) {
+        return fleetsim::SimReply::text(200, "Hi " + c.decodedCommand().toLatin1());
+    });
+    m_env.insert(QStringLiteral("KSBCC_LOOKUP_URL"), fleet.lookupUrl());
+
+    Run r = cli({"send", s->address(), "admin", "pw", "hello there"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("Hi hello there"));
+    QCOMPARE(fleet.requestsTo(QStringLiteral("office")).last().target,
+             QByteArray("/$openlogin/admin/pw/kws_sorbelin$hello%20there"));
+
+    // A dynamic-address account is looked up first.
+    r = cli({"send", "kelvarok-ip.net/office1", "admin", "pw", "hello", "--json"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject o = jsonObject(r.out);
+    QCOMPARE(o.value("status").toInt(), 200);
+    QCOMPARE(o.value("reply").toString(), QStringLiteral("Hi hello"));
+
+    r = cli({"send", "kelvarok-ip.net/nobody", "admin", "pw", "hello"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("could not be looked up"));
+
+    r = cli({"send", s->address(), "admin", "wrong", "hello"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("status 401"));
+
+    r = cli({"send", "127.0.0.1:1", "admin", "pw", "hello", "--timeout", "2000"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("no reply"));
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"

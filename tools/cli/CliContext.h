@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ksbcc::cli {
+
+// Exit codes shared by every subcommand.
+enum ExitCode { ExitOk = 0, ExitPartial = 1, ExitError = 2 };
+
+// Standard output and error of the command-line program. Results go to standard output as
+// bytes (nothing added); errors are one line on standard error.
+class CliContext
+{
+public:
+    void write(const QByteArray &bytes);
+    void writeLine(const QString &line);
+    void writeJson(const QJsonValue &value);
+    void writeError(const QString &line);
+    // Writes "ksbcc-cli: message" on standard error and returns code.
+    int fail(const QString &message, int code = ExitError);
+};
+
+// Parses the arguments of one subcommand. args[0] names the subcommand ("servers add"), the
+// rest are its arguments. Adds --help and --json. Returns an exit code when the program should
+// stop here (help shown, or an error already reported), nothing when the caller goes on.
+std::optional<int> parseSubcommand(CliContext &io, QCommandLineParser &parser, const QStringList &args,
+                                   int minPositional, int maxPositional);
+
+// True when --json was given (only after parseSubcommand).
+bool wantsJson(const QCommandLineParser &parser);
+
+} // namespace ksbcc::cli

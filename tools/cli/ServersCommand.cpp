@@ -1,0 +1,150 @@
+#include "ServersCommand.h"
+
+#include "servers/ServerList.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/Codepage.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace ksbcc::cli {
+
+namespace {
+
+const QString kMask = QStringLiteral("***");
+
+// The list as the desktop program's tree holds it: file order, a repeated line once.
+QList<ServerRecord> loadRecords(ServerTreeModel &model, const QString &path)
+{
+    LoadServers(model, path);
+    QList<ServerRecord> records;
+    for (const QString &field : serverFieldsOf(model))
+        records.append(decodeCodedRecord(field));
+    return records;
+}
+
+// A record field must survive the stored form: no TAB or line break, single-byte characters only.
+QString unstorable(const QString &value)
+{
+    for (QChar c : value) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            return QStringLiteral("contains a TAB or line break");
+        if (singleByteCode(c) < 0)
+            return QStringLiteral("contains the character %1, which the server list cannot store").arg(c);
+    }
+    return QString();
+}
+
+int list(CliContext &io, const QCommandLineParser &parser)
+{
+    ServerTreeModel model;
+    const QList<ServerRecord> records = loadRecords(model, serversIniPath());
+    const bool show = parser.isSet(QStringLiteral("show-passwords"));
+    if (wantsJson(parser)) {
+        QJsonArray array;
+        for (const ServerRecord &r : records)
+            array.append(QJsonObject{{QStringLiteral("address"), r.address},
+                                     {QStringLiteral("user"), r.user},
+                                     {QStringLiteral("password"), show ? r.password : kMask}});
+        io.writeJson(array);
+        return ExitOk;
+    }
+    for (const ServerRecord &r : records)
+        io.writeLine(r.address + u'\t' + r.user + u'\t' + (show ? r.password : kMask));
+    return ExitOk;
+}
+
+int add(CliContext &io, const QCommandLineParser &parser, const QStringList &pos)
+{
+    const ServerRecord record{pos.value(1), pos.value(2), pos.value(3)};
+    if (record.address.trimmed().isEmpty())
+        return io.fail(QStringLiteral("servers add: the address is empty"));
+    const QStringList names = {QStringLiteral("address"), QStringLiteral("user name"), QStringLiteral("password")};
+    const QStringList values = {record.address, record.user, record.password};
+    for (int i = 0; i < 3; ++i) {
+        const QString why = unstorable(values[i]);
+        if (!why.isEmpty())
+            return io.fail(QStringLiteral("servers add: the ") + names[i] + u' ' + why);
+    }
+
+    const QString path = serversIniPath();
+    ServerTreeModel model;
+    loadRecords(model, path);
+    if (!model.addNode(kRootKey, serverKey(record), QStringLiteral("Server"), QStringLiteral("server")))
+        return io.fail(QStringLiteral("servers add: this server (same address, user and password) is already listed"));
+    createConfigFolder();
+    if (!writeServerList(model, path))
+        return io.fail(QStringLiteral("servers add: cannot write ") + path);
+    if (wantsJson(parser))
+        io.writeJson(QJsonObject{{QStringLiteral("added"), record.address}, {QStringLiteral("file"), path}});
+    else
+        io.writeLine(QStringLiteral("added ") + record.address);
+    return ExitOk;
+}
+
+int remove(CliContext &io, const QCommandLineParser &parser, const QString &address)
+{
+    const QString path = serversIniPath();
+    ServerTreeModel model;
+    loadRecords(model, path);
+    int removed = 0;
+    for (const QString &key : model.childKeys(kRootKey)) {
+        if (isServerKey(key) && decodeServerKey(key).address == address) {
+            model.removeNode(key);
+            ++removed;
+        }
+    }
+    if (removed == 0)
+        return io.fail(QStringLiteral("servers remove: no server with the address ") + address);
+    if (!writeServerList(model, path))
+        return io.fail(QStringLiteral("servers remove: cannot write ") + path);
+    if (wantsJson(parser))
+        io.writeJson(QJsonObject{{QStringLiteral("removed"), removed}, {QStringLiteral("address"), address}});
+    else
+        io.writeLine(QStringLiteral("removed %1 server(s) with the address %2").arg(removed).arg(address));
+    return ExitOk;
+}
+
+} // namespace
+
+int runServers(CliContext &io, const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lists, adds and removes servers in servers.ini of the program folder\n"
+                       "($KSBCC_HOME/configuration when KSBCC_HOME is set), as the desktop program stores it.\n"
+                       "  list                          one line per server: address, user, password (masked)\n"
+                       "  add ADDRESS USER PASSWORD     appends a server\n"
+                       "  remove ADDRESS                removes every server with that address\n"
+                       "Note: a running desktop program rewrites the file from its own list at every refresh."));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("list, add or remove."),
+                                 QStringLiteral("list|add|remove [arguments]"));
+    parser.addOption(QCommandLineOption(QStringLiteral("show-passwords"), QStringLiteral("list: show passwords in clear.")));
+    QStringList sub = args;
+    sub[0] = QStringLiteral("servers");
+    if (auto stop = parseSubcommand(io, parser, sub, 1, 4))
+        return *stop;
+    const QStringList pos = parser.positionalArguments();
+    const QString action = pos.first();
+    if (action == u"list") {
+        if (pos.size() != 1)
+            return io.fail(QStringLiteral("servers list: takes no arguments"));
+        return list(io, parser);
+    }
+    if (action == u"add") {
+        if (pos.size() != 4)
+            return io.fail(QStringLiteral("servers add: needs ADDRESS USER PASSWORD"));
+        return add(io, parser, pos);
+    }
+    if (action == u"remove") {
+        if (pos.size() != 2)
+            return io.fail(QStringLiteral("servers remove: needs ADDRESS"));
+        return remove(io, parser, pos.at(1));
+    }
+    return io.fail(QStringLiteral("servers: unknown action \"") + action + QStringLiteral("\" (list, add or remove)"));
+}
+
+} // namespace ksbcc::cli

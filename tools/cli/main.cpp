@@ -1,0 +1,63 @@
+#include "CliContext.h"
+#include "NetworkCommands.h"
+#include "ServersCommand.h"
+#include "ShowCommand.h"
+#include "TextCommands.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+using namespace ksbcc::cli;
+
+namespace {
+
+const char *const kUsage =
+    "Usage: ksbcc-cli COMMAND [options] [arguments]\n"
+    "\n"
+    "The command-line companion of the control center. It shares the desktop program's files\n"
+    "(the program folder, or $KSBCC_HOME when set).\n"
+    "\n"
+    "Commands:\n"
+    "  servers list|add|remove      the server list (servers.ini)\n"
+    "  query ADDRESS USER PASSWORD  one status query; every field of the report\n"
+    "  refresh                      queries every stored server at once; one line per server\n"
+    "  send ADDRESS USER PASSWORD COMMAND   one remote command, printing the reply\n"
+    "  show FILE                    decodes a session file, window set or viewer file\n"
+    "  codes encode|decode          three-digit byte codes (standard input to standard output)\n"
+    "  base64 encode|decode         base64 (standard input to standard output)\n"
+    "  urldecode                    undoes URL escapes (standard input to standard output)\n"
+    "\n"
+    "Every command takes --json for machine-readable output and --help for its own help.\n"
+    "Exit codes: 0 success, 1 refresh with servers that did not answer, 2 error.\n";
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ksbcc-cli"));
+    CliContext io;
+
+    const QStringList args = QCoreApplication::arguments();
+    const QString command = args.value(1);
+    if (command.isEmpty())
+        return io.fail(QStringLiteral("no command given (see ksbcc-cli --help)"));
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        io.write(QByteArray(kUsage));
+        return ExitOk;
+    }
+
+    const std::map<QString, std::function<int(CliContext &, const QStringList &)>> commands = {
+        {QStringLiteral("servers"), runServers}, {QStringLiteral("query"), runQuery},
+        {QStringLiteral("refresh"), runRefresh}, {QStringLiteral("send"), runSend},
+        {QStringLiteral("show"), runShow},       {QStringLiteral("codes"), runCodes},
+        {QStringLiteral("base64"), runBase64},   {QStringLiteral("urldecode"), runUrlDecode},
+    };
+    const auto it = commands.find(command);
+    if (it == commands.end())
+        return io.fail(QStringLiteral("unknown command \"") + command + QStringLiteral("\" (see ksbcc-cli --help)"));
+    // The subcommand sees its own name first, then its arguments.
+    return it->second(io, args.mid(1));
+}
