@@ -1,5 +1,6 @@
 #include "CommandRegistry.h"
 #include "Endpoints.h"
+#include "SiteMapEndpoints.h"
 
 namespace fleetsim {
 
@@ -9,6 +10,7 @@ const CommandRegistry &CommandRegistry::standard()
         CommandRegistry r;
         registerStatusEndpoints(r);
         registerPictureEndpoints(r);
+        registerSiteMapEndpoints(r);
         // Further areas: one line each, e.g. registerAdminEndpoints(r);
         return r;
     }();
