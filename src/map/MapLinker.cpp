@@ -1,6 +1,7 @@
 #include "map/MapLinker.h"
 
 #include "protocol/Encodings.h"
+#include "servers/ServerTreeModel.h"
 
 namespace ksbcc {
 
@@ -123,6 +124,22 @@ QString linkMapDescription(const QString &description, const QString &serverKey,
         }
     }
     return lines.join(QStringLiteral("\r\n"));
+}
+
+QString linkMapDescription(const QString &description, const QString &serverKey,
+                           const ServerTreeModel &tree)
+{
+    QList<MapTreeNode> nodes;
+    const QStringList keys = tree.keysInIndexOrder();
+    nodes.reserve(keys.size());
+    for (const QString &key : keys) {
+        // Only list nodes can link; the rest need not be looked at.
+        if (!key.startsWith(u"CAM") && !key.startsWith(u"INP") && !key.startsWith(u"OUT"))
+            continue;
+        const QString parent = tree.parentKey(key);
+        nodes.append({key, parent, parent.isEmpty() ? QString() : tree.parentKey(parent), tree.text(key)});
+    }
+    return linkMapDescription(description, serverKey, nodes);
 }
 
 } // namespace ksbcc

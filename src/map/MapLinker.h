@@ -5,6 +5,8 @@
 
 namespace ksbcc {
 
+class ServerTreeModel;
+
 // One node of the server tree as the map linking sees it, in the tree's index order.
 struct MapTreeNode
 {
@@ -20,6 +22,10 @@ struct MapTreeNode
 // Only nodes that belong to the server with the key serverKey are linked.
 QString linkMapDescription(const QString &description, const QString &serverKey,
                            const QList<MapTreeNode> &nodes);
+
+// The same against the live server tree, visited in index order.
+QString linkMapDescription(const QString &description, const QString &serverKey,
+                           const ServerTreeModel &tree);
 
 // The input number of a status line's field 0 as the map names it: "EXT" + at least five digits.
 QString mapInputReference(const QString &inputNumber);

@@ -1,0 +1,125 @@
+#include "map/ui/MapAction.h"
+
+#include "map/MapChoice.h"
+#include "map/MapLinker.h"
+#include "map/SiteMapFetch.h"
+#include "map/ui/MapControl.h"
+#include "map/ui/WinMap.h"
+#include "protocol/HttpClient.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "support/Codepage.h"
+#include "support/Files.h"
+#include "support/Translate.h"
+#include "support/Twips.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace ksbcc {
+
+namespace {
+
+constexpr int DefaultMapWidth = 720;
+
+// Qt reads "[*]" in a window title as the modified marker; a server name may hold it.
+QString plainTitle(const QString &text)
+{
+    QString t = text;
+    return t.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
+}
+
+void setContentHeight(QMdiSubWindow *sub, QWidget *content, int height)
+{
+    const int frame = sub->height() - content->height();
+    sub->resize(sub->width(), frame + height);
+}
+
+// Hands the files to the control through a private folder that is removed right after.
+void loadIntoControl(MapControl *control, const QByteArray &picture, const QString &description)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        control->LoadMap(QString(), QString());
+        return;
+    }
+    const QString picturePath = dir.filePath(QStringLiteral("map.tmp"));
+    const QString descriptionPath = dir.filePath(QStringLiteral("mapini.tmp"));
+    WriteBytesFile(picturePath, picture, FileAccess::OwnerOnly);
+    WriteBytesFile(descriptionPath, toSingleByte(description), FileAccess::OwnerOnly);
+    control->LoadMap(descriptionPath, picturePath);
+    dir.remove();
+}
+
+void applyStoredPlacement(QMdiSubWindow *sub, const AppState &state)
+{
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    sub->move(int(state.NextWin_Left / tx), int(state.NextWin_Top / ty));
+    sub->resize(int(state.NextWin_Width / tx), int(state.NextWin_Height / ty));
+    switch (state.NextWin_WindowState) {
+    case 1:
+        sub->showMinimized();
+        break;
+    case 2:
+        sub->showMaximized();
+        break;
+    default:
+        sub->showNormal();
+        break;
+    }
+}
+
+} // namespace
+
+WinMap *openMapWindow(const MapWindowHost &host, const QString &mapNodeKey, const QString &serverKey)
+{
+    if (!host.area || !host.tree)
+        return nullptr;
+    const QString server = serverKey.isEmpty() ? host.tree->parentKey(mapNodeKey) : serverKey;
+
+    auto *window = new WinMap;
+    window->Tag = mapNodeKey;
+    window->setWindowTitle(Translate(QStringLiteral("Retrieving map information...")));
+    QMdiSubWindow *sub = host.area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(DefaultMapWidth, sub->height());
+    sub->show();
+    setContentHeight(sub, window, 0);
+
+    // The operator may close the window, or the whole program, while the map is on its way.
+    QPointer<WinMap> guard(window);
+    QPointer<ServerTreeModel> tree(host.tree);
+    HttpClient &http = host.http ? *host.http : HttpClient::instance();
+    const SiteMapData data = fetchSiteMap(http, decodeServerKey(server));
+    if (!guard || !tree)
+        return nullptr;
+
+    loadIntoControl(window->MAP(), data.picture, linkMapDescription(data.description, server, *tree));
+
+    if (host.mainWindow)
+        sub->resize(sub->width(), int(0.8 * host.mainWindow->height()));
+    window->Tag = server;
+    window->setWindowTitle(plainTitle(tree->text(server)));
+    if (host.state && host.state->NextWin)
+        applyStoredPlacement(sub, *host.state);
+
+    const std::function<void()> hit = host.hitDoubleClick;
+    QObject::connect(window, &WinMap::ItemChosen, window, [tree, hit](const QString &key) {
+        if (!tree)
+            return;
+        const QString target = chosenMapNode(key, [&](const QString &k) { return tree->contains(k); });
+        // An item whose node is gone does nothing (rather than acting on some other selection).
+        if (target.isEmpty())
+            return;
+        tree->setSelectedKey(target);
+        if (hit)
+            hit();
+    });
+    return window;
+}
+
+} // namespace ksbcc
