@@ -125,7 +125,11 @@ void MapControl::paintEvent(QPaintEvent *)
             continue;
         // Labels are plain text from the server, drawn with a halo to stay readable on the plan.
         const QString label = fm.elidedText(item.label, Qt::ElideRight, 240);
-        const QPointF at = c + QPointF(radius + 4, fm.ascent() / 2.0 - 1);
+        QPointF at = c + QPointF(radius + 4, fm.ascent() / 2.0 - 1);
+        // Near the right edge the label goes to the left of its marker.
+        const int labelWidth = fm.horizontalAdvance(label);
+        if (at.x() + labelWidth > width() && c.x() - radius - 4 - labelWidth >= 0)
+            at.setX(c.x() - radius - 4 - labelWidth);
         QPainterPath path;
         path.addText(at, font(), label);
         p.setPen(QPen(QColor(255, 255, 255, 220), 3));
