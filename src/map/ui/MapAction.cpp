@@ -29,7 +29,7 @@ constexpr int DefaultMapWidth = 720;
 QString plainTitle(const QString &text)
 {
     QString t = text;
-    return t.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
+    return t.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 void setContentHeight(QMdiSubWindow *sub, QWidget *content, int height)
