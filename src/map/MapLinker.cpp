@@ -13,7 +13,7 @@ struct Candidate
 {
     ItemKind kind;
     QString key;
-    QString field0;
+    QString reference; // what the map's item reference must equal
     QString text;
 };
 
@@ -51,29 +51,31 @@ QList<Candidate> candidatesOf(const QString &serverKey, const QList<MapTreeNode>
         QString field0;
         if (!decodeField0(node.key, &field0))
             continue;
-        result.append({kind, node.key, field0, node.text});
+        // A camera without a device number never links.
+        if (kind == ItemKind::Camera && field0.isEmpty())
+            continue;
+        QString reference = field0;
+        if (kind == ItemKind::Input)
+            reference = mapInputReference(field0);
+        else if (kind == ItemKind::Output)
+            reference = u"OUT" + field0;
+        result.append({kind, node.key, reference, node.text});
     }
     return result;
 }
 
 // The linked first field for this candidate, or an empty text when it does not match.
-QString linkedFirstField(const Candidate &c, const QString &first)
+QString linkedFirstField(const Candidate &c, QStringView tag, QStringView reference)
 {
-    const QString tag = first.left(3);
-    const QString reference = first.mid(4);
+    if (reference != c.reference)
+        return {};
     switch (c.kind) {
     case ItemKind::Camera:
-        if (!c.field0.isEmpty() && c.field0 == reference)
-            return u"CAM=" + c.key;
-        break;
+        return u"CAM=" + c.key;
     case ItemKind::Input:
-        if (tag == u"SEN" && reference == mapInputReference(c.field0))
-            return u"SEN=" + c.key;
-        break;
+        return tag == u"SEN" ? QString(u"SEN=" + c.key) : QString();
     case ItemKind::Output:
-        if (tag == u"OUT" && reference == u"OUT" + c.field0)
-            return u"OUT=" + c.key;
-        break;
+        return tag == u"OUT" ? QString(u"OUT=" + c.key) : QString();
     }
     return {};
 }
@@ -114,12 +116,22 @@ QString linkMapDescription(const QString &description, const QString &serverKey,
     QStringList lines = description.split(QStringLiteral("\r\n"));
     // The last piece (normally empty after the final CR LF) is kept unexamined.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        QStringList fields = lines.at(i).split(u',');
+        if (candidates.isEmpty())
+            break;
+        // Most lines link nothing: look at the first field alone until one does.
+        const QString &line = lines.at(i);
+        const qsizetype comma = line.indexOf(u',');
+        QString first = comma < 0 ? line : line.left(comma);
+        QStringList fields;
         for (const Candidate &c : candidates) {
-            const QString linked = linkedFirstField(c, fields.first());
+            const QString linked = linkedFirstField(c, QStringView(first).left(3),
+                                                    first.size() > 4 ? QStringView(first).mid(4) : QStringView());
             if (linked.isEmpty())
                 continue;
-            fields.first() = linked;
+            if (fields.isEmpty())
+                fields = lines.at(i).split(u',');
+            // The first field changes, so later nodes are tested against the linked one.
+            fields.first() = first = linked;
             lines[i] = fields.join(u',') + u',' + c.text;
         }
     }
