@@ -8,6 +8,8 @@
 #include "support/Paths.h"
 #include "support/Translate.h"
 
+#include <QRegularExpression>
+
 namespace ksbcc {
 namespace {
 
@@ -115,8 +117,14 @@ QByteArray serverListContent(const ServerTreeModel &model)
 {
     QByteArray out;
     const QStringList fields = serverFieldsOf(model);
-    for (const QString &field : fields)
-        out += toSingleByte(field) + "\r\n";
+    for (QString field : fields) {
+        // Coded records are digits only. A hand-edited entry with a line end, quote or comma
+        // would read back as other lines (a stray quote swallows the servers after it), so
+        // those characters are not written.
+        field.remove(QRegularExpression(QStringLiteral("[\r\n\",]")));
+        if (!field.isEmpty())
+            out += toSingleByte(field) + "\r\n";
+    }
     return out;
 }
 

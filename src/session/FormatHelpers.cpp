@@ -17,9 +17,9 @@ int cellCountOfKind(const QString &kind)
 
 QString revisionText(int revision)
 {
-    if (revision < 0)
-        return QString::number(revision);
-    return QStringLiteral("%1").arg(revision, 4, 10, QLatin1Char('0'));
+    // The header has room for four digits; a revision read from a hostile file must not shift
+    // the body that follows it.
+    return QStringLiteral("%1").arg(qBound(0, revision, 9999), 4, 10, QLatin1Char('0'));
 }
 
 } // namespace ksbcc

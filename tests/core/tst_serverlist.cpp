@@ -41,6 +41,7 @@ private slots:
     void untidyFile();
     void writtenFileIsByteIdentical();
     void removeThenStoreKeepsOrder();
+    void strayQuoteDoesNotSwallowLaterServers();
     void failedSaveKeepsTreeAndFile();
     void killedDuringSaveLeavesOldFile();
 
@@ -159,6 +160,26 @@ void tst_ServerList::writtenFileIsByteIdentical()
     struct stat st {};
     QCOMPARE(stat(QFile::encodeName(m_path).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
+}
+
+void tst_ServerList::strayQuoteDoesNotSwallowLaterServers()
+{
+    // A hand-edited quoted entry spanning a line end: written back as it was read, its quote
+    // would open a field that runs over the servers after it.
+    const QString content = QStringLiteral("065\r\n\"066\n\"067\"\r\n068\r\n\"069\r\n");
+    ServerTreeModel model;
+    buildServerTree(model, readServerFields(content));
+    const QStringList before = serverFieldsOf(model);
+    QVERIFY(before.contains(QStringLiteral("068")));
+
+    AppState state;
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    const QStringList after = serverFieldsOf(model);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after.contains(QStringLiteral("065")));
+    QVERIFY(after.contains(QStringLiteral("068")));
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    QCOMPARE(serverFieldsOf(model), after);
 }
 
 void tst_ServerList::removeThenStoreKeepsOrder()

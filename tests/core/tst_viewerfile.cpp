@@ -27,6 +27,8 @@ class tst_ViewerFile : public QObject
     Q_OBJECT
 private slots:
     void storedForm();
+    void revisionOutOfRangeStaysReadable_data();
+    void revisionOutOfRangeStaysReadable();
     void roundTrip_data();
     void roundTrip();
     void version2Fixtures_data();
@@ -55,6 +57,32 @@ void tst_ViewerFile::storedForm()
     QCOMPARE(QByteArray::fromBase64(bytes.mid(13)),
              QByteArray("Sch2x2\r\n1\t2\t3\t4\t2\t300\r\nFront desk\r\n"
                         "10.0.0.1:81\tadmin\tpw\t1\t%AUTOFORMAT%\tCam 1 [Site]\tCAM01\t%AUTOFORMAT%\r\n\r\n"));
+}
+
+void tst_ViewerFile::revisionOutOfRangeStaysReadable_data()
+{
+    // A revision read from a hostile file is written back; the header keeps four digits so
+    // that the body behind it still starts where readers look for it.
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("negative") << -1 << 0;
+    QTest::newRow("five digits") << 10000 << 9999;
+    QTest::newRow("large") << 123456 << 9999;
+}
+
+void tst_ViewerFile::revisionOutOfRangeStaysReadable()
+{
+    QFETCH(int, revision);
+    QFETCH(int, stored);
+    ViewerFile f;
+    f.revision = revision;
+    f.kind = QStringLiteral("Sch2x2");
+    f.title = QStringLiteral("Lobby");
+    FormatError error;
+    const ViewerFile back = parseViewerFile(encodeViewerFile(f), &error);
+    QVERIFY(error.ok());
+    QCOMPARE(back.revision, stored);
+    QCOMPARE(back.title, f.title);
 }
 
 void tst_ViewerFile::roundTrip_data()
