@@ -1,0 +1,277 @@
+#include "app/MainToolbar.h"
+#include "app/Master.h"
+#include "servers/ServerAddress.h"
+#include "servers/ServerList.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "servers/ui/AddServer.h"
+#include "servers/ui/ServerListEditor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace ksbcc;
+
+namespace {
+
+void fill(AddServer *dialog, const QString &address, const QString &user, const QString &password)
+{
+    dialog->findChild<QLineEdit *>(QStringLiteral("aServer"))->setText(address);
+    dialog->findChild<QLineEdit *>(QStringLiteral("aUsername"))->setText(user);
+    dialog->findChild<QLineEdit *>(QStringLiteral("aPassword"))->setText(password);
+}
+
+void click(AddServer *dialog, int button)
+{
+    dialog->findChild<QPushButton *>(QStringLiteral("buttons%1").arg(button))->click();
+}
+
+} // namespace
+
+class tst_ServerEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void normalise_data();
+    void normalise();
+    void dialogTexts();
+    void addStoresNormalisedRecord();
+    void emptyFieldKeepsDialogOpen_data();
+    void emptyFieldKeepsDialogOpen();
+    void cancelChangesNothing();
+    void editMovesServerToEnd();
+    void removeAsksAndRefreshesEitherWay_data();
+    void removeAsksAndRefreshesEitherWay();
+    void onlyServerNodesRename();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Master> m_master;
+    int m_refreshes = 0;
+    QStringList servers() const { return m_master->serverModel().childKeys(kRootKey); }
+    void clickServerButton(const QString &key)
+    {
+        m_master->serverToolbar()->toolButton(key)->click();
+    }
+};
+
+void tst_ServerEditor::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
+    m_master = std::make_unique<Master>();
+    m_master->LoadServers();
+    m_refreshes = 0;
+    m_master->setRefreshHandler([this] { ++m_refreshes; });
+    m_master->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_master.get()));
+}
+
+void tst_ServerEditor::cleanup()
+{
+    m_master.reset();
+}
+
+void tst_ServerEditor::normalise_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("prefix and case") << QStringLiteral("HTTP://Example.Host:1001") << QStringLiteral("example.host:1001");
+    QTest::newRow("every prefix") << QStringLiteral("http://http://a") << QStringLiteral("a");
+    QTest::newRow("www before lookup domain") << QStringLiteral("WWW.Kelvarok-IP.net/Lobby")
+                                              << QStringLiteral("kelvarok-ip.net/lobby");
+    QTest::newRow("www elsewhere kept") << QStringLiteral("www.example.com") << QStringLiteral("www.example.com");
+    QTest::newRow("plain") << QStringLiteral("192.168.12.1:1001") << QStringLiteral("192.168.12.1:1001");
+}
+
+void tst_ServerEditor::normalise()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(normaliseServerAddress(typed), stored);
+}
+
+void tst_ServerEditor::dialogTexts()
+{
+    AddServer add(&m_master->serverModel(), false);
+    QCOMPARE(add.windowTitle(), QStringLiteral("Add server..."));
+    AddServer edit(&m_master->serverModel(), true);
+    QCOMPARE(edit.windowTitle(), QStringLiteral("Edit server..."));
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels0"))->text(), QStringLiteral("Server address:"));
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels1"))->text(), QStringLiteral("Username:"));
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels2"))->text(), QStringLiteral("Password:"));
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels5"))->text(), QStringLiteral("Example: 192.168.12.1:1001"));
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels3"))->text(), QString());
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels4"))->text(), QString());
+    QCOMPARE(add.findChild<QPushButton *>(QStringLiteral("buttons0"))->text(), QStringLiteral("OK"));
+    QCOMPARE(add.findChild<QPushButton *>(QStringLiteral("buttons1"))->text(), QStringLiteral("Cancel"));
+    QCOMPARE(add.findChild<QPushButton *>(QStringLiteral("buttons2"))->text(), QStringLiteral("Test"));
+    auto *password = add.findChild<QLineEdit *>(QStringLiteral("aPassword"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), int('+'));
+}
+
+void tst_ServerEditor::addStoresNormalisedRecord()
+{
+    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            fill(dialog, QStringLiteral("HTTP://Example.Host:1001"), QStringLiteral("admin"), QStringLiteral("pw\tx"));
+            click(dialog, 0);
+        });
+    });
+    clickServerButton(QStringLiteral("add"));
+    const ServerRecord expected {QStringLiteral("example.host:1001"), QStringLiteral("admin"), QStringLiteral("pwx")};
+    QCOMPARE(servers(), QStringList {serverKey(expected)});
+    QCOMPARE(m_master->serverModel().text(serverKey(expected)), QStringLiteral("New server"));
+    QCOMPARE(m_master->serverModel().imageKey(serverKey(expected)), QStringLiteral("server"));
+    QCOMPARE(m_refreshes, 1);
+
+    // The same record again adds nothing.
+    clickServerButton(QStringLiteral("add"));
+    QCOMPARE(servers().size(), 1);
+    QCOMPARE(m_refreshes, 2);
+}
+
+void tst_ServerEditor::emptyFieldKeepsDialogOpen_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no address") << QString() << QStringLiteral("u") << QStringLiteral("p");
+    QTest::newRow("no user") << QStringLiteral("h") << QString() << QStringLiteral("p");
+    QTest::newRow("no password") << QStringLiteral("h") << QStringLiteral("u") << QString();
+}
+
+void tst_ServerEditor::emptyFieldKeepsDialogOpen()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    bool stayedOpen = false;
+    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [&](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            fill(dialog, address, user, password);
+            click(dialog, 0);
+            stayedOpen = dialog->isVisible();
+            click(dialog, 1);
+        });
+    });
+    clickServerButton(QStringLiteral("add"));
+    QVERIFY(stayedOpen);
+    QVERIFY(servers().isEmpty());
+    QCOMPARE(m_refreshes, 1);
+}
+
+void tst_ServerEditor::cancelChangesNothing()
+{
+    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            fill(dialog, QStringLiteral("h"), QStringLiteral("u"), QStringLiteral("p"));
+            click(dialog, 1);
+        });
+    });
+    clickServerButton(QStringLiteral("add"));
+    QVERIFY(servers().isEmpty());
+}
+
+void tst_ServerEditor::editMovesServerToEnd()
+{
+    ServerTreeModel &model = m_master->serverModel();
+    const ServerRecord first {QStringLiteral("one.host"), QStringLiteral("u1"), QStringLiteral("p1")};
+    const ServerRecord second {QStringLiteral("two.host"), QStringLiteral("u2"), QStringLiteral("p2")};
+    model.addNode(kRootKey, serverKey(first), QStringLiteral("One"));
+    model.addNode(kRootKey, serverKey(second), QStringLiteral("Two"));
+    model.setSelectedKey(serverKey(first));
+
+    ServerRecord shown;
+    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [&](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QVERIFY(dialog->sEdit());
+            shown = dialog->record();
+            click(dialog, 0);
+        });
+    });
+    clickServerButton(QStringLiteral("edit"));
+    QCOMPARE(shown, first);
+    QCOMPARE(servers(), (QStringList {serverKey(second), serverKey(first)}));
+    QCOMPARE(model.text(serverKey(first)), QStringLiteral("New server"));
+    QCOMPARE(m_refreshes, 1);
+
+    // Editing a node that is not a server opens nothing.
+    model.setSelectedKey(kMultiViewKey);
+    clickServerButton(QStringLiteral("edit"));
+    QCOMPARE(model.childCount(kMultiViewKey), 6);
+}
+
+void tst_ServerEditor::removeAsksAndRefreshesEitherWay_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes removes") << true;
+    QTest::newRow("No keeps") << false;
+}
+
+void tst_ServerEditor::removeAsksAndRefreshesEitherWay()
+{
+    QFETCH(bool, yes);
+    ServerTreeModel &model = m_master->serverModel();
+    const QString key = serverKey({QStringLiteral("office.host"), QStringLiteral("u"), QStringLiteral("p")});
+    model.addNode(kRootKey, key, QStringLiteral("Office"));
+    model.setSelectedKey(key);
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        text = box->text();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Kelvarok Sorbelin Control Center"));
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    clickServerButton(QStringLiteral("remove"));
+    QCOMPARE(text, QStringLiteral("Do you want to remove Office server ?"));
+    QCOMPARE(model.contains(key), !yes);
+    QCOMPARE(m_refreshes, 1);
+}
+
+void tst_ServerEditor::onlyServerNodesRename()
+{
+    ServerTreeModel &model = m_master->serverModel();
+    const ServerRecord record {QStringLiteral("office.host:81"), QStringLiteral("admin"), QStringLiteral("pw")};
+    model.addNode(kRootKey, serverKey(record), QStringLiteral("Office"));
+    model.addNode(serverKey(record), QStringLiteral("GCA") + serverKey(record), QStringLiteral("Cameras"));
+    QList<QPair<ServerRecord, QString>> sent;
+    m_master->serverEditor()->setRenameSender(
+        [&](const ServerRecord &r, const QString &name) { sent.append({r, name}); });
+
+    auto *tree = m_master->findChild<QTreeView *>(QStringLiteral("Servers"));
+    const QModelIndex cameras = model.indexForKey(QStringLiteral("GCA") + serverKey(record));
+    tree->setCurrentIndex(cameras);
+    tree->edit(cameras);
+    QVERIFY(!tree->findChild<QLineEdit *>());
+
+    const QModelIndex server = model.indexForKey(serverKey(record));
+    tree->setCurrentIndex(server);
+    tree->edit(server);
+    auto *editor = tree->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Front gate"));
+    // What the delegate does when the operator confirms the edit.
+    emit tree->itemDelegate()->commitData(editor);
+    emit tree->itemDelegate()->closeEditor(editor);
+    QCOMPARE(model.text(serverKey(record)), QStringLiteral("Front gate"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).first, record);
+    QCOMPARE(sent.at(0).second, QStringLiteral("Front gate"));
+    m_master->serverEditor()->setRenameSender({});
+}
+
+QTEST_MAIN(tst_ServerEditor)
+#include "tst_servereditor.moc"
