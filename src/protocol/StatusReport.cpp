@@ -1,5 +1,7 @@
 #include "protocol/StatusReport.h"
 
+#include "protocol/ServerBranch.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -24,7 +26,7 @@ QString headerValue(const QString &headerBlock, const QString &name)
 }
 
 // The number at the start of `text` (blanks, sign, digits, fraction, exponent), or 0.
-static double leadingNumber(const QString &text)
+double numberAtStart(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -65,7 +67,7 @@ static double leadingNumber(const QString &text)
 
 bool parsePower(const QString &text, qint16 *power)
 {
-    const double rounded = std::nearbyint(leadingNumber(text)); // default mode: half to even
+    const double rounded = std::nearbyint(numberAtStart(text)); // default mode: half to even
     if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint16>::min()
         || rounded > std::numeric_limits<qint16>::max()) {
         return false;

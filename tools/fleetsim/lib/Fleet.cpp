@@ -15,6 +15,7 @@ constexpr qsizetype kMaxRecorded = 200000; // keeps a long demo run bounded
 Fleet::Fleet(QObject *parent) : QObject(parent), m_registry(CommandRegistry::standard())
 {
     m_clock.start();
+    startLookup(nullptr); // lookupUrl() is valid from the start
 }
 
 Fleet::~Fleet()

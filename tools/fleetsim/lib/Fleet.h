@@ -26,7 +26,7 @@ public:
     bool start(const FleetSpec &spec, QString *error = nullptr);
     void stop();
 
-    // Adds and starts one more server (also before start(): the look-up service starts then).
+    // Adds and starts one more server (also without start()).
     SimServer *addServer(const ServerState &state, quint16 port = 0);
 
     QList<SimServer *> servers() const { return m_servers; }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "protocol/StatusReport.h"
+
+#include <QList>
+#include <QString>
+
+namespace ksbcc {
+
+// One node of an answering server's branch, in the order it is added.
+struct BranchNode {
+    QString parentKey;
+    QString key;
+    QString text;
+    QString imageKey;
+};
+
+struct CameraItem {
+    QString key;
+    QString text;
+};
+
+// What one status report adds below its server node K.
+struct ServerBranch {
+    QString serverText;           // the report's system name
+    QList<BranchNode> nodes;      // fixed branch nodes, then one node per list line
+    QList<CameraItem> cameras;    // camera list items, in line order
+    int cameraCount = 0;          // every "CAM:" line, also those whose node cannot be added
+};
+
+ServerBranch buildServerBranch(const QString &serverKey, const StatusReport &report);
+
+// "CAM", "ALT", "INP" or "OUT" + codes of the whole line: keys shared by servers that report
+// the same line byte for byte.
+bool isListLineKey(const QString &key);
+
+// The number a text starts with ("" and non-numbers give 0): versions and "UPS:" values.
+double numberAtStart(const QString &text);
+
+} // namespace ksbcc

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace ksbcc {
+
+class AppState;
+class CameraListModel;
+class HttpClient;
+class ServerTreeModel;
+class StatusQuery;
+struct ServerBranch;
+
+// The refresh cycle: stores the server list, rebuilds the tree from it, queries every server at
+// once and hangs each answer under its server node. Whatever order the answers come in, the tree,
+// the camera list and the counts end up as querying one server after the other would leave them:
+// a line key two servers share belongs to the earlier server, and camera items are listed in
+// server order. Asking again while a refresh runs starts it over.
+class ServerRefresh : public QObject
+{
+    Q_OBJECT
+public:
+    ServerRefresh(ServerTreeModel &tree, CameraListModel &cameras, AppState &state,
+                  HttpClient &client, QObject *parent = nullptr);
+    ~ServerRefresh() override;
+
+    void setServersIniPath(const QString &path) { m_iniPath = path; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Runs first on every refresh (the window-set menu is rebuilt there).
+    void setBeforeRefresh(std::function<void()> hook) { m_beforeRefresh = std::move(hook); }
+
+    void RefreshServers();
+    bool isRunning() const { return m_running; }
+
+    int serverCount() const { return m_serverCount; }
+    int cameraCount() const { return m_cameraCount; }
+    int answered() const { return m_finishedCount; }
+    // "Monitoring N cameras" and "N servers".
+    QString camerasPanelText() const;
+    QString serversPanelText() const;
+    // "Connecting... done/total".
+    QString progressText() const;
+
+signals:
+    void started();
+    void progress(const QString &text);
+    // One server's query is over; `ms` from sending to the end.
+    void serverFinished(const QString &key, bool answered, qint64 ms);
+    // Also emitted at the end of every refresh.
+    void panelsChanged(const QString &camerasText, const QString &serversText);
+    void finished();
+
+private:
+    struct Slot {
+        QString key;
+        StatusQuery *query = nullptr;
+        qint64 startedMs = 0;
+        bool done = false;
+        QList<QPair<QString, QString>> cameras; // key, text of an answering server
+    };
+
+    void abortQueries();
+    void onQueryDone(int index);
+    void applyBranch(int index, const ServerBranch &branch);
+    void flushCameras();
+    void finish();
+
+    ServerTreeModel &m_tree;
+    CameraListModel &m_cameras;
+    AppState &m_state;
+    HttpClient &m_client;
+    QString m_iniPath;
+    int m_timeoutMs = 10000;
+    std::function<void()> m_beforeRefresh;
+
+    QList<Slot> m_slots;
+    QElapsedTimer m_clock;
+    QHash<QString, int> m_lineOwner; // list-line node key -> index of the server that holds it
+    int m_cameraCursor = 0;          // servers before this one have their cameras listed
+    int m_finishedCount = 0;
+    int m_serverCount = 0;
+    int m_cameraCount = 0;
+    bool m_running = false;
+};
+
+} // namespace ksbcc
