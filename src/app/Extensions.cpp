@@ -1,12 +1,13 @@
 #include "app/Extensions.h"
 
 #include "app/Master.h"
+#include "app/RefreshHookup.h"
 
 namespace ksbcc {
 
 void installExtensions(Master &master)
 {
-    Q_UNUSED(master);
+    installRefresh(master);
 }
 
 } // namespace ksbcc

@@ -85,6 +85,8 @@ void tst_Master::bootLoadsServersOnce()
     createConfigFolder();
     QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/servers/handwritten.ini"), serversIniPath()));
     Master master;
+    // These addresses are not on this machine: no refresh goes out from this test.
+    delete master.findChild<QObject *>(QStringLiteral("serverRefresh"));
     QStringList steps;
     connect(&master.startSequence(), &StartSequence::stepStarted, this, [&](const QString &s) { steps << s; });
     QCOMPARE(master.state().GlobalQuality, QStringLiteral("0320x0200040"));
