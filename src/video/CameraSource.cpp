@@ -1,6 +1,7 @@
 #include "video/CameraSource.h"
 
 #include "protocol/Encodings.h"
+#include "protocol/UrlForms.h"
 #include "servers/ServerTreeModel.h"
 
 namespace ksbcc {
@@ -56,9 +57,8 @@ QString viewerCameraAddress(const CameraSource &source)
 
 QString viewerPictureAddress(const CameraSource &source)
 {
-    return QLatin1String("http://") + source.server.address + QLatin1String("/$openlogin/") + source.server.user
-           + QLatin1Char('/') + source.server.password + QLatin1String("/kws_sorbelin$img?Device=")
-           + source.camera.device;
+    return loginUrl(source.server.address, source.server.user, source.server.password,
+                    QLatin1String("img?Device=") + source.camera.device);
 }
 
 } // namespace ksbcc

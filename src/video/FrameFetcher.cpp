@@ -1,0 +1,101 @@
+#include "video/FrameFetcher.h"
+
+#include "protocol/HttpClient.h"
+#include "video/PictureDecoder.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace ksbcc {
+
+FrameFetcher::FrameFetcher(HttpClient *http, QObject *parent)
+    : QObject(parent)
+    , m_http(http)
+{
+    connect(&m_decoder, &QFutureWatcher<QImage>::finished, this, &FrameFetcher::decodeFinished);
+}
+
+FrameFetcher::~FrameFetcher()
+{
+    cancel();
+    // A decode still running holds only its own copy of the bytes; wait so that it cannot
+    // outlive the watcher.
+    m_decoder.waitForFinished();
+}
+
+void FrameFetcher::setAddress(const QString &address)
+{
+    if (address == m_address)
+        return;
+    cancel();
+    m_address = address;
+    m_lastBytes = 0;
+}
+
+bool FrameFetcher::request()
+{
+    if (m_address.isEmpty() || busy() || !m_http)
+        return false;
+    HttpRequest request;
+    request.url = m_address;
+    request.timeoutMs = pictureTimeoutMs;
+    request.maxBytes = kPictureReplyLimit;
+    HttpReply *reply = m_http->get(request);
+    if (!reply)
+        return false;
+    m_reply = reply;
+    const quint64 generation = m_generation;
+    connect(reply, &HttpReply::finished, this, [this, reply, generation] { replyFinished(reply, generation); });
+    return true;
+}
+
+void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
+{
+    reply->deleteLater();
+    if (generation != m_generation || reply != m_reply)
+        return;
+    m_reply = nullptr;
+    const HttpResponse response = reply->response();
+    if (!response.isOk() || response.body.isEmpty()) {
+        m_lastBytes = 0;
+        emit pictureFailed(response.errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status) : response.errorText);
+        return;
+    }
+    m_decoding = true;
+    m_decodeGeneration = generation;
+    m_decodeBytes = response.body.size();
+    m_decoder.setFuture(QtConcurrent::run(decodePictureScaled, response.body, m_target));
+}
+
+void FrameFetcher::decodeFinished()
+{
+    m_decoding = false;
+    if (m_decodeGeneration != m_generation)
+        return;
+    const QImage picture = m_decoder.result();
+    if (picture.isNull()) {
+        m_lastBytes = 0;
+        emit pictureFailed(QStringLiteral("not a picture"));
+        return;
+    }
+    m_lastBytes = m_decodeBytes;
+    emit pictureReady(picture, m_decodeBytes);
+}
+
+void FrameFetcher::cancel()
+{
+    ++m_generation;
+    if (HttpReply *reply = m_reply) {
+        m_reply = nullptr;
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void FrameFetcher::abort()
+{
+    cancel();
+    m_address.clear();
+    m_lastBytes = 0;
+}
+
+} // namespace ksbcc

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "protocol/HttpReply.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+namespace ksbcc {
+
+class HttpClient;
+
+// Fetches one picture per request from a picture address and decodes it scaled to a target
+// size on a worker thread. At most one request (fetch plus decode) is ever in flight.
+class FrameFetcher : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int pictureTimeoutMs = 10000;
+
+    explicit FrameFetcher(HttpClient *http, QObject *parent = nullptr);
+    ~FrameFetcher() override;
+
+    // A new address drops whatever is in flight for the old one.
+    void setAddress(const QString &address);
+    QString address() const { return m_address; }
+
+    // Pictures are decoded to fit this size, keeping their aspect ratio.
+    void setTargetSize(QSize size) { m_target = size; }
+    QSize targetSize() const { return m_target; }
+
+    // Starts one request; false when there is no address or one is still in flight.
+    bool request();
+    bool busy() const { return m_reply || m_decoding; }
+
+    // Stops the request in flight and forgets the address.
+    void abort();
+
+    // Size in bytes of the last picture received (0 after a failure).
+    qint64 lastBytes() const { return m_lastBytes; }
+
+signals:
+    void pictureReady(const QImage &picture, qint64 bytes);
+    void pictureFailed(const QString &reason);
+
+private:
+    void replyFinished(HttpReply *reply, quint64 generation);
+    void decodeFinished();
+    void cancel();
+
+    HttpClient *m_http;
+    QString m_address;
+    QSize m_target;
+    QPointer<HttpReply> m_reply;
+    QFutureWatcher<QImage> m_decoder;
+    bool m_decoding = false;
+    quint64 m_generation = 0;
+    quint64 m_decodeGeneration = 0;
+    qint64 m_lastBytes = 0;
+    qint64 m_decodeBytes = 0;
+};
+
+} // namespace ksbcc

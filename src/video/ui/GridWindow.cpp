@@ -1,0 +1,186 @@
+#include "video/ui/GridWindow.h"
+
+#include "video/GridLayout.h"
+#include "video/ui/ClockTimer.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace ksbcc {
+
+namespace {
+// The cells are placed by hand over this area, which fills the window's content.
+class GridCanvas : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (onResize)
+            onResize();
+    }
+};
+} // namespace
+
+GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
+    : QMdiSubWindow(parent)
+    , m_kind(kind)
+    , m_canvas(new GridCanvas(this))
+    , m_timer(new QTimer(this))
+    , m_clock(gridMaxVideos(kind))
+{
+    setObjectName(gridKindName(kind));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_canvas->setObjectName(QStringLiteral("SBArea"));
+    m_canvas->setAutoFillBackground(true);
+    QPalette palette = m_canvas->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_canvas->setPalette(palette);
+    m_canvas->setMinimumSize(gridCellCount(kind) >= 25 ? 240 : 160, gridCellCount(kind) >= 25 ? 180 : 120);
+    setWidget(m_canvas);
+
+    for (int i = 0; i < gridCellCount(kind); ++i) {
+        auto *cell = new VideoStreamControl(i, http, m_canvas);
+        connect(cell, &VideoStreamControl::CameraDropped, this, [this](int index) {
+            emit cameraDropRequested(this, index);
+        });
+        connect(cell, &VideoStreamControl::QualityRequest, this, [this](int index) {
+            emit qualityChangeRequested(this, index);
+        });
+        connect(cell, &VideoStreamControl::FrameRateRequest, this, &GridWindow::frameRateRequest);
+        connect(cell, &VideoStreamControl::RefreshRequest, this, &GridWindow::tick);
+        m_cells.append(cell);
+    }
+    static_cast<GridCanvas *>(m_canvas)->onResize = [this] { layoutCells(); };
+
+    // Created stopped; the layout and the openers start it.
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(gridInitialIntervalMs(kind));
+    connect(m_timer, &QTimer::timeout, this, &GridWindow::tick);
+}
+
+GridWindow::~GridWindow()
+{
+    m_timer->stop();
+}
+
+QString GridWindow::kindName() const
+{
+    return gridKindName(m_kind);
+}
+
+int GridWindow::GetMaxVideos() const
+{
+    return gridMaxVideos(m_kind);
+}
+
+VideoStreamControl *GridWindow::cell(int index) const
+{
+    return index >= 0 && index < m_cells.size() ? m_cells.at(index) : nullptr;
+}
+
+void GridWindow::setTag(const QString &tag)
+{
+    m_tag = tag;
+    if (m_tag == viewerFileTag())
+        QTimer::singleShot(0, this, [this] { layoutCells(); });
+}
+
+int GridWindow::interval() const
+{
+    return m_timer->interval();
+}
+
+void GridWindow::setInterval(int ms)
+{
+    m_timer->setInterval(qMax(1, ms));
+}
+
+bool GridWindow::clockActive() const
+{
+    return m_timer->isActive();
+}
+
+void GridWindow::startClock()
+{
+    if (!isMinimized())
+        m_timer->start();
+}
+
+void GridWindow::stopClock()
+{
+    m_timer->stop();
+}
+
+void GridWindow::tick()
+{
+    const int index = m_clock.advance(m_timer->interval());
+    if (VideoStreamControl *c = cell(index)) {
+        m_clock.addFrameBytes(c->FrameBytes());
+        c->RequestFrame();
+    }
+}
+
+void GridWindow::closeWithMain()
+{
+    m_closingWithMain = true;
+    close();
+}
+
+void GridWindow::frameRateRequest()
+{
+    if (const std::optional<int> ms = ClockTimer::askInterval(m_timer->interval(), this))
+        setInterval(*ms);
+}
+
+void GridWindow::closeEvent(QCloseEvent *event)
+{
+    emit closeRequested(this);
+    if (m_tag == viewerFileTag() && !m_closingWithMain) {
+        event->ignore();
+        return;
+    }
+    m_timer->stop();
+    for (VideoStreamControl *c : std::as_const(m_cells))
+        c->Disconnect(true);
+    QMdiSubWindow::closeEvent(event);
+}
+
+void GridWindow::resizeEvent(QResizeEvent *event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    layoutCells();
+}
+
+void GridWindow::changeEvent(QEvent *event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        layoutCells();
+}
+
+// Runs on every resize and state change: the clock pauses while minimized, and a viewer-file
+// window returns to maximized whatever the operator does.
+void GridWindow::layoutCells()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    m_timer->stop();
+    if (m_tag == viewerFileTag() && !isMaximized() && !m_closingWithMain)
+        showMaximized();
+    if (!isMinimized()) {
+        const QList<QRect> rects = gridCellPixelRects(m_kind, m_canvas->size());
+        for (int i = 0; i < m_cells.size() && i < rects.size(); ++i)
+            m_cells[i]->setGeometry(rects[i]);
+        if (isVisible())
+            m_timer->start();
+    }
+    m_inLayout = false;
+}
+
+} // namespace ksbcc

@@ -1,0 +1,203 @@
+#include "video/ui/VideoDesk.h"
+
+#include "protocol/ServerRequests.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "support/Twips.h"
+#include "video/CameraSource.h"
+#include "video/CellTag.h"
+#include "video/QualityToken.h"
+#include "video/ui/CameraViewControl.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/Quality.h"
+#include "video/ui/VideoStreamControl.h"
+#include "video/ui/Viewer.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+
+#include <cmath>
+
+namespace ksbcc {
+
+VideoDesk::VideoDesk(ServerTreeModel *tree, AppState *state, QMdiArea *area, HttpClient *http, QObject *parent)
+    : QObject(parent)
+    , m_tree(tree)
+    , m_state(state)
+    , m_area(area)
+    , m_http(http)
+{
+}
+
+void VideoDesk::wire(GridWindow *window)
+{
+    connect(window, &GridWindow::cameraDropRequested, this, [this](GridWindow *w, int index) {
+        SendCamerasToSB(w, index, m_tree->selectedKey(), QString());
+    });
+    connect(window, &GridWindow::qualityChangeRequested, this, &VideoDesk::ChangeQuality);
+    connect(window, &GridWindow::closeRequested, this, [this] {
+        // A viewer file still filling a window stops at its next step.
+        m_state->viewerLoading = false;
+    });
+}
+
+GridWindow *VideoDesk::createGridWindow(GridKind kind)
+{
+    auto *window = new GridWindow(kind, m_http);
+    window->setWindowTitle(m_title.isEmpty() ? QGuiApplication::applicationDisplayName() : m_title);
+    wire(window);
+    if (m_area)
+        m_area->addSubWindow(window);
+    return window;
+}
+
+GridWindow *VideoDesk::openEmptyGrid(GridKind kind)
+{
+    GridWindow *window = createGridWindow(kind);
+    window->show();
+    window->startClock();
+    return window;
+}
+
+GridWindow *VideoDesk::openMultiNode(const QString &key)
+{
+    const std::optional<GridKind> kind = gridKindForMultiNode(key);
+    return kind ? openEmptyGrid(*kind) : nullptr;
+}
+
+GridWindow *VideoDesk::openServerGrid(const QString &serverKey)
+{
+    const QString group = QStringLiteral("GCA") + serverKey;
+    const int count = m_tree->contains(group) ? m_tree->childCount(group) : 0;
+    GridWindow *window = createGridWindow(gridKindForCameraCount(count));
+    window->setTag(serverKey);
+    window->show();
+
+    const QString serverText = m_tree->text(serverKey);
+    const ServerRecord server = decodeServerKey(group);
+    int i = 0;
+    const QStringList keys = m_tree->keysInIndexOrder();
+    for (const QString &key : keys) {
+        if (i > window->GetMaxVideos())
+            break;
+        if (!key.startsWith(QLatin1String("CAM")) || m_tree->parentKey(key) != group)
+            continue;
+        const std::optional<CameraLine> camera = cameraLineFromKey(key);
+        VideoStreamControl *cell = window->cell(i);
+        cell->Connect(streamAddress(*camera, server, autoFormatToken()), cellCaption(camera->name, serverText));
+        cell->setTag(key);
+        ++i;
+    }
+    window->startClock();
+    return window;
+}
+
+GridWindow *VideoDesk::SeeCameras(const QStringList &checkedKeys)
+{
+    if (checkedKeys.isEmpty())
+        return nullptr;
+    GridWindow *window = createGridWindow(gridKindForCameraCount(int(checkedKeys.size())));
+    window->show();
+    int n = 0;
+    for (const QString &key : checkedKeys) {
+        m_tree->setSelectedKey(key);
+        SendCamerasToSB(window, n, key, autoFormatToken());
+        ++n;
+    }
+    return window;
+}
+
+void VideoDesk::SendCamerasToSB(GridWindow *xForm, int Index, const QString &Confirmation, const QString &xQuality)
+{
+    const QString key = m_tree->selectedKey();
+    if (key.isEmpty() || key != Confirmation || !key.startsWith(QLatin1String("CAM")))
+        return;
+    const std::optional<CameraSource> source = cameraSourceFromTree(*m_tree, key);
+    if (!source)
+        return;
+    m_state->sOutput = xQuality.isEmpty() ? autoFormatToken() : xQuality;
+    VideoStreamControl *cell = xForm ? xForm->cell(Index) : nullptr;
+    if (!cell)
+        return;
+    cell->Connect(streamAddress(source->camera, source->server, m_state->sOutput),
+                  cellCaption(source->camera.name, source->serverText), true);
+    cell->setTag(cellTagText(key, m_state->sOutput));
+}
+
+void VideoDesk::ChangeQuality(GridWindow *xForm, int Index)
+{
+    VideoStreamControl *cell = xForm ? xForm->cell(Index) : nullptr;
+    if (!cell)
+        return;
+    const CellTag tag = parseCellTag(cell->Tag());
+    Quality dialog(m_state->sOutput, xForm);
+    dialog.setWindowTitle(cell->ToolTipText());
+    if (!tag.isEmpty())
+        dialog.preselect(tag.token);
+    QPointer<GridWindow> window(xForm);
+    // Closing the dialog any other way than with its buttons changes nothing.
+    if (dialog.exec() != QDialog::Accepted || !window)
+        return;
+    m_state->sOutput = dialog.token();
+    m_tree->setSelectedKey(tag.cameraKey);
+    SendCamerasToSB(window, Index, tag.cameraKey, m_state->sOutput);
+}
+
+void VideoDesk::sFocus(const QString &k)
+{
+    const QStringList keys = m_tree->keysInIndexOrder();
+    for (const QString &key : keys) {
+        if (key != k && m_tree->bold(key))
+            m_tree->setBold(key, false);
+    }
+    if (m_tree->contains(k))
+        m_tree->setBold(k, true);
+}
+
+Viewer *VideoDesk::openViewer()
+{
+    const QString key = m_tree->selectedKey();
+    const std::optional<CameraSource> source = cameraSourceFromTree(*m_tree, key);
+    if (!source)
+        return nullptr;
+    const QString cameraAddress = viewerCameraAddress(*source);
+    auto *viewer = new Viewer(m_http);
+    viewer->setTag(key);
+    connect(viewer, &Viewer::activated, this, &VideoDesk::sFocus);
+    connect(viewer, &Viewer::deactivated, this, [this] { sFocus(QString()); });
+    const QString picture = m_http ? ResolveServerAddress(*m_http, viewerPictureAddress(*source), 0)
+                                   : viewerPictureAddress(*source);
+    viewer->setWindowTitle(viewerCaption(*source));
+    viewer->wKey = key;
+    if (m_area)
+        m_area->addSubWindow(viewer);
+    viewer->show();
+    viewer->OCX()->setViewMode(false);
+    viewer->OCX()->OpenCamera(cameraAddress, picture);
+    place(viewer);
+    return viewer;
+}
+
+// A placement stored by the session restore (twips) for the window just opened.
+void VideoDesk::place(QMdiSubWindow *window)
+{
+    if (!m_state->NextWin)
+        return;
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    window->move(int(std::lround(m_state->NextWin_Left / tx)), int(std::lround(m_state->NextWin_Top / ty)));
+    window->resize(int(std::lround(m_state->NextWin_Width / tx)), int(std::lround(m_state->NextWin_Height / ty)));
+    switch (m_state->NextWin_WindowState) {
+    case 1:
+        window->showMinimized();
+        break;
+    case 2:
+        window->showMaximized();
+        break;
+    default:
+        window->showNormal();
+        break;
+    }
+}
+
+} // namespace ksbcc

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QRect;
+
+namespace ksbcc {
+
+// How a cell or viewer draws its picture: fitted with its aspect ratio on black, the caption
+// along the bottom, and a dimmed picture with "No signal" when the last request failed.
+void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
+                       bool signal, bool connected);
+
+} // namespace ksbcc

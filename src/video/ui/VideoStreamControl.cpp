@@ -1,0 +1,144 @@
+#include "video/ui/VideoStreamControl.h"
+
+#include "support/Translate.h"
+#include "video/FrameFetcher.h"
+#include "video/ui/VideoPainting.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+
+#include <limits>
+
+namespace ksbcc {
+
+VideoStreamControl::VideoStreamControl(int index, HttpClient *http, QWidget *parent)
+    : QWidget(parent)
+    , m_index(index)
+    , m_fetcher(new FrameFetcher(http, this))
+{
+    setObjectName(QStringLiteral("SB%1").arg(index));
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_fetcher, &FrameFetcher::pictureReady, this, &VideoStreamControl::pictureReady);
+    connect(m_fetcher, &FrameFetcher::pictureFailed, this, &VideoStreamControl::pictureFailed);
+}
+
+VideoStreamControl::~VideoStreamControl() = default;
+
+void VideoStreamControl::Connect(const QString &address, const QString &caption, bool flag)
+{
+    Q_UNUSED(flag)
+    if (address != m_fetcher->address()) {
+        m_picture = QImage();
+        m_received = 0;
+    }
+    m_fetcher->setAddress(address);
+    m_fetcher->setTargetSize(size());
+    m_caption = caption;
+    m_signal = true;
+    setToolTip(caption);
+    update();
+}
+
+void VideoStreamControl::RequestFrame()
+{
+    m_fetcher->setTargetSize(size());
+    m_fetcher->request();
+}
+
+int VideoStreamControl::FrameBytes() const
+{
+    return int(qMin<qint64>(m_fetcher->lastBytes(), std::numeric_limits<int>::max()));
+}
+
+bool VideoStreamControl::Disconnect(bool unused)
+{
+    Q_UNUSED(unused)
+    m_fetcher->abort();
+    m_picture = QImage();
+    m_caption.clear();
+    m_signal = true;
+    m_received = 0;
+    update();
+    return true;
+}
+
+QString VideoStreamControl::address() const
+{
+    return m_fetcher->address();
+}
+
+bool VideoStreamControl::requestInFlight() const
+{
+    return m_fetcher->busy();
+}
+
+void VideoStreamControl::pictureReady(const QImage &picture, qint64 bytes)
+{
+    Q_UNUSED(bytes)
+    m_picture = picture;
+    m_signal = true;
+    ++m_received;
+    update();
+    emit pictureShown(m_index);
+}
+
+void VideoStreamControl::pictureFailed()
+{
+    m_signal = false;
+    update();
+}
+
+void VideoStreamControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty());
+    painter.setPen(QColor(70, 70, 70));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void VideoStreamControl::resizeEvent(QResizeEvent *)
+{
+    m_fetcher->setTargetSize(size());
+}
+
+void VideoStreamControl::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *quality = menu.addAction(Translate(QStringLiteral("Picture quality...")));
+    QAction *rate = menu.addAction(Translate(QStringLiteral("Window frame rate...")));
+    menu.addSeparator();
+    QAction *refresh = menu.addAction(Translate(QStringLiteral("Refresh")));
+    QAction *chosen = menu.exec(event->globalPos());
+    // The window may react with a modal dialog; raise after the menu is gone.
+    if (chosen == quality)
+        emit QualityRequest(m_index);
+    else if (chosen == rate)
+        emit FrameRateRequest(m_index);
+    else if (chosen == refresh)
+        emit RefreshRequest(m_index);
+}
+
+void VideoStreamControl::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void VideoStreamControl::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void VideoStreamControl::dropEvent(QDropEvent *event)
+{
+    // The dragged node is the tree's selected node; the window reads it from there.
+    event->acceptProposedAction();
+    emit CameraDropped(m_index);
+}
+
+} // namespace ksbcc

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace ksbcc {
+
+class FrameFetcher;
+class HttpClient;
+
+// One cell of a grid window. The window's frame clock asks it for a picture at a time
+// (RequestFrame); the cell fetches the picture address, decodes it scaled to the cell off the
+// GUI thread and paints it with its caption. Its context menu and drops raise the window's
+// notifications, each with the cell index.
+class VideoStreamControl : public QWidget
+{
+    Q_OBJECT
+public:
+    VideoStreamControl(int index, HttpClient *http, QWidget *parent = nullptr);
+    ~VideoStreamControl() override;
+
+    int index() const { return m_index; }
+
+    // Shows the stream at address labelled with caption (also the tooltip). The flag is
+    // accepted for callers that pass it; it changes nothing here.
+    void Connect(const QString &address, const QString &caption, bool flag = false);
+    // Fetches and shows the next picture, unless one is still on its way.
+    void RequestFrame();
+    // Size in bytes of the last picture received.
+    int FrameBytes() const;
+    // Stops the stream and clears the cell.
+    bool Disconnect(bool unused = true);
+
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+    QString ToolTipText() const { return toolTip(); }
+    void setToolTipText(const QString &text) { setToolTip(text); }
+
+    QString address() const;
+    QString caption() const { return m_caption; }
+    QImage picture() const { return m_picture; }
+    bool hasSignal() const { return m_signal; }
+    int picturesReceived() const { return m_received; }
+    bool requestInFlight() const;
+
+signals:
+    void CameraDropped(int index);
+    void FrameRateRequest(int index);
+    void QualityRequest(int index);
+    void RefreshRequest(int index);
+    // A picture was received and will be painted (for status displays and tests).
+    void pictureShown(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void pictureReady(const QImage &picture, qint64 bytes);
+    void pictureFailed();
+
+    int m_index;
+    FrameFetcher *m_fetcher;
+    QString m_caption;
+    QString m_tag;
+    QImage m_picture;
+    bool m_signal = true;
+    int m_received = 0;
+};
+
+} // namespace ksbcc

@@ -1,0 +1,143 @@
+#include "Fleet.h"
+#include "SimServer.h"
+#include "protocol/HttpClient.h"
+#include "video/FrameFetcher.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ksbcc;
+
+class tst_FrameFetcher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void oneRequestInFlight();
+    void failures_data();
+    void failures();
+    void newAddressDropsOldPicture();
+    void abortStops();
+
+private:
+    QString liveUrl(fleetsim::SimServer *server, int device, const QString &token = QStringLiteral("0320x0240050")) const;
+
+    fleetsim::Fleet m_fleet;
+    HttpClient m_http;
+    fleetsim::SimServer *m_slow = nullptr;
+};
+
+QString tst_FrameFetcher::liveUrl(fleetsim::SimServer *server, int device, const QString &token) const
+{
+    return QStringLiteral("http://%1/live/%2/op:pw?live-special%3").arg(server->address()).arg(device).arg(token);
+}
+
+void tst_FrameFetcher::initTestCase()
+{
+    fleetsim::ServerState s;
+    s.name = QStringLiteral("slow");
+    s.user = QStringLiteral("op");
+    s.password = QStringLiteral("pw");
+    s.cameras = {{1, QStringLiteral("One"), QString()}, {2, QStringLiteral("Two"), QString()}};
+    s.latencyMs = 300;
+    m_slow = m_fleet.addServer(s);
+    QVERIFY(m_slow);
+}
+
+void tst_FrameFetcher::oneRequestInFlight()
+{
+    FrameFetcher fetcher(&m_http);
+    QVERIFY(!fetcher.request()); // no address yet
+    fetcher.setAddress(liveUrl(m_slow, 1));
+    fetcher.setTargetSize(QSize(160, 160));
+    QSignalSpy ready(&fetcher, &FrameFetcher::pictureReady);
+    m_fleet.clearRequests();
+    QVERIFY(fetcher.request());
+    QVERIFY(fetcher.busy());
+    QVERIFY(!fetcher.request());
+    QVERIFY(!fetcher.request());
+    QVERIFY(ready.wait(5000));
+    QCOMPARE(m_fleet.requests().size(), 1);
+    QVERIFY(!fetcher.busy());
+    const QImage picture = ready.at(0).at(0).value<QImage>();
+    QCOMPARE(picture.size(), QSize(160, 120));
+    QCOMPARE(fetcher.lastBytes(), ready.at(0).at(1).toLongLong());
+    QVERIFY(fetcher.lastBytes() > 1000);
+    QVERIFY(fetcher.request());
+    QVERIFY(ready.wait(5000));
+}
+
+void tst_FrameFetcher::failures_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("wrong password") << int(fleetsim::Failure::None) << "/live/1/op:nope?live-special%AUTOFORMAT%";
+    QTest::newRow("not a picture") << int(fleetsim::Failure::None) << "/$openlogin/op/pw/kws_sorbelin$ksbviewer";
+    QTest::newRow("garbage") << int(fleetsim::Failure::Garbage) << "/live/1/op:pw?live-special%AUTOFORMAT%";
+    QTest::newRow("cut off") << int(fleetsim::Failure::Cut) << "/live/1/op:pw?live-special%AUTOFORMAT%";
+    QTest::newRow("past the bound") << int(fleetsim::Failure::HugeBody) << "/live/1/op:pw?live-special%AUTOFORMAT%";
+}
+
+void tst_FrameFetcher::failures()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, path);
+    fleetsim::ServerState s;
+    s.name = QStringLiteral("bad") + QString::number(failure);
+    s.user = QStringLiteral("op");
+    s.password = QStringLiteral("pw");
+    s.cameras = {{1, QStringLiteral("One"), QString()}};
+    s.failure = fleetsim::Failure(failure);
+    s.hugeBytes = 40 * 1024 * 1024;
+    fleetsim::SimServer *server = m_fleet.addServer(s);
+
+    FrameFetcher fetcher(&m_http);
+    fetcher.setAddress(QStringLiteral("http://") + server->address() + path);
+    QSignalSpy failed(&fetcher, &FrameFetcher::pictureFailed);
+    QSignalSpy ready(&fetcher, &FrameFetcher::pictureReady);
+    QVERIFY(fetcher.request());
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() == 1, 20000);
+    QCOMPARE(ready.size(), 0);
+    QCOMPARE(fetcher.lastBytes(), 0);
+    QVERIFY(!fetcher.busy());
+    QVERIFY(fetcher.request()); // the next tick may try again
+    fetcher.abort();
+}
+
+void tst_FrameFetcher::newAddressDropsOldPicture()
+{
+    FrameFetcher fetcher(&m_http);
+    fetcher.setAddress(liveUrl(m_slow, 1, QStringLiteral("0640x0480050")));
+    QSignalSpy ready(&fetcher, &FrameFetcher::pictureReady);
+    QVERIFY(fetcher.request());
+    fetcher.setAddress(liveUrl(m_slow, 2, QStringLiteral("0160x0120050")));
+    QTRY_VERIFY(!fetcher.busy());
+    QVERIFY(fetcher.request());
+    QVERIFY(ready.wait(5000));
+    QTest::qWait(400);
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.at(0).at(0).value<QImage>().size(), QSize(160, 120));
+}
+
+void tst_FrameFetcher::abortStops()
+{
+    auto *fetcher = new FrameFetcher(&m_http);
+    fetcher->setAddress(liveUrl(m_slow, 1));
+    QSignalSpy ready(fetcher, &FrameFetcher::pictureReady);
+    QSignalSpy failed(fetcher, &FrameFetcher::pictureFailed);
+    QVERIFY(fetcher->request());
+    fetcher->abort();
+    QVERIFY(!fetcher->busy());
+    QVERIFY(fetcher->address().isEmpty());
+    QVERIFY(!fetcher->request());
+    QTest::qWait(500);
+    QCOMPARE(ready.size() + failed.size(), 0);
+    // Destroyed with a request in flight: nothing fires later.
+    fetcher->setAddress(liveUrl(m_slow, 1));
+    QVERIFY(fetcher->request());
+    delete fetcher;
+    QTest::qWait(400);
+}
+
+QTEST_GUILESS_MAIN(tst_FrameFetcher)
+#include "tst_framefetcher.moc"

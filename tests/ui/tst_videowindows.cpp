@@ -1,0 +1,459 @@
+// Grid windows, cells and viewers against the simulated fleet over loopback: real requests,
+// real pictures, real widgets on the offscreen platform.
+#include "Fleet.h"
+#include "SimServer.h"
+#include "protocol/Encodings.h"
+#include "protocol/HttpClient.h"
+#include "protocol/ServerRequests.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "video/CellTag.h"
+#include "video/GridLayout.h"
+#include "video/ui/CameraViewControl.h"
+#include "video/ui/ClockTimer.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/Quality.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoStreamControl.h"
+#include "video/ui/Viewer.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+using namespace ksbcc;
+
+class tst_VideoWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sentCamerasReceivePictures();
+    void windowByCameraCount_data();
+    void windowByCameraCount();
+    void sendNeedsSelectedCamera();
+    void serverGridFillsCells();
+    void wrongCredentialsShowNoSignal();
+    void cellsFollowLayoutTables();
+    void minimizeStopsClock();
+    void refreshAndFrameRateRequests();
+    void qualityChange();
+    void dropSendsSelectedCamera();
+    void closing();
+    void viewerShowsPicturesAndBoldNode();
+
+private:
+    QString addServer(const QString &name, int cameras, const QString &password);
+    QStringList cameraKeys(const QString &serverKey) const;
+    static bool painted(VideoStreamControl *cell);
+
+    fleetsim::Fleet m_fleet;
+    HttpClient m_http;
+    ServerTreeModel m_tree;
+    AppState m_state;
+    QMdiArea m_area;
+    VideoDesk *m_desk = nullptr;
+    QString m_harbour; // 12 cameras
+    QString m_depot;   // 40 cameras
+    QString m_wrong;   // stored with a wrong password
+    QString m_silent;  // never answered
+};
+
+QString tst_VideoWindows::addServer(const QString &name, int cameras, const QString &password)
+{
+    fleetsim::ServerState s;
+    s.name = name;
+    s.user = QStringLiteral("op");
+    s.password = QStringLiteral("p w");
+    s.systemName = name;
+    for (int i = 1; i <= cameras; ++i)
+        s.cameras.append({i, QStringLiteral("%1 %2").arg(name).arg(i), QString()});
+    fleetsim::SimServer *server = m_fleet.addServer(s);
+    // The branch as the refresh builds it, from the server's own report.
+    const ServerRecord record{server->address(), QStringLiteral("op"), QStringLiteral("p w")};
+    const StatusReport report = QueryServer(m_http, record.address, record.user, record.password, 5000, 3);
+    const QString key = serverKey(ServerRecord{record.address, record.user, password});
+    m_tree.addNode(QStringLiteral("root"), key, report.systemName);
+    m_tree.addNode(key, QStringLiteral("GCA") + key, QStringLiteral("Cameras"));
+    const QStringList lines = report.collectedText.split(QStringLiteral("\r\n"));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("CAM:")))
+            m_tree.addNode(QStringLiteral("GCA") + key, QStringLiteral("CAM") + TextToCodes(line), line.section('\t', 1, 1));
+    }
+    return key;
+}
+
+QStringList tst_VideoWindows::cameraKeys(const QString &serverKey) const
+{
+    return m_tree.childKeys(QStringLiteral("GCA") + serverKey);
+}
+
+bool tst_VideoWindows::painted(VideoStreamControl *cell)
+{
+    // The test picture has coloured bars: the middle of a painted cell is neither black nor grey.
+    const QImage shot = cell->grab().toImage();
+    int colourful = 0;
+    for (int x = 0; x < shot.width(); x += 4) {
+        const QColor c = shot.pixelColor(x, shot.height() / 2);
+        colourful += (qAbs(c.red() - c.green()) + qAbs(c.green() - c.blue())) > 60;
+    }
+    return colourful > 3;
+}
+
+void tst_VideoWindows::initTestCase()
+{
+    m_tree.addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"));
+    m_harbour = addServer(QStringLiteral("Harbour"), 12, QStringLiteral("p w"));
+    m_depot = addServer(QStringLiteral("Depot"), 40, QStringLiteral("p w"));
+    QCOMPARE(cameraKeys(m_harbour).size(), 12);
+    QCOMPARE(cameraKeys(m_depot).size(), 40);
+    m_wrong = addServer(QStringLiteral("Yard"), 2, QStringLiteral("wrong"));
+    m_silent = serverKey(ServerRecord{QStringLiteral("127.0.0.1:1"), QStringLiteral("a"), QStringLiteral("b")});
+    m_tree.addNode(QStringLiteral("root"), m_silent, QStringLiteral("Connecting..."));
+
+    m_area.resize(1200, 900);
+    m_area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_area));
+    m_desk = new VideoDesk(&m_tree, &m_state, &m_area, &m_http, this);
+}
+
+void tst_VideoWindows::init()
+{
+    m_state.sOutput = AppState::defaultQuality();
+    m_tree.setSelectedKey(QString());
+}
+
+void tst_VideoWindows::cleanup()
+{
+    for (QMdiSubWindow *w : m_area.subWindowList()) {
+        if (auto *grid = qobject_cast<GridWindow *>(w))
+            grid->closeWithMain();
+        else
+            w->close();
+    }
+    QTRY_VERIFY(m_area.subWindowList().isEmpty());
+}
+
+void tst_VideoWindows::sentCamerasReceivePictures()
+{
+    const QStringList keys = cameraKeys(m_harbour).mid(0, 9);
+    GridWindow *window = m_desk->SeeCameras(keys);
+    QVERIFY(window);
+    QCOMPARE(window->kindName(), QStringLiteral("Sch3x3"));
+    QCOMPARE(window->GetMaxVideos(), 8);
+    QVERIFY(window->clockActive());
+    QCOMPARE(window->interval(), 250);
+    QCOMPARE(m_state.sOutput, QStringLiteral("%AUTOFORMAT%"));
+    for (int i = 0; i < 9; ++i) {
+        VideoStreamControl *cell = window->cell(i);
+        QCOMPARE(cell->Tag(), keys[i] + QStringLiteral("\t%AUTOFORMAT%"));
+        QCOMPARE(cell->ToolTipText(), QStringLiteral("Harbour %1 [Harbour]").arg(i + 1));
+        QVERIFY(cell->address().endsWith(QStringLiteral("/live/%1/op:p w?live-special%AUTOFORMAT%").arg(i + 1)));
+    }
+    window->setInterval(20); // quicker cycles; the picture path is the same
+    for (int i = 0; i < 9; ++i) {
+        VideoStreamControl *cell = window->cell(i);
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 2, 10000);
+        QVERIFY(cell->FrameBytes() > 1000);
+        QVERIFY(cell->hasSignal());
+        // Decoded at cell size (never larger), aspect kept.
+        QVERIFY(cell->picture().width() <= qMax(cell->width(), 1));
+        QVERIFY(qAbs(cell->picture().width() * 3 - cell->picture().height() * 4) <= 4);
+        QVERIFY(painted(cell));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window->Bandwidth() > 0, 5000);
+}
+
+void tst_VideoWindows::windowByCameraCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("connected");
+    QTest::newRow("4") << 4 << "Sch2x2" << 4;
+    QTest::newRow("10") << 10 << "Sch4x4" << 10;
+    QTest::newRow("26") << 26 << "Sch6x6" << 26;
+    QTest::newRow("40: first 36") << 40 << "Sch6x6" << 36;
+}
+
+void tst_VideoWindows::windowByCameraCount()
+{
+    QFETCH(int, count);
+    QFETCH(QString, kind);
+    QFETCH(int, connected);
+    const QStringList keys = cameraKeys(m_depot).mid(0, count);
+    GridWindow *window = m_desk->SeeCameras(keys);
+    QCOMPARE(window->kindName(), kind);
+    int filled = 0;
+    for (VideoStreamControl *cell : window->cells())
+        filled += !cell->address().isEmpty();
+    QCOMPARE(filled, connected);
+    QCOMPARE(parseCellTag(window->cell(connected - 1)->Tag()).cameraKey, keys[connected - 1]);
+    QVERIFY(!m_desk->SeeCameras({}));
+}
+
+void tst_VideoWindows::sendNeedsSelectedCamera()
+{
+    // A camera that is gone from the tree still takes its place: its cell stays empty.
+    const QStringList keys{cameraKeys(m_harbour)[0], QStringLiteral("CAM") + TextToCodes(QStringLiteral("CAM:99\tGone\thttp://x")),
+                           cameraKeys(m_harbour)[2]};
+    GridWindow *window = m_desk->SeeCameras(keys);
+    QCOMPARE(window->kindName(), QStringLiteral("Sch2x2"));
+    QVERIFY(!window->cell(0)->address().isEmpty());
+    QVERIFY(window->cell(1)->address().isEmpty());
+    QVERIFY(window->cell(1)->Tag().isEmpty());
+    QCOMPARE(window->cell(2)->Tag(), keys[2] + QStringLiteral("\t%AUTOFORMAT%"));
+
+    // The key must be the selected node; a server node or an index past the cells sends nothing.
+    m_tree.setSelectedKey(keys[0]);
+    m_desk->SendCamerasToSB(window, 3, keys[2], QStringLiteral("0320x0200040"));
+    QVERIFY(window->cell(3)->address().isEmpty());
+    m_tree.setSelectedKey(m_harbour);
+    m_desk->SendCamerasToSB(window, 3, m_harbour, QString());
+    QVERIFY(window->cell(3)->address().isEmpty());
+    m_tree.setSelectedKey(keys[0]);
+    m_desk->SendCamerasToSB(window, 4, keys[0], QString());
+    m_desk->SendCamerasToSB(window, 3, keys[0], QString());
+    QCOMPARE(m_state.sOutput, QStringLiteral("%AUTOFORMAT%"));
+    QCOMPARE(window->cell(3)->Tag(), keys[0] + QStringLiteral("\t%AUTOFORMAT%"));
+    m_desk->SendCamerasToSB(window, 3, keys[0], QStringLiteral("0640x0480090"));
+    QVERIFY(window->cell(3)->address().endsWith(QStringLiteral("?live-special0640x0480090")));
+    QCOMPARE(m_state.sOutput, QStringLiteral("0640x0480090"));
+}
+
+void tst_VideoWindows::serverGridFillsCells()
+{
+    GridWindow *window = m_desk->openServerGrid(m_harbour);
+    QCOMPARE(window->kindName(), QStringLiteral("Sch4x4"));
+    QCOMPARE(window->Tag(), m_harbour);
+    QVERIFY(window->clockActive());
+    const QStringList keys = cameraKeys(m_harbour);
+    for (int i = 0; i < 16; ++i) {
+        VideoStreamControl *cell = window->cell(i);
+        QCOMPARE(cell->Tag(), i < 12 ? keys[i] : QString()); // bare keys
+        QCOMPARE(cell->address().isEmpty(), i >= 12);
+    }
+    QVERIFY(window->cell(11)->address().endsWith(QStringLiteral("?live-special%AUTOFORMAT%")));
+    window->setInterval(10);
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(11)->picturesReceived() > 0, 10000);
+
+    GridWindow *empty = m_desk->openServerGrid(m_silent);
+    QCOMPARE(empty->kindName(), QStringLiteral("Sch2x2"));
+    QCOMPARE(empty->Tag(), m_silent);
+    QVERIFY(empty->cell(0)->address().isEmpty());
+}
+
+void tst_VideoWindows::wrongCredentialsShowNoSignal()
+{
+    const QString camera = cameraKeys(m_wrong)[0];
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    m_tree.setSelectedKey(camera);
+    m_desk->SendCamerasToSB(window, 0, camera, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->cell(0)->hasSignal(), 10000);
+    QCOMPARE(window->cell(0)->FrameBytes(), 0);
+    QCOMPARE(window->cell(0)->picturesReceived(), 0);
+    // The 401 body is not taken for a picture, and the clock goes on with the other cells.
+    window->tick();
+    window->tick();
+}
+
+void tst_VideoWindows::cellsFollowLayoutTables()
+{
+    GridWindow *four = m_desk->openEmptyGrid(GridKind::Grid4x4);
+    four->resize(640, 520);
+    const QWidget *area = four->widget();
+    const int w = area->width() / 4;
+    const int h = area->height() / 4;
+    // Cell 12 at the right end of the last row, 13 to 15 to its left.
+    QCOMPARE(four->cell(12)->geometry().topLeft(), QPoint(3 * w, 3 * h));
+    QCOMPARE(four->cell(13)->geometry().left(), 0);
+    QCOMPARE(gridCellPixelRects(GridKind::Grid4x4, area->size()), [&] {
+        QList<QRect> placed;
+        for (VideoStreamControl *c : four->cells())
+            placed.append(c->geometry());
+        return placed;
+    }());
+
+    GridWindow *big = m_desk->openEmptyGrid(GridKind::Grid8_1big);
+    big->resize(800, 640);
+    const QWidget *bigArea = big->widget();
+    QCOMPARE(big->cell(4)->geometry().bottomRight(), QPoint(bigArea->width() - 1, bigArea->height() - 1));
+    QCOMPARE(big->cell(0)->geometry().topLeft(), QPoint(0, 0));
+
+    GridWindow *six = m_desk->openEmptyGrid(GridKind::Grid6x6);
+    six->resize(700, 600);
+    QCOMPARE(six->cell(1)->geometry().left(), 0);
+    QVERIFY(six->cell(1)->geometry().top() > 0);
+}
+
+void tst_VideoWindows::minimizeStopsClock()
+{
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid3x3);
+    QVERIFY(window->clockActive());
+    window->showMinimized();
+    QTRY_VERIFY(!window->clockActive());
+    window->showNormal();
+    QTRY_VERIFY(window->clockActive());
+
+    // A viewer-file window goes back to maximized whatever is asked.
+    window->setTag(GridWindow::viewerFileTag());
+    QTRY_VERIFY(window->isMaximized());
+    window->showNormal();
+    QTRY_VERIFY(window->isMaximized());
+    QVERIFY(window->clockActive());
+}
+
+void tst_VideoWindows::refreshAndFrameRateRequests()
+{
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid5x5);
+    window->stopClock();
+    QCOMPARE(window->interval(), 150);
+    const int before = window->cursor();
+    emit window->cell(17)->RefreshRequest(17);
+    QCOMPARE(window->cursor(), before + 1);
+
+    // The frame-rate dialog opens at 7 fps; OK unchanged gives 143 ms.
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<ClockTimer *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shown = true;
+        QCOMPARE(dialog->framesPerSecond(), 7);
+        dialog->findChild<QPushButton *>("OKTimer")->click();
+    });
+    emit window->cell(3)->FrameRateRequest(3);
+    QVERIFY(shown);
+    QCOMPARE(window->interval(), 143);
+}
+
+void tst_VideoWindows::qualityChange()
+{
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    const QString camera = cameraKeys(m_harbour)[4];
+    m_tree.setSelectedKey(camera);
+    m_desk->SendCamerasToSB(window, 1, camera, QString());
+    m_tree.setSelectedKey(QString());
+
+    // Automatic cell: the dialog shows the automatic entry; choosing a preset re-sends the cell.
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<Quality *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        QCOMPARE(dialog->entry(), 31);
+        dialog->chooseEntry(11);
+        dialog->findChild<QPushButton *>("ok")->click();
+    });
+    emit window->cell(1)->QualityRequest(1);
+    QCOMPARE(title, QStringLiteral("Harbour 5 [Harbour]"));
+    QCOMPARE(window->cell(1)->Tag(), camera + QStringLiteral("\t0320x0200040"));
+    QCOMPARE(m_state.sOutput, QStringLiteral("0320x0200040"));
+    QVERIFY(window->cell(1)->address().endsWith(QStringLiteral("?live-special0320x0200040")));
+    window->setInterval(10);
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(1)->picturesReceived() > 0, 10000);
+    QCOMPARE(window->cell(1)->picture().size(), QSize(320, 200).scaled(window->cell(1)->size(), Qt::KeepAspectRatio)
+                                                    .boundedTo(QSize(320, 200)));
+
+    // Custom cell: "Custom" with its values; closing without OK leaves the cell as it is.
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<Quality *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->entry(), 30);
+        dialog->chooseEntry(2);
+        dialog->reject();
+    });
+    m_state.sOutput = QStringLiteral("0160x0120020");
+    emit window->cell(1)->QualityRequest(1);
+    QCOMPARE(window->cell(1)->Tag(), camera + QStringLiteral("\t0320x0200040"));
+
+    // Empty cell: dialog on automatic, nothing sent afterwards.
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<Quality *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->entry(), 31);
+        dialog->findChild<QPushButton *>("ok")->click();
+    });
+    emit window->cell(2)->QualityRequest(2);
+    QVERIFY(window->cell(2)->address().isEmpty());
+}
+
+void tst_VideoWindows::dropSendsSelectedCamera()
+{
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    const QString camera = cameraKeys(m_harbour)[7];
+    m_tree.setSelectedKey(camera);
+    // The tree's drag carries the key as text; the drop itself reads the selected node.
+    QMimeData data;
+    data.setText(camera);
+    auto dropOn = [&](QWidget *cell) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &drop);
+    };
+    dropOn(window->cell(2));
+    QCOMPARE(window->cell(2)->Tag(), camera + QStringLiteral("\t%AUTOFORMAT%"));
+    // A non-camera node dropped does nothing.
+    m_tree.setSelectedKey(m_harbour);
+    dropOn(window->cell(3));
+    QVERIFY(window->cell(3)->Tag().isEmpty());
+}
+
+void tst_VideoWindows::closing()
+{
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    const QString camera = cameraKeys(m_harbour)[0];
+    m_tree.setSelectedKey(camera);
+    m_desk->SendCamerasToSB(window, 0, camera, QString());
+    QPointer<VideoStreamControl> cell = window->cell(0);
+
+    // A viewer-file window refuses its own close, but the loading stops.
+    window->setTag(GridWindow::viewerFileTag());
+    m_state.viewerLoading = true;
+    QVERIFY(!window->close());
+    QVERIFY(!m_state.viewerLoading);
+    QVERIFY(window->clockActive());
+
+    window->setTag(QString());
+    QPointer<GridWindow> guard(window);
+    QVERIFY(window->close());
+    QTRY_VERIFY(!guard);
+    QVERIFY(!cell);
+}
+
+void tst_VideoWindows::viewerShowsPicturesAndBoldNode()
+{
+    const QString camera = cameraKeys(m_harbour)[2];
+    m_tree.setSelectedKey(camera);
+    Viewer *first = m_desk->openViewer();
+    QVERIFY(first);
+    QCOMPARE(first->windowTitle(), QStringLiteral("Harbour 3 (Harbour)"));
+    QCOMPARE(first->wKey, camera);
+    QCOMPARE(first->Tag(), camera);
+    QVERIFY(first->OCX()->pictureAddress().endsWith(QStringLiteral("/$openlogin/op/p w/kws_sorbelin$img?Device=3")));
+    QVERIFY(first->OCX()->cameraAddress().endsWith(QStringLiteral("/live/3/op:p w")));
+    QTRY_VERIFY_WITH_TIMEOUT(first->OCX()->picturesReceived() >= 3, 10000);
+    QVERIFY(qAbs(first->OCX()->picture().width() * 3 - first->OCX()->picture().height() * 4) <= 4);
+    QTRY_VERIFY(m_tree.bold(camera));
+
+    // A second viewer of the same camera; a grid window active leaves no node bold.
+    Viewer *second = m_desk->openViewer();
+    QVERIFY(second && second != first);
+    QTRY_VERIFY(m_tree.bold(camera));
+    GridWindow *grid = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    m_area.setActiveSubWindow(grid);
+    QTRY_VERIFY(!m_tree.bold(camera));
+    m_area.setActiveSubWindow(first);
+    QTRY_VERIFY(m_tree.bold(camera));
+
+    m_tree.setSelectedKey(m_harbour);
+    QVERIFY(!m_desk->openViewer());
+}
+
+QTEST_MAIN(tst_VideoWindows)
+#include "tst_videowindows.moc"
