@@ -2,8 +2,10 @@
 #include "SimServer.h"
 #include "SiteMap.h"
 
+#include "app/Master.h"
 #include "map/ui/MapAction.h"
 #include "map/ui/MapControl.h"
+#include "map/ui/MasterMap.h"
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
 #include "protocol/HttpClient.h"
@@ -18,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,10 +60,16 @@ private slots:
     void storedPlacement();
     void resizePlacesTheControl();
     void dynamicAddress();
+    void insideTheMainWindow();
 
 private:
     // Adds the server's node and the branch the refresh builds from its real status report.
-    QString addServer(const QString &address, const QString &user, const QString &password);
+    QString addServer(const QString &address, const QString &user, const QString &password)
+    {
+        return addServerTo(*m_tree, address, user, password);
+    }
+    static QString addServerTo(ServerTreeModel &tree, const QString &address, const QString &user,
+                               const QString &password);
     MapWindowHost host();
     QMdiSubWindow *subOf(WinMap *w) const { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
     QList<fleetsim::RecordedRequest> mapRequests() const;
@@ -110,28 +119,31 @@ void tst_MapWindow::cleanup()
     QVERIFY(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
-QString tst_MapWindow::addServer(const QString &address, const QString &user, const QString &password)
+QString tst_MapWindow::addServerTo(ServerTreeModel &tree, const QString &address, const QString &user,
+                                   const QString &password)
 {
     const QString k = serverKey({address, user, password});
-    m_tree->addNode(u"root"_s, k, u"Connecting..."_s);
+    if (!tree.contains(u"root"_s))
+        tree.addNode(QString(), u"root"_s, u"Servers"_s);
+    tree.addNode(u"root"_s, k, u"Connecting..."_s);
     const StatusReport report = QueryServer(address, user, password, 10000, ParseAll);
     if (report.status != 200)
         return k;
-    m_tree->setText(k, report.systemName);
-    m_tree->addNode(k, u"MAP"_s + k, u"Map"_s);
-    m_tree->addNode(k, u"GCA"_s + k, u"Cameras"_s);
-    m_tree->addNode(k, u"HWI"_s + k, u"Inputs"_s);
-    m_tree->addNode(k, u"HWO"_s + k, u"Outputs"_s);
+    tree.setText(k, report.systemName);
+    tree.addNode(k, u"MAP"_s + k, u"Map"_s);
+    tree.addNode(k, u"GCA"_s + k, u"Cameras"_s);
+    tree.addNode(k, u"HWI"_s + k, u"Inputs"_s);
+    tree.addNode(k, u"HWO"_s + k, u"Outputs"_s);
     const QStringList lines = report.collectedText.split(u"\r\n"_s);
     for (const QString &line : lines) {
         const QStringList f = line.split(u'\t');
         const QString state = f.value(2) == u"1" ? u" [On]"_s : u" [Off]"_s;
         if (line.startsWith(u"CAM:"))
-            m_tree->addNode(u"GCA"_s + k, u"CAM"_s + TextToCodes(line), f.value(1));
+            tree.addNode(u"GCA"_s + k, u"CAM"_s + TextToCodes(line), f.value(1));
         else if (line.startsWith(u"HWI:"))
-            m_tree->addNode(u"HWI"_s + k, u"INP"_s + TextToCodes(line), f.value(1) + state);
+            tree.addNode(u"HWI"_s + k, u"INP"_s + TextToCodes(line), f.value(1) + state);
         else if (line.startsWith(u"HWO:"))
-            m_tree->addNode(u"HWO"_s + k, u"OUT"_s + TextToCodes(line), f.value(1) + state);
+            tree.addNode(u"HWO"_s + k, u"OUT"_s + TextToCodes(line), f.value(1) + state);
     }
     return k;
 }
@@ -336,6 +348,33 @@ void tst_MapWindow::dynamicAddress()
     QVERIFY(w);
     QCOMPARE(w->MAP()->items().size(), 10);
     QCOMPARE(mapRequests().size(), 2);
+}
+
+void tst_MapWindow::insideTheMainWindow()
+{
+    QTemporaryDir home;
+    qputenv("KSBCC_HOME", QFile::encodeName(home.path()));
+    Master master;
+    master.resize(1300, 1000);
+    master.show();
+    master.bootTimer()->stop(); // the start sequence would rebuild the tree from an empty list
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    ServerTreeModel &tree = master.serverModel();
+    const QString k = addServerTo(tree, m_office->address(), u"admin"_s, u"pa ss"_s);
+
+    QStringList actions;
+    WinMap *w = openMapInMaster(master, u"MAP"_s + k, k, [&] { actions.append(tree.selectedKey()); });
+    QVERIFY(w);
+    QCOMPARE(master.windowArea()->subWindowList().size(), 1);
+    QCOMPARE(master.windowArea()->subWindowList().first()->widget(), w);
+    QCOMPARE(subOf(w)->height(), int(0.8 * master.height()));
+    QCOMPARE(w->Tag, k);
+
+    QTRY_VERIFY(w->MAP()->width() > 100);
+    const QString yard = tree.childKeys(u"GCA"_s + k).at(1);
+    QTest::mouseClick(w->MAP(), Qt::LeftButton, {}, w->MAP()->itemCenter(5));
+    QCOMPARE(actions, QStringList{yard});
+    delete subOf(w);
 }
 
 QTEST_MAIN(tst_MapWindow)
