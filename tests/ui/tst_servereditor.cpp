@@ -1,4 +1,7 @@
+#include "Fleet.h"
+#include "SimServer.h"
 #include "app/MainToolbar.h"
+#include "protocol/ServerRequests.h"
 #include "app/Master.h"
 #include "servers/ServerAddress.h"
 #include "servers/ServerList.h"
@@ -53,6 +56,9 @@ private slots:
     void removeAsksAndRefreshesEitherWay_data();
     void removeAsksAndRefreshesEitherWay();
     void onlyServerNodesRename();
+    void testAgainstSimulator_data();
+    void testAgainstSimulator();
+    void renameReachesServer();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -271,6 +277,79 @@ void tst_ServerEditor::onlyServerNodesRename()
     QCOMPARE(sent.at(0).first, record);
     QCOMPARE(sent.at(0).second, QStringLiteral("Front gate"));
     m_master->serverEditor()->setRenameSender({});
+}
+
+namespace {
+
+fleetsim::ServerState officeServer()
+{
+    fleetsim::ServerState state;
+    state.name = QStringLiteral("office");
+    state.user = QStringLiteral("admin");
+    state.password = QStringLiteral("pw");
+    state.systemName = QStringLiteral("Office");
+    state.version = QStringLiteral("5.3.0.1854");
+    return state;
+}
+
+} // namespace
+
+void tst_ServerEditor::testAgainstSimulator_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::newRow("right password") << QStringLiteral("pw") << QStringLiteral("Test OK") << QStringLiteral("Version: 5.3.0.1854");
+    QTest::newRow("wrong password") << QStringLiteral("PW") << QStringLiteral("Test failed") << QString();
+}
+
+void tst_ServerEditor::testAgainstSimulator()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, line1);
+    QFETCH(QString, line2);
+    fleetsim::Fleet fleet;
+    const fleetsim::SimServer *office = fleet.addServer(officeServer());
+
+    AddServer dialog(&m_master->serverModel(), false, m_master.get());
+    dialog.show();
+    fill(&dialog, QStringLiteral("http://") + office->address(), QStringLiteral("admin"), password);
+    click(&dialog, 2);
+    QCOMPARE(dialog.testLine(1), QStringLiteral("Connecting..."));
+    QCOMPARE(dialog.testLine(2), QStringLiteral("Wait..."));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.testLine(1), line1, 15000);
+    QCOMPARE(dialog.testLine(2), line2);
+    // Testing stores nothing and leaves the dialog open.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(servers().isEmpty());
+    QCOMPARE(fleet.requestsTo(QStringLiteral("office")).constLast().target, QByteArray("/secure/kws_sorbelin$ksbviewer"));
+}
+
+void tst_ServerEditor::renameReachesServer()
+{
+    fleetsim::Fleet fleet;
+    const fleetsim::SimServer *office = fleet.addServer(officeServer());
+    const ServerRecord record {office->address(), QStringLiteral("admin"), QStringLiteral("pw")};
+    ServerTreeModel &model = m_master->serverModel();
+    model.addNode(kRootKey, serverKey(record), QStringLiteral("Office"));
+
+    auto *tree = m_master->findChild<QTreeView *>(QStringLiteral("Servers"));
+    const QModelIndex server = model.indexForKey(serverKey(record));
+    tree->setCurrentIndex(server);
+    tree->edit(server);
+    auto *editor = tree->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Front gate"));
+    emit tree->itemDelegate()->commitData(editor);
+    emit tree->itemDelegate()->closeEditor(editor);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!fleet.requestsTo(QStringLiteral("office")).isEmpty(), 10000);
+    const fleetsim::RecordedRequest sent = fleet.requestsTo(QStringLiteral("office")).constLast();
+    QCOMPARE(sent.target, QByteArray("/$openlogin/admin/pw/kws_sorbelin$chgsysn=Front%20gate"));
+    QVERIFY(!sent.hasHeader("Authorization"));
+    // The server reports its new name from now on.
+    QCOMPARE(QueryServer(record.address, record.user, record.password, 5000, ParseAll).systemName,
+             QStringLiteral("Front gate"));
 }
 
 QTEST_MAIN(tst_ServerEditor)

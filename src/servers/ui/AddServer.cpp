@@ -1,5 +1,7 @@
 #include "servers/ui/AddServer.h"
 
+#include "servers/ui/ServerConnection.h"
+
 #include "app/MaskStyle.h"
 #include "servers/ServerAddress.h"
 #include "servers/ServerList.h"
@@ -21,6 +23,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     : QDialog(parent)
     , m_model(model)
     , m_sEdit(sEdit)
+    , m_tester(testServerConnection)
     , m_server(new QLineEdit(this))
     , m_username(new QLineEdit(this))
     , m_password(new QLineEdit(this))

@@ -34,7 +34,7 @@ public:
     void setRecord(const ServerRecord &record);
     // What the boxes hold, address normalised.
     ServerRecord record() const;
-    // The connection test (the network layer sets it); without one a test fails.
+    // The connection test; a status query to the server unless replaced.
     void setTester(Tester tester) { m_tester = std::move(tester); }
     QString testLine(int line) const;
 

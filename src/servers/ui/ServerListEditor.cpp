@@ -2,6 +2,7 @@
 
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/ServerConnection.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 
@@ -14,6 +15,8 @@ ServerListEditor::ServerListEditor(ServerTreeModel *model, QWidget *dialogParent
     , m_model(model)
     , m_dialogParent(dialogParent)
     , m_refresh(std::move(refresh))
+    , m_tester(testServerConnection)
+    , m_renameSender(sendServerName)
 {
     connect(model, &ServerTreeModel::nodeRenamed, this, &ServerListEditor::onRenamed);
 }

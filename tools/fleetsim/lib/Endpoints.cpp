@@ -11,6 +11,7 @@ const CommandRegistry &CommandRegistry::standard()
         registerStatusEndpoints(r);
         registerPictureEndpoints(r);
         registerSiteMapEndpoints(r);
+        registerServerNameEndpoints(r);
         // Further areas: one line each, e.g. registerAdminEndpoints(r);
         return r;
     }();

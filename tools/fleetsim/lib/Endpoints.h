@@ -8,5 +8,6 @@ class CommandRegistry;
 // to Endpoints.cpp.
 void registerStatusEndpoints(CommandRegistry &registry);   // ksbviewer, livecam=
 void registerPictureEndpoints(CommandRegistry &registry);  // /live/<device>/..., img?Device=
+void registerServerNameEndpoints(CommandRegistry &registry); // chgsysn=
 
 } // namespace fleetsim

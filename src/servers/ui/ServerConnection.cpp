@@ -1,0 +1,34 @@
+#include "servers/ui/ServerConnection.h"
+
+#include "protocol/HttpClient.h"
+#include "protocol/ServerRequests.h"
+#include "protocol/StatusQuery.h"
+#include "protocol/UrlForms.h"
+
+namespace ksbcc {
+
+void testServerConnection(const ServerRecord &record, std::function<void(ServerTestResult)> done)
+{
+    auto *query = new StatusQuery(HttpClient::instance(), record.address, record.user, record.password, 10000,
+                                  ParseCameras);
+    QObject::connect(query, &StatusQuery::finished, query, [query, done = std::move(done)] {
+        const StatusReport &report = query->report();
+        done(ServerTestResult {report.status == 200, report.version});
+        query->deleteLater();
+    });
+    query->start();
+}
+
+void sendServerName(const ServerRecord &record, const QString &name)
+{
+    // A dynamic-address account is looked up first, as for every other command.
+    const QString address = ResolveServerAddress(record.address, 0);
+    if (address.isEmpty())
+        return;
+    HttpRequest request;
+    request.url = loginUrl(address, record.user, record.password, QStringLiteral("chgsysn=") + name);
+    HttpReply *reply = HttpClient::instance().get(request);
+    QObject::connect(reply, &HttpReply::finished, reply, &QObject::deleteLater);
+}
+
+} // namespace ksbcc
