@@ -2,12 +2,14 @@
 
 #include "app/Master.h"
 #include "app/RefreshHookup.h"
+#include "video/ui/VideoExtensions.h"
 
 namespace ksbcc {
 
 void installExtensions(Master &master)
 {
     installRefresh(master);
+    installVideoExtensions(master);
 }
 
 } // namespace ksbcc

@@ -44,7 +44,10 @@ void VideoDesk::wire(GridWindow *window)
 GridWindow *VideoDesk::createGridWindow(GridKind kind)
 {
     auto *window = new GridWindow(kind, m_http);
-    window->setWindowTitle(m_title.isEmpty() ? QGuiApplication::applicationDisplayName() : m_title);
+    QString title = m_title;
+    if (title.isEmpty() && m_area)
+        title = m_area->window()->windowTitle(); // the application title the main window shows
+    window->setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     wire(window);
     if (m_area)
         m_area->addSubWindow(window);

@@ -1,0 +1,233 @@
+// Four 6 x 6 grid windows at 25 pictures per second each, fed by the simulated fleet in a
+// child process (so that its CPU time is not ours). Prints delivery, the program's CPU time per
+// picture against decoding the same pictures alone, the longest GUI-thread stall and peak
+// memory. Run: scripts/bench, or bench_frames [seconds].
+#include "Fleet.h"
+#include "SimServer.h"
+#include "protocol/HttpClient.h"
+#include "video/PictureDecoder.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+
+using namespace ksbcc;
+
+namespace {
+
+constexpr int windows = 4;
+constexpr int cellsPerWindow = 36;
+constexpr int intervalMs = 40; // 25 pictures per second per window
+const QString token = QStringLiteral("0640x0480060");
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// The fleet: one server per window, 36 cameras each; prints the ports and serves until stdin
+// closes.
+int serve()
+{
+    fleetsim::Fleet fleet;
+    QStringList ports;
+    for (int w = 0; w < windows; ++w) {
+        fleetsim::ServerState s;
+        s.name = QStringLiteral("bench%1").arg(w);
+        s.user = QStringLiteral("op");
+        s.password = QStringLiteral("pw");
+        for (int c = 1; c <= cellsPerWindow; ++c)
+            s.cameras.append({c, QStringLiteral("W%1 CAM %2").arg(w).arg(c), QString()});
+        fleetsim::SimServer *server = fleet.addServer(s);
+        if (!server)
+            return 1;
+        ports << QString::number(server->port());
+    }
+    std::printf("%s\n", qPrintable(ports.join(QLatin1Char(' '))));
+    std::fflush(stdout);
+    // Keep the request record from growing without end.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, &fleet, [&fleet] { fleet.clearRequests(); });
+    trim.start(1000);
+    auto *in = new QSocketNotifier(0, QSocketNotifier::Read);
+    QObject::connect(in, &QSocketNotifier::activated, qApp, [] { qApp->quit(); });
+    return qApp->exec();
+}
+
+QString liveUrl(const QString &port, int device)
+{
+    return QStringLiteral("http://127.0.0.1:%1/live/%2/op:pw?live-special%3").arg(port).arg(device).arg(token);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--serve") == 0) {
+        QCoreApplication app(argc, argv);
+        return serve();
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? qMax(2, atoi(argv[1])) : 20;
+
+    QProcess fleet;
+    fleet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fleet.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    if (!fleet.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "fleet did not start\n");
+        return 1;
+    }
+    const QStringList ports = QString::fromLatin1(fleet.readLine()).trimmed().split(QLatin1Char(' '));
+    if (ports.size() != windows)
+        return 1;
+
+    HttpClient http;
+    QMdiArea area;
+    area.resize(1600, 1000);
+    area.show();
+    QList<GridWindow *> grids;
+    for (int w = 0; w < windows; ++w) {
+        auto *grid = new GridWindow(GridKind::Grid6x6, &http);
+        area.addSubWindow(grid);
+        grid->show();
+        for (int c = 0; c < cellsPerWindow; ++c)
+            grid->cell(c)->Connect(liveUrl(ports[w], c + 1), QStringLiteral("W%1 CAM %2").arg(w).arg(c + 1), true);
+        grids.append(grid);
+    }
+    area.tileSubWindows();
+    QApplication::processEvents();
+    const QSize cellSize = grids[0]->cell(0)->size();
+
+    // Baseline material: the same pictures, fetched once.
+    QList<QByteArray> samples;
+    for (int i = 0; i < 200; ++i) {
+        HttpRequest request;
+        request.url = liveUrl(ports[i % windows], 1 + i % cellsPerWindow);
+        request.maxBytes = kPictureReplyLimit;
+        const HttpResponse response = http.getAndWait(request);
+        if (response.isOk())
+            samples.append(response.body);
+    }
+    if (samples.isEmpty()) {
+        std::fprintf(stderr, "no pictures from the fleet\n");
+        return 1;
+    }
+    qint64 sampleBytes = 0;
+    for (const QByteArray &s : samples)
+        sampleBytes += s.size();
+
+    qint64 ticks = 0;
+    bool measuring = false;
+    for (GridWindow *grid : grids) {
+        grid->setInterval(intervalMs);
+        grid->startClock();
+        QObject::connect(grid->findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout, &app, [&] {
+            if (measuring)
+                ++ticks;
+        });
+    }
+
+    // GUI-thread stall probe.
+    QElapsedTimer probeClock;
+    qint64 lastProbe = 0;
+    qint64 worstStall = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
+        const qint64 now = probeClock.elapsed();
+        if (measuring)
+            worstStall = qMax(worstStall, now - lastProbe - 10);
+        lastProbe = now;
+    });
+    probeClock.start();
+    probe.start(10);
+
+    auto received = [&grids] {
+        qint64 n = 0;
+        for (GridWindow *g : grids) {
+            for (VideoStreamControl *c : g->cells())
+                n += c->picturesReceived();
+        }
+        return n;
+    };
+
+    // Warm up, then measure.
+    qint64 startPictures = 0;
+    double startCpu = 0;
+    QElapsedTimer wall;
+    QTimer::singleShot(2000, &app, [&] {
+        startPictures = received();
+        startCpu = processCpuSeconds();
+        lastProbe = probeClock.elapsed();
+        worstStall = 0;
+        measuring = true;
+        wall.start();
+    });
+    QTimer::singleShot(2000 + seconds * 1000, &app, [&] { app.quit(); });
+    app.exec();
+    measuring = false;
+    const double elapsed = wall.elapsed() / 1000.0;
+    const double cpu = processCpuSeconds() - startCpu;
+    const qint64 delivered = received() - startPictures;
+    for (GridWindow *g : grids)
+        g->stopClock();
+    fleet.closeWriteChannel();
+    fleet.waitForFinished(5000);
+
+    // Decoding the same pictures alone at cell size, measured the same way (CPU time).
+    int decodeRounds = 0;
+    const double decodeStart = threadCpuSeconds();
+    double decodeCpu = 0;
+    while (decodeCpu < 2.0 || decodeRounds < 3) {
+        for (const QByteArray &s : samples) {
+            const QImage image = decodePictureScaled(s, cellSize);
+            if (image.isNull())
+                return 1;
+        }
+        ++decodeRounds;
+        decodeCpu = threadCpuSeconds() - decodeStart;
+    }
+    const double decodePerPicture = decodeCpu / (double(decodeRounds) * samples.size());
+
+    const double requestedRate = ticks / elapsed;
+    const double deliveredRate = delivered / elapsed;
+    const double cpuPerPicture = delivered ? cpu / delivered : 0;
+    std::printf("windows %d x %d cells at %d ms, %ds, cell %dx%d, pictures 640x480 avg %lld bytes\n", windows,
+                cellsPerWindow, intervalMs, seconds, cellSize.width(), cellSize.height(),
+                sampleBytes / samples.size());
+    std::printf("requested %.1f/s  delivered %.1f/s  ratio %.3f (target >= 0.98)\n", requestedRate, deliveredRate,
+                requestedRate > 0 ? deliveredRate / requestedRate : 0);
+    std::printf("cpu per picture %.3f ms  decode alone %.3f ms  ratio %.2f (target <= 1.3)\n", cpuPerPicture * 1000,
+                decodePerPicture * 1000, decodePerPicture > 0 ? cpuPerPicture / decodePerPicture : 0);
+    std::printf("longest GUI stall %lld ms (target < 30)\n", worstStall);
+    std::printf("peak memory %.1f MB (target < 300)\n", peakMegabytes());
+    return 0;
+}

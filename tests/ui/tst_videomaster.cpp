@@ -1,0 +1,108 @@
+// The main window's video hooks: the layout nodes and the camera list button.
+#include "app/Master.h"
+#include "protocol/Encodings.h"
+#include "servers/CameraListModel.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoExtensions.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace ksbcc;
+
+class tst_VideoMaster : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void layoutNodesOpenEmptyGrids();
+    void showSelectedCameras();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_VideoMaster::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("KSBCC_HOME", m_home.path().toLocal8Bit());
+}
+
+void tst_VideoMaster::layoutNodesOpenEmptyGrids()
+{
+    Master master;
+    master.bootTimer()->stop();
+    master.resize(1200, 800);
+    master.show();
+    QVERIFY(videoDesk(master));
+    ServerTreeModel &tree = master.serverModel();
+    if (!tree.contains(QStringLiteral("multi_81big")))
+        QVERIFY(tree.addNode(QString(), QStringLiteral("multi_81big"), QStringLiteral("8 cameras (7 + 1)")));
+    if (!tree.contains(QStringLiteral("multi_2x2")))
+        QVERIFY(tree.addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)")));
+
+    auto doubleClick = [&](const QString &key) {
+        tree.setSelectedKey(key);
+        emit master.serversView()->doubleClicked(tree.indexForKey(key));
+    };
+    doubleClick(QStringLiteral("multi_81big"));
+    doubleClick(QStringLiteral("multi_2x2"));
+    doubleClick(QStringLiteral("multi_2x2"));
+    const QList<QMdiSubWindow *> windows = master.windowArea()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), 3);
+    auto *big = qobject_cast<GridWindow *>(windows[0]);
+    QVERIFY(big);
+    QCOMPARE(big->kindName(), QStringLiteral("Sch8_1big"));
+    QVERIFY(big->clockActive());
+    QVERIFY(big->isVisible());
+    QCOMPARE(qobject_cast<GridWindow *>(windows[2])->kindName(), QStringLiteral("Sch2x2"));
+    QCOMPARE(big->windowTitle(), master.windowTitle());
+
+    // Other nodes open nothing here.
+    doubleClick(QStringLiteral("multi_view"));
+    QCOMPARE(master.windowArea()->subWindowList().size(), 3);
+}
+
+void tst_VideoMaster::showSelectedCameras()
+{
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    ServerTreeModel &tree = master.serverModel();
+    CameraListModel &list = master.cameraModel();
+    const QString server = serverKey(ServerRecord{QStringLiteral("127.0.0.1:9"), QStringLiteral("u"), QStringLiteral("p")});
+    QVERIFY(tree.addNode(QString(), server, QStringLiteral("Lobby")));
+    QVERIFY(tree.addNode(server, QStringLiteral("GCA") + server, QStringLiteral("Cameras")));
+    QStringList keys;
+    for (int i = 1; i <= 6; ++i) {
+        const QString line = QStringLiteral("CAM:%1\tCam %1\thttp://127.0.0.1:9/live/%1").arg(i);
+        const QString key = QStringLiteral("CAM") + TextToCodes(line);
+        QVERIFY(tree.addNode(QStringLiteral("GCA") + server, key, QStringLiteral("Cam %1").arg(i)));
+        QVERIFY(list.addCamera(key, QStringLiteral("Cam %1  [ Lobby ]").arg(i)));
+        keys << key;
+    }
+    // None checked: nothing opens.
+    master.seeCamerasButton()->click();
+    QVERIFY(master.windowArea()->subWindowList().isEmpty());
+
+    for (int i : {0, 1, 3, 4, 5})
+        list.setChecked(keys[i], true);
+    master.seeCamerasButton()->click();
+    QCOMPARE(master.windowArea()->subWindowList().size(), 1);
+    auto *grid = qobject_cast<GridWindow *>(master.windowArea()->subWindowList().first());
+    QCOMPARE(grid->kindName(), QStringLiteral("Sch3x3"));
+    QCOMPARE(grid->cell(2)->Tag(), keys[3] + QStringLiteral("\t%AUTOFORMAT%"));
+    QCOMPARE(grid->cell(4)->ToolTipText(), QStringLiteral("Cam 6 [Lobby]"));
+    QVERIFY(grid->cell(5)->Tag().isEmpty());
+}
+
+QTEST_MAIN(tst_VideoMaster)
+#include "tst_videomaster.moc"
