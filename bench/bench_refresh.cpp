@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -108,6 +109,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer wall;
     qint64 sumMs = 0, lastBranchMs = 0, worstGap = 0;
+    int longGaps = 0, gaps = 0;
     int answered = 0;
     QObject::connect(&refresh, &ServerRefresh::serverFinished, &app,
                      [&](const QString &, bool ok, qint64 ms) {
@@ -121,7 +123,10 @@ int main(int argc, char *argv[])
     QTimer probe;
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
-        worstGap = qMax(worstGap, probeClock.restart());
+        const qint64 gap = probeClock.restart();
+        worstGap = qMax(worstGap, gap);
+        ++gaps;
+        longGaps += gap > 60 ? 1 : 0;
     });
     QObject::connect(&refresh, &ServerRefresh::finished, &app, &QApplication::quit);
 
@@ -135,6 +140,8 @@ int main(int argc, char *argv[])
     const qint64 wallMs = wall.elapsed();
     probe.stop();
 
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("answered: %d of %d, cameras %d\n", answered, kAnswering + kSilent, refresh.cameraCount());
@@ -145,6 +152,10 @@ int main(int argc, char *argv[])
                 (long long)sumMs, double(wallMs) / double(qMax<qint64>(1, sumMs)));
     std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 50)\n",
                 (long long)qMax<qint64>(0, worstGap - 10));
+    std::printf("probe gaps over 50 ms late: %d of %d\n", longGaps, gaps);
+    std::printf("process CPU time: %.2f s user, %.2f s system; load average: %s\n",
+                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
+                load.constData());
     std::printf("peak memory: %ld MiB\n", usage.ru_maxrss / 1024);
     fleet.stop();
     return answered == kAnswering ? 0 : 1;

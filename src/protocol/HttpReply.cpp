@@ -10,6 +10,7 @@ HttpReply::HttpReply(QNetworkReply *reply, const HttpRequest &request, QObject *
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
     m_idleMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultIdleTimeoutMs;
     m_phase.setSingleShot(true);
+    m_phase.setTimerType(Qt::PreciseTimer); // a coarse timer may end a 10 s phase half a second early
     connect(&m_phase, &QTimer::timeout, this, [this] {
         fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
     });

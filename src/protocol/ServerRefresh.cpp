@@ -17,6 +17,9 @@ ServerRefresh::ServerRefresh(ServerTreeModel &tree, CameraListModel &cameras, Ap
     : QObject(parent), m_tree(tree), m_cameras(cameras), m_state(state), m_client(client),
       m_iniPath(serversIniPath())
 {
+    m_applyTimer.setSingleShot(true);
+    m_applyTimer.setInterval(0);
+    connect(&m_applyTimer, &QTimer::timeout, this, &ServerRefresh::applyPending);
 }
 
 ServerRefresh::~ServerRefresh()
@@ -37,7 +40,7 @@ QString ServerRefresh::serversPanelText() const
 
 QString ServerRefresh::progressText() const
 {
-    return Translate(QStringLiteral("Connecting...")) + u' ' + QString::number(m_finishedCount) + u'/'
+    return Translate(QStringLiteral("Connecting...")) + u' ' + QString::number(m_appliedCount) + u'/'
         + QString::number(m_slots.size());
 }
 
@@ -51,6 +54,8 @@ void ServerRefresh::abortQueries()
         }
     }
     m_slots.clear();
+    m_pending.clear();
+    m_applyTimer.stop();
 }
 
 void ServerRefresh::RefreshServers()
@@ -64,8 +69,9 @@ void ServerRefresh::RefreshServers()
     m_serverCount = 0;
     m_cameraCount = 0;
     m_finishedCount = 0;
-    m_cameraCursor = 0;
+    m_appliedCount = 0;
     m_lineOwner.clear();
+    m_cameraOwner.clear();
 
     storeAndReloadServers(m_tree, m_iniPath, m_state);
 
@@ -105,19 +111,44 @@ void ServerRefresh::onQueryDone(int index)
         return;
     Slot &slot = m_slots[index];
     slot.done = true;
-    const StatusReport report = slot.query->report();
+    slot.report = slot.query->report();
     slot.query->deleteLater();
     slot.query = nullptr;
     ++m_finishedCount;
+    slot.queryMs = m_clock.elapsed() - slot.startedMs;
+    m_pending.append(index);
+    if (!m_applyTimer.isActive())
+        m_applyTimer.start();
+}
 
-    const bool answered = report.status == 200;
-    if (answered && m_tree.contains(slot.key))
-        applyBranch(index, buildServerBranch(slot.key, report));
-    flushCameras();
-    emit serverFinished(m_slots[index].key, answered, m_clock.elapsed() - m_slots[index].startedMs);
+// Answers that arrive together are hung into the tree a few milliseconds' worth at a time, so
+// that the window keeps painting while a large fleet answers at once.
+void ServerRefresh::applyPending()
+{
+    constexpr qint64 kSliceMs = 4;
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_pending.isEmpty() && slice.elapsed() < kSliceMs)
+        applyAnswer(m_pending.takeFirst());
     emit progress(progressText());
-    if (m_finishedCount == m_slots.size())
+    if (!m_pending.isEmpty())
+        m_applyTimer.start();
+    else if (m_appliedCount == m_slots.size())
         finish();
+}
+
+void ServerRefresh::applyAnswer(int index)
+{
+    Slot &slot = m_slots[index];
+    ++m_appliedCount;
+    if (slot.report.status == 200 && m_tree.contains(slot.key)) {
+        const ServerBranch branch = buildServerBranch(slot.key, slot.report);
+        applyBranch(index, branch);
+        listCameras(index, branch);
+    }
+    const bool answered = slot.report.status == 200;
+    slot.report = StatusReport(); // the collected text can be large; it is not needed any more
+    emit serverFinished(slot.key, answered, slot.queryMs);
 }
 
 void ServerRefresh::applyBranch(int index, const ServerBranch &branch)
@@ -136,19 +167,29 @@ void ServerRefresh::applyBranch(int index, const ServerBranch &branch)
             m_lineOwner.insert(node.key, index);
     }
     m_cameraCount += branch.cameraCount;
-    for (const CameraItem &item : branch.cameras)
-        slot.cameras.append({item.key, item.text});
     m_tree.setExpanded(QStringLiteral("GCA") + slot.key, true);
 }
 
-// Camera items go into the list in server order: a server's items wait for those before it.
-void ServerRefresh::flushCameras()
+// A server's items go after those of the servers before it that have answered; an item key
+// already listed by a later server moves to this one, as one-after-another listing would have it.
+void ServerRefresh::listCameras(int index, const ServerBranch &branch)
 {
-    while (m_cameraCursor < m_slots.size() && m_slots[m_cameraCursor].done) {
-        for (const auto &item : std::as_const(m_slots[m_cameraCursor].cameras))
-            m_cameras.addCamera(item.first, item.second, QStringLiteral("camera"));
-        m_slots[m_cameraCursor].cameras.clear();
-        ++m_cameraCursor;
+    int row = 0;
+    for (int i = 0; i < index; ++i)
+        row += m_slots.at(i).listed;
+    for (const CameraItem &item : branch.cameras) {
+        if (m_cameras.contains(item.key)) {
+            const int owner = m_cameraOwner.value(item.key, -1);
+            if (owner <= index)
+                continue;
+            m_cameras.removeCamera(item.key);
+            --m_slots[owner].listed;
+        }
+        if (m_cameras.insertCamera(row, item.key, item.text, QStringLiteral("camera"))) {
+            ++row;
+            ++m_slots[index].listed;
+            m_cameraOwner.insert(item.key, index);
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include "protocol/StatusReport.h"
 
 #include <functional>
 
@@ -21,7 +24,7 @@ struct ServerBranch;
 // once and hangs each answer under its server node. Whatever order the answers come in, the tree,
 // the camera list and the counts end up as querying one server after the other would leave them:
 // a line key two servers share belongs to the earlier server, and camera items are listed in
-// server order. Asking again while a refresh runs starts it over.
+// server order as each answer comes in. Asking again while a refresh runs starts it over.
 class ServerRefresh : public QObject
 {
     Q_OBJECT
@@ -50,7 +53,7 @@ public:
 signals:
     void started();
     void progress(const QString &text);
-    // One server's query is over; `ms` from sending to the end.
+    // One server's answer is in the tree (or it failed); `ms` from sending to the end of its query.
     void serverFinished(const QString &key, bool answered, qint64 ms);
     // Also emitted at the end of every refresh.
     void panelsChanged(const QString &camerasText, const QString &serversText);
@@ -61,14 +64,18 @@ private:
         QString key;
         StatusQuery *query = nullptr;
         qint64 startedMs = 0;
+        qint64 queryMs = 0;
         bool done = false;
-        QList<QPair<QString, QString>> cameras; // key, text of an answering server
+        int listed = 0; // camera items of this server now in the list
+        StatusReport report;
     };
 
     void abortQueries();
     void onQueryDone(int index);
+    void applyPending();
+    void applyAnswer(int index);
     void applyBranch(int index, const ServerBranch &branch);
-    void flushCameras();
+    void listCameras(int index, const ServerBranch &branch);
     void finish();
 
     ServerTreeModel &m_tree;
@@ -82,8 +89,11 @@ private:
     QList<Slot> m_slots;
     QElapsedTimer m_clock;
     QHash<QString, int> m_lineOwner; // list-line node key -> index of the server that holds it
-    int m_cameraCursor = 0;          // servers before this one have their cameras listed
+    QList<int> m_pending;             // answered slots not yet in the tree
+    QTimer m_applyTimer;
+    QHash<QString, int> m_cameraOwner; // camera item key -> index of the server that lists it
     int m_finishedCount = 0;
+    int m_appliedCount = 0;
     int m_serverCount = 0;
     int m_cameraCount = 0;
     bool m_running = false;

@@ -9,12 +9,17 @@ CameraListModel::CameraListModel(QObject *parent)
 
 bool CameraListModel::addCamera(const QString &key, const QString &text, const QString &imageKey)
 {
+    return insertCamera(int(m_rows.size()), key, text, imageKey);
+}
+
+bool CameraListModel::insertCamera(int row, const QString &key, const QString &text, const QString &imageKey)
+{
     if (key.isEmpty() || m_rowOf.contains(key))
         return false;
-    const int row = int(m_rows.size());
+    row = qBound(0, row, int(m_rows.size()));
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.append(Row {key, text, imageKey, false});
-    m_rowOf.insert(key, row);
+    m_rows.insert(row, Row {key, text, imageKey, false});
+    reindexFrom(row);
     endInsertRows();
     return true;
 }

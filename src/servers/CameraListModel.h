@@ -21,6 +21,8 @@ public:
 
     // False when the key is already listed or empty.
     bool addCamera(const QString &key, const QString &text, const QString &imageKey = QStringLiteral("camera"));
+    // The same at a given row (the refresh lists servers in tree order whatever order they answer in).
+    bool insertCamera(int row, const QString &key, const QString &text, const QString &imageKey = QStringLiteral("camera"));
     bool removeCamera(const QString &key);
     void clear();
 

@@ -375,6 +375,25 @@ private slots:
         QCOMPARE(m_refresh->cameraCount(), 4); // the skipped line still counts
     }
 
+    void camerasAreListedAsAnswersArrive()
+    {
+        fleetsim::ServerState slow = plainServer(QStringLiteral("slow"), QStringLiteral("Slow"));
+        slow.latencyMs = 800;
+        slow.cameras = {{1, QStringLiteral("Late"), QString()}};
+        fleetsim::ServerState quick = plainServer(QStringLiteral("quick"), QStringLiteral("Quick"));
+        quick.cameras = {{1, QStringLiteral("Early"), QString()}};
+        fleetsim::SimServer *s = m_fleet->addServer(slow);
+        fleetsim::SimServer *q = m_fleet->addServer(quick);
+        listServers({s, q});
+        QSignalSpy done(m_refresh, &ServerRefresh::finished);
+        m_refresh->RefreshServers();
+        QTRY_COMPARE(m_tree->text(keyOf(q)), QStringLiteral("Quick"));
+        QVERIFY(m_refresh->isRunning());
+        QCOMPARE(cameraTexts(), QStringList({QStringLiteral("Early  [ Quick ]")}));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(cameraTexts(), QStringList({QStringLiteral("Late  [ Slow ]"), QStringLiteral("Early  [ Quick ]")}));
+    }
+
     void askingAgainStartsOver()
     {
         fleetsim::ServerState st = plainServer(QStringLiteral("slow"), QStringLiteral("Slow"));
