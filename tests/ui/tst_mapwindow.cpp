@@ -9,6 +9,7 @@
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
 #include "protocol/HttpClient.h"
+#include "protocol/ServerBranch.h"
 #include "protocol/ServerRequests.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
@@ -129,22 +130,10 @@ QString tst_MapWindow::addServerTo(ServerTreeModel &tree, const QString &address
     const StatusReport report = QueryServer(address, user, password, 10000, ParseAll);
     if (report.status != 200)
         return k;
-    tree.setText(k, report.systemName);
-    tree.addNode(k, u"MAP"_s + k, u"Map"_s);
-    tree.addNode(k, u"GCA"_s + k, u"Cameras"_s);
-    tree.addNode(k, u"HWI"_s + k, u"Inputs"_s);
-    tree.addNode(k, u"HWO"_s + k, u"Outputs"_s);
-    const QStringList lines = report.collectedText.split(u"\r\n"_s);
-    for (const QString &line : lines) {
-        const QStringList f = line.split(u'\t');
-        const QString state = f.value(2) == u"1" ? u" [On]"_s : u" [Off]"_s;
-        if (line.startsWith(u"CAM:"))
-            tree.addNode(u"GCA"_s + k, u"CAM"_s + TextToCodes(line), f.value(1));
-        else if (line.startsWith(u"HWI:"))
-            tree.addNode(u"HWI"_s + k, u"INP"_s + TextToCodes(line), f.value(1) + state);
-        else if (line.startsWith(u"HWO:"))
-            tree.addNode(u"HWO"_s + k, u"OUT"_s + TextToCodes(line), f.value(1) + state);
-    }
+    const ServerBranch branch = buildServerBranch(k, report);
+    tree.setText(k, branch.serverText);
+    for (const BranchNode &node : branch.nodes)
+        tree.addNode(node.parentKey, node.key, node.text, node.imageKey);
     return k;
 }
 
