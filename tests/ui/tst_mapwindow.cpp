@@ -193,6 +193,12 @@ void tst_MapWindow::opensLinksAndChooses()
                                   u"Siren [Off]"_s}));
     QCOMPARE(map->items().size(), 10); // and four room labels
 
+    // The window is as wide as the whole picture needs, within the window area.
+    QVERIFY(subOf(w)->width() <= m_area->viewport()->width());
+    QTRY_VERIFY(map->height() > 0);
+    for (int i = 0; i < map->items().size(); ++i)
+        QVERIFY2(map->rect().contains(map->itemCenter(i)), qPrintable(map->items().at(i).label));
+
     subOf(w)->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(subOf(w)));
     QTRY_VERIFY(map->width() > 100);

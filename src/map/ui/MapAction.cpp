@@ -14,6 +14,7 @@
 #include "support/Translate.h"
 #include "support/Twips.h"
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -52,6 +53,22 @@ void loadIntoControl(MapControl *control, const QByteArray &picture, const QStri
     WriteBytesFile(descriptionPath, toSingleByte(description), FileAccess::OwnerOnly);
     control->LoadMap(descriptionPath, picturePath);
     dir.remove();
+}
+
+// A width that shows the whole picture at the given window height, within the window area.
+int fittedWidth(QMdiSubWindow *sub, WinMap *window, QMdiArea *area, int height)
+{
+    const QSize picture = window->MAP()->pictureSize();
+    if (picture.isEmpty())
+        return sub->width();
+    // The frame is what the subwindow adds around its widget once its layout has settled.
+    if (sub->layout())
+        sub->layout()->activate();
+    const int frameWidth = sub->width() - window->width();
+    const int frameHeight = sub->height() - window->height();
+    const int mapHeight = height - frameHeight - 6;
+    const int wanted = int(double(mapHeight) * picture.width() / picture.height()) + 6 + frameWidth;
+    return qBound(DefaultMapWidth / 2, wanted, qMax(DefaultMapWidth / 2, area->viewport()->width()));
 }
 
 void applyStoredPlacement(QMdiSubWindow *sub, const AppState &state)
@@ -101,7 +118,8 @@ WinMap *openMapWindow(const MapWindowHost &host, const QString &mapNodeKey, cons
     loadIntoControl(window->MAP(), data.picture, linkMapDescription(data.description, server, *tree));
 
     if (host.mainWindow)
-        sub->resize(sub->width(), int(0.8 * host.mainWindow->height()));
+        sub->resize(fittedWidth(sub, window, host.area, int(0.8 * host.mainWindow->height())),
+                    int(0.8 * host.mainWindow->height()));
     window->Tag = server;
     window->setWindowTitle(plainTitle(tree->text(server)));
     if (host.state && host.state->NextWin)

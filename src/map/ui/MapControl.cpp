@@ -37,7 +37,7 @@ MapControl::MapControl(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
+    setBackgroundRole(QPalette::Window);
 }
 
 bool MapControl::LoadMap(const QString &descriptionPath, const QString &picturePath)
