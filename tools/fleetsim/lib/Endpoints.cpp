@@ -1,3 +1,4 @@
+#include "AdminEndpoints.h"
 #include "CommandRegistry.h"
 #include "Endpoints.h"
 #include "SiteMapEndpoints.h"
@@ -8,6 +9,7 @@ const CommandRegistry &CommandRegistry::standard()
 {
     static const CommandRegistry registry = [] {
         CommandRegistry r;
+        registerAdminEndpoints(r);
         registerStatusEndpoints(r);
         registerPictureEndpoints(r);
         registerSiteMapEndpoints(r);
