@@ -66,6 +66,14 @@ public:
     // Runs the refresh engine set with setRefreshHandler (nothing until one is set).
     void RefreshServers();
     void setRefreshHandler(std::function<void()> handler) { m_refreshHandler = std::move(handler); }
+    // The tree's double-click action on the selected node. The tree dispatch sets the handler;
+    // double-click, Enter, drops, the camera menu's "Open" and the session restore all come here.
+    void HitDoubleClick()
+    {
+        if (m_doubleClickHandler)
+            m_doubleClickHandler();
+    }
+    void setDoubleClickHandler(std::function<void()> handler) { m_doubleClickHandler = std::move(handler); }
     // Called when the operator chooses Yes at the closing question.
     void setSaveSessionHandler(std::function<void()> handler) { m_saveSessionHandler = std::move(handler); }
 
@@ -110,6 +118,7 @@ private:
     QList<QLabel *> m_statusPanels;
     std::function<void()> m_refreshHandler;
     std::function<void()> m_saveSessionHandler;
+    std::function<void()> m_doubleClickHandler;
     bool m_shownOnce = false;
     bool m_operatorClose = false;
 };

@@ -21,11 +21,9 @@ void installVideoExtensions(Master &master)
         desk->SeeCameras(master.cameraModel().checkedKeys());
     });
 
-    // The layout nodes open an empty grid of their kind. Whole keys only; every other node's
-    // double-click belongs to the tree dispatch.
-    QObject::connect(master.serversView(), &QTreeView::doubleClicked, desk, [desk, &master] {
-        desk->openMultiNode(master.serverModel().selectedKey());
-    });
+    // Until the tree dispatch takes over, the layout nodes open an empty grid of their kind.
+    master.setDoubleClickHandler([desk, &master] { desk->openMultiNode(master.serverModel().selectedKey()); });
+    QObject::connect(master.serversView(), &QTreeView::doubleClicked, desk, [&master] { master.HitDoubleClick(); });
 }
 
 VideoDesk *videoDesk(const Master &master)
