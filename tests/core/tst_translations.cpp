@@ -1,0 +1,149 @@
+// The German and Spanish catalogues: both cover the same texts, every entry is translated and
+// keeps what the callers join it with (trailing colon, blank, ellipsis, placeholders), and the
+// embedded catalogue answers each entry through Translate, the tool bar's short forms with its hint.
+#include "support/Translate.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace ksbcc;
+
+namespace {
+
+struct Entry {
+    QString source;
+    QString comment;
+    QString translation;
+    bool finished = true;
+};
+
+QList<Entry> readCatalogue(const QString &language)
+{
+    QFile file(QStringLiteral(KSBCC_TEST_DATA "/../../translations/ksbcc_%1.ts").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<Entry> entries;
+    QXmlStreamReader xml(&file);
+    Entry current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("message")) {
+                current = Entry();
+            } else if (xml.name() == QLatin1String("source")) {
+                current.source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("comment")) {
+                current.comment = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                current.finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+                current.translation = xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            entries.append(current);
+        }
+    }
+    return xml.hasError() ? QList<Entry>() : entries;
+}
+
+QStringList placeholders(const QString &text)
+{
+    QStringList found;
+    static const QRegularExpression marker(QStringLiteral("%\\d"));
+    for (const QRegularExpressionMatch &m : marker.globalMatch(text))
+        found << m.captured();
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase() { installTranslations(QLocale(QLocale::English)); }
+
+    void catalogue_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << QStringLiteral("de");
+        QTest::newRow("Spanish") << QStringLiteral("es");
+    }
+
+    void catalogue()
+    {
+        QFETCH(QString, language);
+        const QList<Entry> entries = readCatalogue(language);
+        QVERIFY(entries.size() > 100);
+        QStringList keys;
+        for (const Entry &e : entries) {
+            const QString what = e.source + u'|' + e.comment;
+            keys << what;
+            QVERIFY2(e.finished && !e.translation.trimmed().isEmpty(), qPrintable(what));
+            QCOMPARE(placeholders(e.translation), placeholders(e.source));
+            // Callers join texts with blanks and put values after colons.
+            if (e.source.endsWith(u' '))
+                QVERIFY2(e.translation.endsWith(u' '), qPrintable(what));
+            if (e.source.endsWith(u':'))
+                QVERIFY2(e.translation.endsWith(u':'), qPrintable(what));
+            if (e.source.endsWith(QLatin1String("...")))
+                QVERIFY2(e.translation.endsWith(QLatin1String("...")), qPrintable(what));
+            if (e.comment == QLatin1String("toolbar"))
+                QVERIFY2(e.translation.size() <= 14, qPrintable(what + QStringLiteral(" is long for a button")));
+        }
+        QCOMPARE(keys.removeDuplicates(), 0);
+
+        // The other catalogue covers exactly the same texts.
+        QStringList otherKeys;
+        for (const Entry &e : readCatalogue(language == QLatin1String("de") ? QStringLiteral("es") : QStringLiteral("de")))
+            otherKeys << e.source + u'|' + e.comment;
+        keys.sort();
+        otherKeys.sort();
+        QCOMPARE(keys, otherKeys);
+
+        // What the program gets from the embedded catalogue.
+        QVERIFY(installTranslations(QLocale(language)));
+        QCOMPARE(translationLanguage().left(2), language);
+        for (const Entry &e : entries) {
+            const int hint = e.comment == QLatin1String("toolbar") ? kToolbarHint : 0;
+            QCOMPARE(Translate(e.source, hint), e.translation);
+        }
+        QCOMPARE(untranslatedTexts(), QStringList());
+        QCOMPARE(Translate(QStringLiteral("Harbour")), QStringLiteral("Harbour"));
+        QCOMPARE(untranslatedTexts(), QStringList{QStringLiteral("Harbour")});
+    }
+
+    void languageChoice_data()
+    {
+        QTest::addColumn<QString>("forced");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("servers");
+        QTest::newRow("German") << QStringLiteral("de") << true << QStringLiteral("Server");
+        QTest::newRow("Austrian German") << QStringLiteral("de_AT") << true << QStringLiteral("Server");
+        QTest::newRow("Mexican Spanish") << QStringLiteral("es_MX") << true << QStringLiteral("Servidores");
+        QTest::newRow("English") << QStringLiteral("en") << false << QStringLiteral("Servers");
+        QTest::newRow("no catalogue") << QStringLiteral("fi") << false << QStringLiteral("Servers");
+    }
+
+    // KSBCC_LANG picks the catalogue; a language without one leaves the texts English, also
+    // after another language was installed before.
+    void languageChoice()
+    {
+        QFETCH(QString, forced);
+        QFETCH(bool, installed);
+        QFETCH(QString, servers);
+        QVERIFY(installTranslations(QLocale(QStringLiteral("es"))));
+        qputenv("KSBCC_LANG", forced.toLatin1());
+        QCOMPARE(installTranslations(*QCoreApplication::instance()), installed);
+        qputenv("KSBCC_LANG", "en");
+        QCOMPARE(Translate(QStringLiteral("Servers")), servers);
+        QCOMPARE(translationLanguage().isEmpty(), !installed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"

@@ -1,0 +1,585 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>ksbcc</name>
+    <message>
+        <source>Servers</source>
+        <comment>toolbar</comment>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>See Cameras</source>
+        <comment>toolbar</comment>
+        <translation>Kameras</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <comment>toolbar</comment>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Video Windows</source>
+        <comment>toolbar</comment>
+        <translation>Videofenster</translation>
+    </message>
+    <message>
+        <source>Arrange</source>
+        <comment>toolbar</comment>
+        <translation>Anordnen</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <comment>toolbar</comment>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <comment>toolbar</comment>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Add server</source>
+        <comment>toolbar</comment>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <comment>toolbar</comment>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <comment>toolbar</comment>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>See Cameras</source>
+        <translation>Kameras anzeigen</translation>
+    </message>
+    <message>
+        <source>Video Windows</source>
+        <translation>Videofenster</translation>
+    </message>
+    <message>
+        <source>Arrange</source>
+        <translation>Anordnen</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Add server</source>
+        <translation>Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <translation>Server bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Kelvarok Sorbelin Control Center</source>
+        <translation>Kelvarok Sorbelin Control Center</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Multiple Viewers</source>
+        <translation>Mehrfachansichten</translation>
+    </message>
+    <message>
+        <source>cameras</source>
+        <translation>Kameras</translation>
+    </message>
+    <message>
+        <source>Monitoring</source>
+        <translation>Überwachung von</translation>
+    </message>
+    <message>
+        <source>servers</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbinden...</translation>
+    </message>
+    <message>
+        <source>Show selected cameras</source>
+        <translation>Ausgewählte Kameras anzeigen</translation>
+    </message>
+    <message>
+        <source>Tile Horizontal</source>
+        <translation>Untereinander anordnen</translation>
+    </message>
+    <message>
+        <source>Tile Vertical</source>
+        <translation>Nebeneinander anordnen</translation>
+    </message>
+    <message>
+        <source>Cascade</source>
+        <translation>Überlappend</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Info...</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+    <message>
+        <source>New Remote Window</source>
+        <translation>Neues Fernfenster</translation>
+    </message>
+    <message>
+        <source>Do you want to save all windows state to the next session ?</source>
+        <translation>Sollen alle Fenster für die nächste Sitzung gespeichert werden?</translation>
+    </message>
+    <message>
+        <source>Do you want to remove</source>
+        <translation>Möchten Sie den Server</translation>
+    </message>
+    <message>
+        <source>server ?</source>
+        <translation>entfernen?</translation>
+    </message>
+    <message>
+        <source>Could not save the server list</source>
+        <translation>Die Serverliste konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Find in the tree</source>
+        <translation>Im Baum suchen (Esc schließt)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers online</source>
+        <translation>%1 von %2 Servern erreichbar</translation>
+    </message>
+    <message>
+        <source>Enter password:</source>
+        <translation>Passwort eingeben:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>Neues Passwort:</translation>
+    </message>
+    <message>
+        <source>Password sucessfully changed.</source>
+        <translation>Das Passwort wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Error: Password not changed.</source>
+        <translation>Fehler: Das Passwort wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>Created and Programmed by:</source>
+        <translation>Entwickelt und programmiert von:</translation>
+    </message>
+    <message>
+        <source>Internet:</source>
+        <translation>Internet:</translation>
+    </message>
+    <message>
+        <source>Add server...</source>
+        <translation>Server hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Edit server...</source>
+        <translation>Server bearbeiten...</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>Serveradresse:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Example: 192.168.12.1:1001</source>
+        <translation>Beispiel: 192.168.12.1:1001</translation>
+    </message>
+    <message>
+        <source>Test:</source>
+        <translation>Test:</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Wait...</source>
+        <translation>Bitte warten...</translation>
+    </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Test fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Test OK</source>
+        <translation>Test erfolgreich</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>New server</source>
+        <translation>Neuer Server</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>Cameras</source>
+        <translation>Kameras</translation>
+    </message>
+    <message>
+        <source>Alerts</source>
+        <translation>Alarme</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>Scharf</translation>
+    </message>
+    <message>
+        <source>Disarmed</source>
+        <translation>Unscharf</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>System Time:</source>
+        <translation>Systemzeit:</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>Power Off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>Exit Application</source>
+        <translation>Anwendung beenden</translation>
+    </message>
+    <message>
+        <source>Inputs</source>
+        <translation>Eingänge</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <translation>Ausgänge</translation>
+    </message>
+    <message>
+        <source>GPS Receiver</source>
+        <translation>GPS-Empfänger</translation>
+    </message>
+    <message>
+        <source>Latitude:</source>
+        <translation>Breitengrad:</translation>
+    </message>
+    <message>
+        <source>Longitude:</source>
+        <translation>Längengrad:</translation>
+    </message>
+    <message>
+        <source>Altitude:</source>
+        <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>KELVAROK-IP.NET (Dynamic IP)</source>
+        <translation>KELVAROK-IP.NET (dynamische IP)</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Administrator permissions:</source>
+        <translation>Administratorrechte:</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Change Administrator password</source>
+        <translation>Administratorpasswort ändern</translation>
+    </message>
+    <message>
+        <source>Software &amp; Hardware</source>
+        <translation>Software und Hardware</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modell:</translation>
+    </message>
+    <message>
+        <source>Memory (RAM):</source>
+        <translation>Arbeitsspeicher (RAM):</translation>
+    </message>
+    <message>
+        <source>Available Memory (RAM):</source>
+        <translation>Freier Arbeitsspeicher (RAM):</translation>
+    </message>
+    <message>
+        <source>System Resources:</source>
+        <translation>Systemauslastung:</translation>
+    </message>
+    <message>
+        <source>Processor:</source>
+        <translation>Prozessor:</translation>
+    </message>
+    <message>
+        <source>Processor Speed:</source>
+        <translation>Prozessortakt:</translation>
+    </message>
+    <message>
+        <source>Power:</source>
+        <translation>Stromversorgung:</translation>
+    </message>
+    <message>
+        <source>AC</source>
+        <translation>Netz</translation>
+    </message>
+    <message>
+        <source>Batery/UPS</source>
+        <translation>Akku/USV</translation>
+    </message>
+    <message>
+        <source>Start-Up Log</source>
+        <translation>Startprotokoll</translation>
+    </message>
+    <message>
+        <source>Send Message</source>
+        <translation>Nachricht senden</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Adjust clock...</source>
+        <translation>Uhr stellen...</translation>
+    </message>
+    <message>
+        <source>Select the date and time to set on remote machine.</source>
+        <translation>Wählen Sie Datum und Uhrzeit für das entfernte Gerät.</translation>
+    </message>
+    <message>
+        <source>Use system time</source>
+        <translation>Systemzeit verwenden</translation>
+    </message>
+    <message>
+        <source>Set clock</source>
+        <translation>Uhr stellen</translation>
+    </message>
+    <message>
+        <source>Enter the message you want to send to remote machine screen:</source>
+        <translation>Geben Sie die Nachricht für den Bildschirm des entfernten Geräts ein:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to activate alert</source>
+        <translation>Diesen Alarm wirklich auslösen:</translation>
+    </message>
+    <message>
+        <source>Alert activated.</source>
+        <translation>Alarm ausgelöst.</translation>
+    </message>
+    <message>
+        <source>Arm</source>
+        <translation>Scharf schalten</translation>
+    </message>
+    <message>
+        <source>Disarm</source>
+        <translation>Unscharf schalten</translation>
+    </message>
+    <message>
+        <source>Alert System Engine:</source>
+        <translation>Alarmanlage:</translation>
+    </message>
+    <message>
+        <source>Switch output</source>
+        <translation>Ausgang schalten:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reboot this server ?</source>
+        <translation>Möchten Sie diesen Server wirklich neu starten?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to shutdown this server ?</source>
+        <translation>Möchten Sie diesen Server wirklich ausschalten?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to stop the software on this server ?</source>
+        <translation>Möchten Sie die Software auf diesem Server wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Rebooting...</source>
+        <translation>Neustart...</translation>
+    </message>
+    <message>
+        <source>Shutting down...</source>
+        <translation>Wird ausgeschaltet...</translation>
+    </message>
+    <message>
+        <source>Application will be terminated...</source>
+        <translation>Die Anwendung wird beendet...</translation>
+    </message>
+    <message>
+        <source>Start-up log</source>
+        <translation>Startprotokoll</translation>
+    </message>
+    <message>
+        <source>Device is reconnected.</source>
+        <translation>Das Gerät ist neu verbunden.</translation>
+    </message>
+    <message>
+        <source>Device is now connected.</source>
+        <translation>Das Gerät ist jetzt verbunden.</translation>
+    </message>
+    <message>
+        <source>No signal</source>
+        <translation>Kein Signal</translation>
+    </message>
+    <message>
+        <source>Window frame rate</source>
+        <translation>Bildrate des Fensters</translation>
+    </message>
+    <message>
+        <source>Enter the frame rate for this window matrix.</source>
+        <translation>Geben Sie die Bildrate für dieses Fensterraster ein.</translation>
+    </message>
+    <message>
+        <source>Auto Format (recommended)</source>
+        <translation>Automatisches Format (empfohlen)</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>Quality:</source>
+        <translation>Qualität:</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Picture quality...</source>
+        <translation>Bildqualität...</translation>
+    </message>
+    <message>
+        <source>Window frame rate...</source>
+        <translation>Bildrate des Fensters...</translation>
+    </message>
+    <message>
+        <source>Open Viewer File...</source>
+        <translation>Ansichtsdatei öffnen...</translation>
+    </message>
+    <message>
+        <source>Save to Viewer File...</source>
+        <translation>In Ansichtsdatei speichern...</translation>
+    </message>
+    <message>
+        <source>Save this window...</source>
+        <translation>Dieses Fenster speichern...</translation>
+    </message>
+    <message>
+        <source>Remove this window</source>
+        <translation>Dieses Fenster entfernen</translation>
+    </message>
+    <message>
+        <source>Window Bandwidth:</source>
+        <translation>Fensterbandbreite:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete </source>
+        <translation>Dieses Fenster wirklich löschen: </translation>
+    </message>
+    <message>
+        <source>Enter a title to this window:</source>
+        <translation>Geben Sie einen Titel für dieses Fenster ein:</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>Retrieving map information...</source>
+        <translation>Karteninformationen werden abgerufen...</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,585 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES" sourcelanguage="en">
+<context>
+    <name>ksbcc</name>
+    <message>
+        <source>Servers</source>
+        <comment>toolbar</comment>
+        <translation>Servidores</translation>
+    </message>
+    <message>
+        <source>See Cameras</source>
+        <comment>toolbar</comment>
+        <translation>Cámaras</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <comment>toolbar</comment>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Video Windows</source>
+        <comment>toolbar</comment>
+        <translation>Ventanas</translation>
+    </message>
+    <message>
+        <source>Arrange</source>
+        <comment>toolbar</comment>
+        <translation>Organizar</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <comment>toolbar</comment>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <comment>toolbar</comment>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Add server</source>
+        <comment>toolbar</comment>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <comment>toolbar</comment>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <comment>toolbar</comment>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>See Cameras</source>
+        <translation>Ver cámaras</translation>
+    </message>
+    <message>
+        <source>Video Windows</source>
+        <translation>Ventanas de vídeo</translation>
+    </message>
+    <message>
+        <source>Arrange</source>
+        <translation>Organizar</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Add server</source>
+        <translation>Añadir servidor</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <translation>Editar servidor</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Kelvarok Sorbelin Control Center</source>
+        <translation>Kelvarok Sorbelin Control Center</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Servidores</translation>
+    </message>
+    <message>
+        <source>Multiple Viewers</source>
+        <translation>Vistas múltiples</translation>
+    </message>
+    <message>
+        <source>cameras</source>
+        <translation>cámaras</translation>
+    </message>
+    <message>
+        <source>Monitoring</source>
+        <translation>Supervisando</translation>
+    </message>
+    <message>
+        <source>servers</source>
+        <translation>servidores</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Show selected cameras</source>
+        <translation>Mostrar cámaras seleccionadas</translation>
+    </message>
+    <message>
+        <source>Tile Horizontal</source>
+        <translation>Mosaico horizontal</translation>
+    </message>
+    <message>
+        <source>Tile Vertical</source>
+        <translation>Mosaico vertical</translation>
+    </message>
+    <message>
+        <source>Cascade</source>
+        <translation>Cascada</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Acerca de...</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Reconectar</translation>
+    </message>
+    <message>
+        <source>New Remote Window</source>
+        <translation>Nueva ventana remota</translation>
+    </message>
+    <message>
+        <source>Do you want to save all windows state to the next session ?</source>
+        <translation>¿Desea guardar el estado de todas las ventanas para la próxima sesión?</translation>
+    </message>
+    <message>
+        <source>Do you want to remove</source>
+        <translation>¿Desea quitar el servidor</translation>
+    </message>
+    <message>
+        <source>server ?</source>
+        <translation>de la lista?</translation>
+    </message>
+    <message>
+        <source>Could not save the server list</source>
+        <translation>No se pudo guardar la lista de servidores</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message>
+        <source>Find in the tree</source>
+        <translation>Buscar en el árbol (Esc cierra)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers online</source>
+        <translation>%1 de %2 servidores en línea</translation>
+    </message>
+    <message>
+        <source>Enter password:</source>
+        <translation>Introduzca la contraseña:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>Nueva contraseña:</translation>
+    </message>
+    <message>
+        <source>Password sucessfully changed.</source>
+        <translation>La contraseña se ha cambiado correctamente.</translation>
+    </message>
+    <message>
+        <source>Error: Password not changed.</source>
+        <translation>Error: no se ha cambiado la contraseña.</translation>
+    </message>
+    <message>
+        <source>Created and Programmed by:</source>
+        <translation>Creado y programado por:</translation>
+    </message>
+    <message>
+        <source>Internet:</source>
+        <translation>Internet:</translation>
+    </message>
+    <message>
+        <source>Add server...</source>
+        <translation>Añadir servidor...</translation>
+    </message>
+    <message>
+        <source>Edit server...</source>
+        <translation>Editar servidor...</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>Dirección del servidor:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Usuario:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Contraseña:</translation>
+    </message>
+    <message>
+        <source>Example: 192.168.12.1:1001</source>
+        <translation>Ejemplo: 192.168.12.1:1001</translation>
+    </message>
+    <message>
+        <source>Test:</source>
+        <translation>Prueba:</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Wait...</source>
+        <translation>Espere...</translation>
+    </message>
+    <message>
+        <source>Test failed</source>
+        <translation>La prueba ha fallado</translation>
+    </message>
+    <message>
+        <source>Test OK</source>
+        <translation>Prueba correcta</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Versión:</translation>
+    </message>
+    <message>
+        <source>New server</source>
+        <translation>Nuevo servidor</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
+    </message>
+    <message>
+        <source>Cameras</source>
+        <translation>Cámaras</translation>
+    </message>
+    <message>
+        <source>Alerts</source>
+        <translation>Alertas</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>Armado</translation>
+    </message>
+    <message>
+        <source>Disarmed</source>
+        <translation>Desarmado</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>System Time:</source>
+        <translation>Hora del sistema:</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Reiniciar</translation>
+    </message>
+    <message>
+        <source>Power Off</source>
+        <translation>Apagar</translation>
+    </message>
+    <message>
+        <source>Exit Application</source>
+        <translation>Cerrar la aplicación</translation>
+    </message>
+    <message>
+        <source>Inputs</source>
+        <translation>Entradas</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <translation>Salidas</translation>
+    </message>
+    <message>
+        <source>GPS Receiver</source>
+        <translation>Receptor GPS</translation>
+    </message>
+    <message>
+        <source>Latitude:</source>
+        <translation>Latitud:</translation>
+    </message>
+    <message>
+        <source>Longitude:</source>
+        <translation>Longitud:</translation>
+    </message>
+    <message>
+        <source>Altitude:</source>
+        <translation>Altitud:</translation>
+    </message>
+    <message>
+        <source>KELVAROK-IP.NET (Dynamic IP)</source>
+        <translation>KELVAROK-IP.NET (IP dinámica)</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Puerto:</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Usuarios</translation>
+    </message>
+    <message>
+        <source>Administrator permissions:</source>
+        <translation>Permisos de administrador:</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Change Administrator password</source>
+        <translation>Cambiar la contraseña de administrador</translation>
+    </message>
+    <message>
+        <source>Software &amp; Hardware</source>
+        <translation>Software y hardware</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modelo:</translation>
+    </message>
+    <message>
+        <source>Memory (RAM):</source>
+        <translation>Memoria (RAM):</translation>
+    </message>
+    <message>
+        <source>Available Memory (RAM):</source>
+        <translation>Memoria disponible (RAM):</translation>
+    </message>
+    <message>
+        <source>System Resources:</source>
+        <translation>Recursos del sistema:</translation>
+    </message>
+    <message>
+        <source>Processor:</source>
+        <translation>Procesador:</translation>
+    </message>
+    <message>
+        <source>Processor Speed:</source>
+        <translation>Velocidad del procesador:</translation>
+    </message>
+    <message>
+        <source>Power:</source>
+        <translation>Alimentación:</translation>
+    </message>
+    <message>
+        <source>AC</source>
+        <translation>Red eléctrica</translation>
+    </message>
+    <message>
+        <source>Batery/UPS</source>
+        <translation>Batería/SAI</translation>
+    </message>
+    <message>
+        <source>Start-Up Log</source>
+        <translation>Registro de arranque</translation>
+    </message>
+    <message>
+        <source>Send Message</source>
+        <translation>Enviar mensaje</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Apagado</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Encendido</translation>
+    </message>
+    <message>
+        <source>Adjust clock...</source>
+        <translation>Ajustar el reloj...</translation>
+    </message>
+    <message>
+        <source>Select the date and time to set on remote machine.</source>
+        <translation>Seleccione la fecha y la hora para el equipo remoto.</translation>
+    </message>
+    <message>
+        <source>Use system time</source>
+        <translation>Usar la hora del sistema</translation>
+    </message>
+    <message>
+        <source>Set clock</source>
+        <translation>Ajustar el reloj</translation>
+    </message>
+    <message>
+        <source>Enter the message you want to send to remote machine screen:</source>
+        <translation>Escriba el mensaje que desea mostrar en la pantalla del equipo remoto:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to activate alert</source>
+        <translation>¿Seguro que desea activar la alerta</translation>
+    </message>
+    <message>
+        <source>Alert activated.</source>
+        <translation>Alerta activada.</translation>
+    </message>
+    <message>
+        <source>Arm</source>
+        <translation>Armar</translation>
+    </message>
+    <message>
+        <source>Disarm</source>
+        <translation>Desarmar</translation>
+    </message>
+    <message>
+        <source>Alert System Engine:</source>
+        <translation>Sistema de alertas:</translation>
+    </message>
+    <message>
+        <source>Switch output</source>
+        <translation>Conmutar la salida</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reboot this server ?</source>
+        <translation>¿Seguro que desea reiniciar este servidor?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to shutdown this server ?</source>
+        <translation>¿Seguro que desea apagar este servidor?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to stop the software on this server ?</source>
+        <translation>¿Seguro que desea detener el software de este servidor?</translation>
+    </message>
+    <message>
+        <source>Rebooting...</source>
+        <translation>Reiniciando...</translation>
+    </message>
+    <message>
+        <source>Shutting down...</source>
+        <translation>Apagando...</translation>
+    </message>
+    <message>
+        <source>Application will be terminated...</source>
+        <translation>La aplicación se cerrará...</translation>
+    </message>
+    <message>
+        <source>Start-up log</source>
+        <translation>Registro de arranque</translation>
+    </message>
+    <message>
+        <source>Device is reconnected.</source>
+        <translation>El dispositivo se ha reconectado.</translation>
+    </message>
+    <message>
+        <source>Device is now connected.</source>
+        <translation>El dispositivo ya está conectado.</translation>
+    </message>
+    <message>
+        <source>No signal</source>
+        <translation>Sin señal</translation>
+    </message>
+    <message>
+        <source>Window frame rate</source>
+        <translation>Fotogramas por segundo de la ventana</translation>
+    </message>
+    <message>
+        <source>Enter the frame rate for this window matrix.</source>
+        <translation>Indique los fotogramas por segundo de esta cuadrícula.</translation>
+    </message>
+    <message>
+        <source>Auto Format (recommended)</source>
+        <translation>Formato automático (recomendado)</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Ancho:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Alto:</translation>
+    </message>
+    <message>
+        <source>Quality:</source>
+        <translation>Calidad:</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Picture quality...</source>
+        <translation>Calidad de imagen...</translation>
+    </message>
+    <message>
+        <source>Window frame rate...</source>
+        <translation>Fotogramas por segundo...</translation>
+    </message>
+    <message>
+        <source>Open Viewer File...</source>
+        <translation>Abrir archivo de visor...</translation>
+    </message>
+    <message>
+        <source>Save to Viewer File...</source>
+        <translation>Guardar en archivo de visor...</translation>
+    </message>
+    <message>
+        <source>Save this window...</source>
+        <translation>Guardar esta ventana...</translation>
+    </message>
+    <message>
+        <source>Remove this window</source>
+        <translation>Quitar esta ventana</translation>
+    </message>
+    <message>
+        <source>Window Bandwidth:</source>
+        <translation>Ancho de banda de la ventana:</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete </source>
+        <translation>¿Seguro que desea eliminar </translation>
+    </message>
+    <message>
+        <source>Enter a title to this window:</source>
+        <translation>Escriba un título para esta ventana:</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sin título</translation>
+    </message>
+    <message>
+        <source>Retrieving map information...</source>
+        <translation>Obteniendo la información del mapa...</translation>
+    </message>
+</context>
+</TS>
