@@ -1,5 +1,6 @@
 #include "app/Extensions.h"
 
+#include "app/HealthHookup.h"
 #include "app/Master.h"
 #include "app/RefreshHookup.h"
 #include "video/ui/VideoExtensions.h"
@@ -9,6 +10,7 @@ namespace ksbcc {
 void installExtensions(Master &master)
 {
     installRefresh(master);
+    installHealth(master);
     installVideoExtensions(master);
 }
 

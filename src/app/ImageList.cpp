@@ -91,6 +91,14 @@ void draw(QPainter &p, const QString &key)
         p.setPen(Qt::NoPen);
         p.setBrush(kGreen);
         p.drawEllipse(QPointF(8, 12), 1.2, 1.2);
+    } else if (key == QLatin1String("offline")) {
+        // A server that stopped answering: the server box, dimmed, with a red cross.
+        p.setPen(pen(kGrey));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRoundedRect(QRectF(3.5, 1.5, 9, 13), 1.5, 1.5);
+        p.setPen(pen(kRed, 2.2));
+        p.drawLine(QPointF(7, 7.5), QPointF(14.5, 15));
+        p.drawLine(QPointF(14.5, 7.5), QPointF(7, 15));
     } else if (key == QLatin1String("camera")) {
         camera(p);
     } else if (key == QLatin1String("alert")) {
@@ -270,7 +278,7 @@ QStringList imageKeys()
             QStringLiteral("input"), QStringLiteral("output"), QStringLiteral("refresh"), QStringLiteral("windows"),
             QStringLiteral("button"), QStringLiteral("quad"), QStringLiteral("info"), QStringLiteral("msg"),
             QStringLiteral("plug"), QStringLiteral("users"), QStringLiteral("boot"), QStringLiteral("help"),
-            QStringLiteral("map")};
+            QStringLiteral("map"), QStringLiteral("offline")};
 }
 
 QIcon builtinImageIcon(const QString &key)

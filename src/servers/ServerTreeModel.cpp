@@ -3,6 +3,8 @@
 #include "servers/ServerRecord.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace ksbcc {
 
@@ -12,6 +14,7 @@ struct ServerTreeModel::Node {
     QString imageKey;
     bool bold = false;
     bool expanded = false;
+    bool offline = false;
     Node *parent = nullptr;
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
@@ -135,6 +138,49 @@ void ServerTreeModel::emitChanged(Node *node, const QList<int> &roles)
 {
     const QModelIndex idx = indexFor(node);
     emit dataChanged(idx, idx, roles);
+}
+
+void ServerTreeModel::emitBranchChanged(Node *node, const QList<int> &roles)
+{
+    emitChanged(node, roles);
+    if (node->children.empty())
+        return;
+    const QModelIndex parent = indexFor(node);
+    emit dataChanged(index(0, 0, parent), index(int(node->children.size()) - 1, 0, parent), roles);
+    for (const auto &child : node->children) {
+        if (!child->children.empty())
+            emitBranchChanged(child.get(), roles);
+    }
+}
+
+bool ServerTreeModel::offline(const QString &key) const
+{
+    const Node *node = nodeFor(key);
+    return node && node->offline;
+}
+
+void ServerTreeModel::setOffline(const QString &key, bool offline)
+{
+    Node *node = nodeFor(key);
+    if (!node || node->offline == offline)
+        return;
+    node->offline = offline;
+    emitChanged(node, {Qt::DecorationRole});
+    emitBranchChanged(node, {Qt::ForegroundRole, OfflineRole});
+}
+
+bool ServerTreeModel::inOfflineBranch(const Node *node) const
+{
+    for (; node && node != m_root.get(); node = node->parent) {
+        if (node->offline)
+            return true;
+    }
+    return false;
+}
+
+bool ServerTreeModel::inOfflineBranch(const QString &key) const
+{
+    return inOfflineBranch(nodeFor(key));
 }
 
 void ServerTreeModel::setText(const QString &key, const QString &text)
@@ -287,7 +333,18 @@ QVariant ServerTreeModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return node->text;
     case Qt::DecorationRole:
-        return m_iconProvider ? m_iconProvider(node->imageKey) : QVariant();
+        if (!m_iconProvider)
+            return {};
+        return m_iconProvider(node->offline ? QStringLiteral("offline") : node->imageKey);
+    case Qt::ForegroundRole:
+        if (!inOfflineBranch(node))
+            return {};
+        // The theme's greyed text where there is a GUI; a plain grey for the GUI-less tools.
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return QColor(Qt::gray);
+    case OfflineRole:
+        return inOfflineBranch(node);
     case Qt::FontRole:
         if (node->bold) {
             QFont font;

@@ -20,6 +20,7 @@ public:
     enum Roles {
         KeyRole = Qt::UserRole + 1,
         ImageKeyRole,
+        OfflineRole, // true for a node that stopped answering and everything below it
     };
     using IconProvider = std::function<QVariant(const QString &imageKey)>;
 
@@ -45,6 +46,11 @@ public:
     void setBold(const QString &key, bool bold);
     bool expanded(const QString &key) const;
     void setExpanded(const QString &key, bool expanded);
+    // A node marked offline shows the "offline" picture instead of its own and greys its branch;
+    // its image key stays as it is.
+    bool offline(const QString &key) const;
+    void setOffline(const QString &key, bool offline);
+    bool inOfflineBranch(const QString &key) const;
 
     QString parentKey(const QString &key) const;
     QStringList childKeys(const QString &key) const; // "" gives the top-level keys
@@ -85,6 +91,8 @@ private:
     QModelIndex indexFor(Node *node) const;
     void forgetSubtree(Node *node);
     void emitChanged(Node *node, const QList<int> &roles);
+    void emitBranchChanged(Node *node, const QList<int> &roles);
+    bool inOfflineBranch(const Node *node) const;
 
     std::unique_ptr<Node> m_root;
     QHash<QString, Node *> m_nodes;

@@ -1,0 +1,156 @@
+#include "protocol/ServerHealth.h"
+
+#include "protocol/StatusQuery.h"
+#include "servers/ServerList.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/Settings.h"
+#include "support/Translate.h"
+
+namespace ksbcc {
+
+ServerHealth::ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *parent)
+    : QObject(parent), m_tree(tree), m_client(client)
+{
+    m_timer.setSingleShot(false);
+    connect(&m_timer, &QTimer::timeout, this, &ServerHealth::pollNow);
+    // A server node that goes away (refresh, remove) takes its count with it.
+    const auto serverRows = [this](const QModelIndex &parent) {
+        if (!parent.isValid() || m_tree.keyForIndex(parent) == kRootKey)
+            emit countsChanged();
+    };
+    connect(&m_tree, &QAbstractItemModel::rowsRemoved, this, serverRows);
+    connect(&m_tree, &QAbstractItemModel::rowsInserted, this, serverRows);
+    connect(&m_tree, &QAbstractItemModel::modelReset, this, &ServerHealth::countsChanged);
+}
+
+ServerHealth::~ServerHealth()
+{
+    cancel();
+}
+
+int ServerHealth::intervalSecondsFromSettings()
+{
+    bool ok = false;
+    const int seconds = readSetting(QStringLiteral("HealthPollSeconds")).trimmed().toInt(&ok);
+    if (!ok || seconds < 0)
+        return kDefaultIntervalSeconds;
+    return seconds;
+}
+
+void ServerHealth::setIntervalMs(int ms)
+{
+    m_intervalMs = qMax(0, ms);
+    if (m_intervalMs == 0) {
+        m_timer.stop();
+        cancel();
+        clearMarks();
+        return;
+    }
+    m_timer.start(m_intervalMs);
+}
+
+void ServerHealth::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        cancel();
+}
+
+void ServerHealth::pollNow()
+{
+    if (m_held || isPolling())
+        return;
+    const QStringList keys = m_tree.keysInIndexOrder();
+    QList<StatusQuery *> started;
+    for (const QString &key : keys) {
+        if (!isServerKey(key))
+            continue;
+        const ServerRecord record = decodeServerKey(key);
+        // The lighter parse: only the answer's status matters here.
+        auto *query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs,
+                                      ParseCameras, this);
+        connect(query, &StatusQuery::finished, this, [this, key] { onQueryDone(key); });
+        m_queries.insert(key, query);
+        started.append(query);
+    }
+    // Started once all are listed, so an early answer never ends a half-built round.
+    for (StatusQuery *query : started)
+        query->start();
+    if (started.isEmpty())
+        emit roundFinished();
+}
+
+void ServerHealth::onQueryDone(const QString &key)
+{
+    const QPointer<StatusQuery> query = m_queries.take(key);
+    if (!query)
+        return;
+    const bool answered = query->report().status == 200;
+    query->deleteLater();
+    noteAnswer(key, answered);
+    if (m_queries.isEmpty())
+        emit roundFinished();
+}
+
+void ServerHealth::cancel()
+{
+    const auto queries = std::exchange(m_queries, {});
+    for (const QPointer<StatusQuery> &query : queries) {
+        if (query) {
+            query->disconnect(this);
+            query->abort();
+            query->deleteLater();
+        }
+    }
+}
+
+void ServerHealth::noteAnswer(const QString &key, bool answered)
+{
+    if (!isEnabled() || !m_tree.contains(key) || m_tree.offline(key) == !answered)
+        return;
+    m_tree.setOffline(key, !answered);
+    emit serverStateChanged(key, answered);
+    emit countsChanged();
+}
+
+void ServerHealth::clearMarks()
+{
+    bool changed = false;
+    const QStringList keys = m_tree.keysInIndexOrder();
+    for (const QString &key : keys) {
+        if (m_tree.offline(key)) {
+            m_tree.setOffline(key, false);
+            changed = true;
+        }
+    }
+    if (changed)
+        emit countsChanged();
+}
+
+// Server nodes hang under the "Servers" node only.
+int ServerHealth::serverCount() const
+{
+    int count = 0;
+    const QStringList keys = m_tree.childKeys(kRootKey);
+    for (const QString &key : keys)
+        count += isServerKey(key) ? 1 : 0;
+    return count;
+}
+
+int ServerHealth::onlineCount() const
+{
+    int count = 0;
+    const QStringList keys = m_tree.childKeys(kRootKey);
+    for (const QString &key : keys)
+        count += isServerKey(key) && !m_tree.offline(key) ? 1 : 0;
+    return count;
+}
+
+QString ServerHealth::panelText() const
+{
+    return Translate(QStringLiteral("%1 of %2 servers online"))
+        .arg(QString::number(onlineCount()), QString::number(serverCount()));
+}
+
+} // namespace ksbcc

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace ksbcc {
+
+class HttpClient;
+class ServerTreeModel;
+class StatusQuery;
+
+// The background health poll: every interval it sends each server node's status query and marks
+// a node that stopped answering offline (ServerTreeModel::setOffline), and back when it answers
+// again. Only the flags change: the tree is never rebuilt, so expansion and selection stay.
+class ServerHealth : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultIntervalSeconds = 60;
+
+    ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *parent = nullptr);
+    ~ServerHealth() override;
+
+    // Seconds between polls from the setting "HealthPollSeconds" (0 switches the poll off;
+    // missing or not a number: the default).
+    static int intervalSecondsFromSettings();
+
+    // 0 stops the poll and clears every mark.
+    void setIntervalMs(int ms);
+    int intervalMs() const { return m_intervalMs; }
+    bool isEnabled() const { return m_intervalMs > 0; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    // One round over every server node now; does nothing while a round runs.
+    void pollNow();
+    bool isPolling() const { return !m_queries.isEmpty(); }
+    // Drops the round in flight (a refresh is about to rebuild the tree).
+    void cancel();
+    // While held (a refresh runs) no round starts and the one in flight is dropped.
+    void setHeld(bool held);
+    // An answer learned elsewhere (the refresh) counts like one of ours.
+    void noteAnswer(const QString &key, bool answered);
+
+    int serverCount() const;
+    int onlineCount() const;
+    // "N of M servers online".
+    QString panelText() const;
+
+signals:
+    void serverStateChanged(const QString &key, bool online);
+    void countsChanged();
+    void roundFinished();
+
+private:
+    void onQueryDone(const QString &key);
+    void clearMarks();
+
+    ServerTreeModel &m_tree;
+    HttpClient &m_client;
+    QTimer m_timer;
+    int m_intervalMs = 0;
+    int m_timeoutMs = 10000;
+    bool m_held = false;
+    QHash<QString, QPointer<StatusQuery>> m_queries;
+};
+
+} // namespace ksbcc

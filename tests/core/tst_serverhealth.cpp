@@ -1,0 +1,318 @@
+// The background health poll against the simulated fleet: a server that stops answering is
+// marked offline with its branch greyed, and back when it answers again, without the tree being
+// rebuilt; the failure modes that count as "not answering"; the interval setting.
+#include "Fleet.h"
+#include "SimServer.h"
+#include "protocol/HttpClient.h"
+#include "protocol/ServerHealth.h"
+#include "protocol/ServerRefresh.h"
+#include "protocol/UrlForms.h"
+#include "servers/CameraListModel.h"
+#include "servers/ServerList.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "support/Settings.h"
+
+#include <QSettings>
+#include <QTcpSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ksbcc;
+
+namespace {
+
+fleetsim::ServerState server(const QString &name, const QString &system, const QStringList &cameras)
+{
+    fleetsim::ServerState s;
+    s.name = name;
+    s.user = QStringLiteral("admin");
+    s.password = QStringLiteral("pw");
+    s.systemName = system;
+    s.version = QStringLiteral("5.3.0.1000");
+    for (int i = 0; i < cameras.size(); ++i)
+        s.cameras.append({i + 1, cameras.at(i), QString()});
+    return s;
+}
+
+// The machine goes away: nothing listens any more and the open connections drop, as when
+// it is switched off (a bare stop() would leave kept-alive connections answering).
+void goDown(fleetsim::SimServer *s)
+{
+    s->stop();
+    const QList<QTcpSocket *> sockets = s->findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets)
+        socket->abort();
+}
+
+} // namespace
+
+class TestServerHealth : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    fleetsim::Fleet *m_fleet = nullptr;
+    ServerTreeModel *m_tree = nullptr;
+    CameraListModel *m_cameras = nullptr;
+    AppState *m_state = nullptr;
+    HttpClient *m_client = nullptr;
+    ServerRefresh *m_refresh = nullptr;
+    ServerHealth *m_health = nullptr;
+
+    QString keyOf(const fleetsim::SimServer *s) const
+    {
+        return serverKey({s->address(), s->state().user, s->state().password});
+    }
+
+    // The tree as a refresh leaves it for these servers.
+    void refreshWith(const QList<fleetsim::SimServer *> &servers)
+    {
+        QStringList fields;
+        for (const fleetsim::SimServer *s : servers)
+            fields << codedRecord({s->address(), s->state().user, s->state().password});
+        buildServerTree(*m_tree, fields);
+        QSignalSpy done(m_refresh, &ServerRefresh::finished);
+        m_refresh->RefreshServers();
+        if (done.isEmpty())
+            QVERIFY(done.wait(15000));
+    }
+
+    void pollAndWait()
+    {
+        QSignalSpy round(m_health, &ServerHealth::roundFinished);
+        m_health->pollNow();
+        QVERIFY(m_health->isPolling());
+        QVERIFY(round.wait(15000));
+        QVERIFY(!m_health->isPolling());
+    }
+
+    // Every node below key, depth first, with its text: the tree's shape and content.
+    QStringList dump(const QString &key) const
+    {
+        QStringList out;
+        const QStringList children = m_tree->childKeys(key);
+        for (const QString &child : children)
+            out << child + u'|' + m_tree->text(child) + u'|' + (m_tree->expanded(child) ? u'+' : u'-') << dump(child);
+        return out;
+    }
+
+    QStringList branchOf(const QString &key) const
+    {
+        QStringList out{key};
+        const QStringList children = m_tree->childKeys(key);
+        for (const QString &child : children)
+            out << branchOf(child);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir::tempPath() + QStringLiteral("/ksbcc-health-settings"));
+    }
+
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        m_fleet = new fleetsim::Fleet;
+        m_tree = new ServerTreeModel;
+        m_tree->setIconProvider([](const QString &imageKey) { return QVariant(imageKey); });
+        m_cameras = new CameraListModel;
+        m_state = new AppState;
+        m_client = new HttpClient;
+        m_refresh = new ServerRefresh(*m_tree, *m_cameras, *m_state, *m_client);
+        m_refresh->setServersIniPath(m_dir->filePath(QStringLiteral("servers.ini")));
+        m_health = new ServerHealth(*m_tree, *m_client);
+        m_health->setTimeoutMs(1500);
+        m_health->setIntervalMs(3600 * 1000); // enabled; rounds are started by hand
+        connect(m_refresh, &ServerRefresh::serverFinished, m_health,
+                [this](const QString &key, bool answered) { m_health->noteAnswer(key, answered); });
+        qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
+    }
+
+    void cleanup()
+    {
+        delete m_health;
+        delete m_refresh;
+        delete m_client;
+        delete m_state;
+        delete m_cameras;
+        delete m_tree;
+        delete m_fleet;
+        delete m_dir;
+    }
+
+    // The main path: a server reboots, drops off, is marked with its branch greyed; the tree keeps
+    // every node, flag and the selection; it comes back and is marked online again.
+    void rebootingServerGoesOfflineAndComesBack()
+    {
+        fleetsim::SimServer *harbour = m_fleet->addServer(server(QStringLiteral("harbour"), QStringLiteral("Harbour"),
+                                                                {QStringLiteral("Quay"), QStringLiteral("Gate")}));
+        fleetsim::SimServer *depot = m_fleet->addServer(server(QStringLiteral("depot"), QStringLiteral("Depot"),
+                                                              {QStringLiteral("Dock")}));
+        harbour->state().extra[QStringLiteral("dropOffMs")] = QStringLiteral("2500");
+        refreshWith({harbour, depot});
+        const QString key = keyOf(harbour);
+        QCOMPARE(m_health->onlineCount(), 2);
+        QCOMPARE(m_health->panelText(), QStringLiteral("2 of 2 servers online"));
+
+        // The operator's view of the tree: a camera selected, one branch folded.
+        const QStringList harbourBranch = branchOf(key);
+        const QString camera = harbourBranch.last();
+        m_tree->setSelectedKey(camera);
+        m_tree->setExpanded(branchOf(keyOf(depot)).at(1), false);
+        const QStringList before = dump(QString());
+
+        pollAndWait();
+        QVERIFY(!m_tree->offline(key));
+
+        // The reboot command, as sent to the server.
+        HttpRequest reboot;
+        reboot.url = secureUrl(harbour->address(), QStringLiteral("reboot"));
+        reboot.headers = secureHeaders(QStringLiteral("admin"), QStringLiteral("pw"));
+        reboot.timeoutMs = 2000;
+        QCOMPARE(m_client->getAndWait(reboot).status, 200);
+
+        QSignalSpy changed(m_health, &ServerHealth::serverStateChanged);
+        QSignalSpy removed(m_tree, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(m_tree, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(m_tree, &QAbstractItemModel::modelReset);
+        QTRY_VERIFY_WITH_TIMEOUT((pollAndWait(), m_tree->offline(key)), 2000);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0), QVariantList({key, false}));
+        QCOMPARE(m_health->onlineCount(), 1);
+        QCOMPARE(m_health->panelText(), QStringLiteral("1 of 2 servers online"));
+
+        // Marked, greyed, and nothing else moved.
+        const QModelIndex serverIdx = m_tree->indexForKey(key);
+        QCOMPARE(serverIdx.data(Qt::DecorationRole).toString(), QStringLiteral("offline"));
+        QCOMPARE(m_tree->imageKey(key), QStringLiteral("server"));
+        for (const QString &k : harbourBranch) {
+            QVERIFY2(m_tree->indexForKey(k).data(ServerTreeModel::OfflineRole).toBool(), qPrintable(k));
+            QVERIFY(m_tree->indexForKey(k).data(Qt::ForegroundRole).isValid());
+        }
+        QVERIFY(m_tree->indexForKey(camera).data(Qt::DecorationRole).toString() != QLatin1String("offline"));
+        for (const QString &k : branchOf(keyOf(depot)))
+            QVERIFY(!m_tree->indexForKey(k).data(ServerTreeModel::OfflineRole).toBool());
+        QCOMPARE(dump(QString()), before);
+        QCOMPARE(m_tree->selectedKey(), camera);
+        QCOMPARE(removed.size() + inserted.size() + reset.size(), 0);
+
+        // Back after its reboot.
+        QTRY_VERIFY_WITH_TIMEOUT((pollAndWait(), !m_tree->offline(key)), 8000);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(1), QVariantList({key, true}));
+        QCOMPARE(serverIdx.data(Qt::DecorationRole).toString(), QStringLiteral("server"));
+        QVERIFY(!m_tree->indexForKey(camera).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(m_health->panelText(), QStringLiteral("2 of 2 servers online"));
+        QCOMPARE(dump(QString()), before);
+        QCOMPARE(removed.size() + inserted.size() + reset.size(), 0);
+    }
+
+    void failureModes_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("answers") << QStringLiteral("none") << true;
+        QTest::newRow("refuses") << QStringLiteral("refuse") << false;
+        QTest::newRow("hangs") << QStringLiteral("hang") << false;
+        QTest::newRow("rejects the login") << QStringLiteral("401") << false;
+        QTest::newRow("garbage") << QStringLiteral("garbage") << false;
+    }
+
+    void failureModes()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, online);
+        fleetsim::Failure mode = fleetsim::Failure::None;
+        QVERIFY(fleetsim::failureFromName(failure, &mode));
+        fleetsim::SimServer *s = m_fleet->addServer(server(QStringLiteral("s"), QStringLiteral("Site"), {QStringLiteral("Cam")}));
+        refreshWith({s});
+        QVERIFY(!m_tree->offline(keyOf(s)));
+        s->state().failure = mode;
+        if (mode == fleetsim::Failure::Refuse)
+            goDown(s);
+        pollAndWait();
+        QCOMPARE(m_tree->offline(keyOf(s)), !online);
+        QCOMPARE(m_health->onlineCount(), online ? 1 : 0);
+    }
+
+    // A server that does not answer the refresh is marked at once; the timer's rounds find it
+    // again when it is back, and switching the poll off clears every mark.
+    void timerRoundsAndSwitchingOff()
+    {
+        fleetsim::SimServer *s = m_fleet->addServer(server(QStringLiteral("s"), QStringLiteral("Site"), {QStringLiteral("Cam")}));
+        fleetsim::SimServer *t = m_fleet->addServer(server(QStringLiteral("t"), QStringLiteral("Town"), {}));
+        const quint16 port = s->port();
+        goDown(s);
+        refreshWith({s, t});
+        QVERIFY(m_tree->offline(keyOf(s)));
+        QVERIFY(!m_tree->offline(keyOf(t)));
+
+        QVERIFY(s->start(port));
+        m_health->setIntervalMs(150);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_tree->offline(keyOf(s)), 5000);
+
+        goDown(t);
+        QTRY_VERIFY_WITH_TIMEOUT(m_tree->offline(keyOf(t)), 5000);
+        QSignalSpy counts(m_health, &ServerHealth::countsChanged);
+        m_health->setIntervalMs(0);
+        QVERIFY(!m_health->isEnabled());
+        QVERIFY(!m_tree->offline(keyOf(t)));
+        QVERIFY(!counts.isEmpty());
+        const int requests = int(m_fleet->requestsTo(QStringLiteral("s")).size());
+        QTest::qWait(500);
+        QCOMPARE(m_fleet->requestsTo(QStringLiteral("s")).size(), requests);
+        // Off means off: answers learned elsewhere mark nothing either.
+        m_health->noteAnswer(keyOf(t), false);
+        QVERIFY(!m_tree->offline(keyOf(t)));
+    }
+
+    // A refresh rebuilds the tree: the round in flight is dropped and no round starts meanwhile.
+    void heldWhileRefreshing()
+    {
+        fleetsim::ServerState slow = server(QStringLiteral("slow"), QStringLiteral("Slow"), {});
+        fleetsim::SimServer *s = m_fleet->addServer(slow);
+        refreshWith({s});
+        s->state().failure = fleetsim::Failure::Hang;
+        QSignalSpy round(m_health, &ServerHealth::roundFinished);
+        m_health->pollNow();
+        QVERIFY(m_health->isPolling());
+        m_health->setHeld(true);
+        QVERIFY(!m_health->isPolling());
+        m_health->pollNow();
+        QVERIFY(!m_health->isPolling());
+        QTest::qWait(200);
+        QVERIFY(round.isEmpty());
+        QVERIFY(!m_tree->offline(keyOf(s)));
+        m_health->setHeld(false);
+        pollAndWait();
+        QVERIFY(m_tree->offline(keyOf(s)));
+    }
+
+    void intervalSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing") << QString() << 60;
+        QTest::newRow("off") << QStringLiteral("0") << 0;
+        QTest::newRow("thirty") << QStringLiteral("30") << 30;
+        QTest::newRow("blanks") << QStringLiteral(" 15 ") << 15;
+        QTest::newRow("not a number") << QStringLiteral("soon") << 60;
+        QTest::newRow("negative") << QStringLiteral("-5") << 60;
+    }
+
+    void intervalSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, seconds);
+        QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), stored));
+        QCOMPARE(ServerHealth::intervalSecondsFromSettings(), seconds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerHealth)
+#include "tst_serverhealth.moc"
