@@ -1,6 +1,7 @@
 #include "app/Extensions.h"
 
 #include "app/HealthHookup.h"
+#include "app/KeyboardHookup.h"
 #include "app/Master.h"
 #include "app/RefreshHookup.h"
 #include "video/ui/VideoExtensions.h"
@@ -11,6 +12,7 @@ void installExtensions(Master &master)
 {
     installRefresh(master);
     installHealth(master);
+    installKeyboard(master);
     installVideoExtensions(master);
 }
 

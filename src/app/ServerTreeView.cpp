@@ -1,16 +1,21 @@
 #include "app/ServerTreeView.h"
 
 #include "servers/ServerTreeModel.h"
+#include "servers/TreeFilterModel.h"
 
 #include <QHeaderView>
+#include <QTimer>
 
 namespace ksbcc {
 
 ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     : QTreeView(parent)
     , m_model(model)
+    , m_filter(new TreeFilterModel(this))
+    , m_expandAll(new QTimer(this))
 {
     setObjectName(QStringLiteral("Servers"));
+    m_filter->setSourceModel(model);
     setModel(model);
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -20,51 +25,131 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
 
+    // While filtering, every match stays in view as answers add nodes; one pass per burst.
+    m_expandAll->setSingleShot(true);
+    m_expandAll->setInterval(0);
+    connect(m_expandAll, &QTimer::timeout, this, [this] {
+        if (!isFiltering())
+            return;
+        m_syncing = true;
+        expandAll();
+        m_syncing = false;
+    });
+    connect(m_filter, &QAbstractItemModel::rowsInserted, m_expandAll, qOverload<>(&QTimer::start));
+    connect(m_filter, &QAbstractItemModel::layoutChanged, m_expandAll, qOverload<>(&QTimer::start));
+
     connect(model, &ServerTreeModel::expandedChanged, this, [this](const QString &key, bool expanded) {
-        if (m_syncing)
+        if (m_syncing || isFiltering())
             return;
         const QModelIndex idx = m_model->indexForKey(key);
         if (idx.isValid())
             setExpanded(idx, expanded);
     });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &idx) {
+        if (m_syncing || isFiltering())
+            return;
         m_syncing = true;
-        m_model->setExpanded(m_model->keyForIndex(idx), true);
+        m_model->setExpanded(keyAt(idx), true);
         m_syncing = false;
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &idx) {
+        if (m_syncing || isFiltering())
+            return;
         m_syncing = true;
-        m_model->setExpanded(m_model->keyForIndex(idx), false);
+        m_model->setExpanded(keyAt(idx), false);
         m_syncing = false;
     });
     // Nodes added with their flag already set (rebuilt branches) open as they appear.
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (isFiltering())
+            return;
         for (int row = first; row <= last; ++row) {
             const QModelIndex idx = m_model->index(row, 0, parent);
             if (m_model->expanded(m_model->keyForIndex(idx)))
                 setExpanded(idx, true);
         }
     });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { applyExpanded(QModelIndex()); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!isFiltering())
+            applyExpanded(QModelIndex());
+    });
 
+    connectSelection();
+    connect(model, &ServerTreeModel::selectedKeyChanged, this, [this] {
+        if (!m_syncing)
+            showSelectedKey();
+    });
+}
+
+bool ServerTreeView::isFiltering() const
+{
+    return model() == m_filter;
+}
+
+QString ServerTreeView::filterText() const
+{
+    return m_filter->filterText();
+}
+
+QModelIndex ServerTreeView::viewIndex(const QString &key) const
+{
+    const QModelIndex source = m_model->indexForKey(key);
+    return isFiltering() ? m_filter->mapFromSource(source) : source;
+}
+
+QString ServerTreeView::keyAt(const QModelIndex &viewIndex) const
+{
+    return viewIndex.data(ServerTreeModel::KeyRole).toString();
+}
+
+// setModel() replaces the selection model, so the watch on it is made again each time.
+void ServerTreeView::connectSelection()
+{
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_syncing)
             return;
         m_syncing = true;
-        m_model->setSelectedKey(m_model->keyForIndex(current));
+        m_model->setSelectedKey(keyAt(current));
         m_syncing = false;
     });
-    connect(model, &ServerTreeModel::selectedKeyChanged, this, [this](const QString &key) {
-        if (m_syncing)
-            return;
+}
+
+void ServerTreeView::showSelectedKey()
+{
+    m_syncing = true;
+    const QModelIndex idx = viewIndex(m_model->selectedKey());
+    if (idx.isValid()) {
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+        scrollTo(idx);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    m_syncing = false;
+}
+
+void ServerTreeView::setFilterText(const QString &text)
+{
+    const bool wanted = !text.trimmed().isEmpty();
+    // Rows the filter hides move the view's current row; that is not the operator's choice.
+    m_syncing = true;
+    m_filter->setFilterText(text);
+    m_syncing = false;
+    if (wanted != isFiltering()) {
+        // The selected key survives the swap: the model holds it, not the view.
         m_syncing = true;
-        const QModelIndex idx = m_model->indexForKey(key);
-        if (idx.isValid())
-            selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-        else
-            selectionModel()->clearSelection();
+        setModel(wanted ? static_cast<QAbstractItemModel *>(m_filter) : m_model);
         m_syncing = false;
-    });
+        connectSelection();
+        if (!wanted) {
+            applyExpanded(QModelIndex());
+            // What was found stays in sight: its branch opens (and stays open).
+            for (QModelIndex up = viewIndex(m_model->selectedKey()).parent(); up.isValid(); up = up.parent())
+                expand(up);
+        }
+    }
+    showSelectedKey();
+    if (wanted)
+        m_expandAll->start();
 }
 
 void ServerTreeView::applyExpanded(const QModelIndex &parent)

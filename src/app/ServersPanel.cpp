@@ -5,7 +5,9 @@
 #include "servers/CameraListModel.h"
 #include "support/Translate.h"
 
+#include <QLineEdit>
 #include <QListView>
+#include <QShortcut>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@ namespace ksbcc {
 
 ServersPanel::ServersPanel(ServerTreeModel *tree, CameraListModel *cameras, QWidget *parent)
     : QWidget(parent)
+    , m_find(new QLineEdit(this))
     , m_tree(new ServerTreeView(tree, this))
     , m_sToolbar(new KeyedToolbar(QStringLiteral("sToolbar"), this))
     , m_cameras(new QListView(this))
@@ -34,10 +37,39 @@ ServersPanel::ServersPanel(ServerTreeModel *tree, CameraListModel *cameras, QWid
 
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2);
+    m_find->setObjectName(QStringLiteral("treeFind"));
+    m_find->setPlaceholderText(Translate(QStringLiteral("Find in the tree")));
+    m_find->setClearButtonEnabled(true);
+    m_find->hide();
+    connect(m_find, &QLineEdit::textChanged, m_tree, &ServerTreeView::setFilterText);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_find);
+    escape->setContext(Qt::WidgetShortcut);
+    connect(escape, &QShortcut::activated, this, &ServersPanel::closeFind);
+    // Down or Enter goes from the field into what it found.
+    connect(m_find, &QLineEdit::returnPressed, m_tree, qOverload<>(&QWidget::setFocus));
+    auto *down = new QShortcut(QKeySequence(Qt::Key_Down), m_find);
+    down->setContext(Qt::WidgetShortcut);
+    connect(down, &QShortcut::activated, m_tree, qOverload<>(&QWidget::setFocus));
+
+    m_layout->addWidget(m_find, 0);
     m_layout->addWidget(m_tree, 66);
     m_layout->addWidget(m_sToolbar, 0);
     m_layout->addWidget(m_cameras, 33);
     m_layout->addWidget(m_seeCameras, 0);
+}
+
+void ServersPanel::openFind()
+{
+    m_find->show();
+    m_find->setFocus(Qt::ShortcutFocusReason);
+    m_find->selectAll();
+}
+
+void ServersPanel::closeFind()
+{
+    m_find->clear();
+    m_find->hide();
+    m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 void ServersPanel::setCameraListShown(bool shown)

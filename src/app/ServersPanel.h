@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLineEdit;
 class QListView;
 class QPushButton;
 class QVBoxLayout;
@@ -27,10 +28,16 @@ public:
     QListView *cameraList() const { return m_cameras; }
     QPushButton *seeCamerasButton() const { return m_seeCameras; }
 
+    // The find field above the tree (Ctrl+F): typing filters the tree, Esc clears and closes it.
+    QLineEdit *findField() const { return m_find; }
+    void openFind();
+    void closeFind();
+
     void setCameraListShown(bool shown);
     bool cameraListShown() const { return m_cameraListShown; }
 
 private:
+    QLineEdit *m_find;
     ServerTreeView *m_tree;
     KeyedToolbar *m_sToolbar;
     QListView *m_cameras;

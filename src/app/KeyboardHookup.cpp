@@ -1,0 +1,56 @@
+#include "app/KeyboardHookup.h"
+
+#include "app/MainToolbar.h"
+#include "app/Master.h"
+#include "app/ServerTreeView.h"
+#include "app/ServersPanel.h"
+#include "servers/ui/ServerListEditor.h"
+
+#include <QShortcut>
+#include <QToolButton>
+
+namespace ksbcc {
+
+namespace {
+
+QShortcut *addKey(QWidget *owner, const QKeySequence &keys, const QString &name, Qt::ShortcutContext context)
+{
+    auto *shortcut = new QShortcut(keys, owner);
+    shortcut->setObjectName(name + QStringLiteral("Shortcut"));
+    shortcut->setContext(context);
+    return shortcut;
+}
+
+} // namespace
+
+void installKeyboard(Master &master)
+{
+    Master *window = &master;
+    ServersPanel *panel = master.serversPanel();
+
+    QObject::connect(addKey(window, QKeySequence::Find, QStringLiteral("find"), Qt::WindowShortcut),
+                     &QShortcut::activated, window, [window, panel] {
+                         window->showServerPanel(true);
+                         panel->openFind();
+                     });
+    QObject::connect(addKey(window, QKeySequence::HelpContents, QStringLiteral("help"), Qt::WindowShortcut),
+                     &QShortcut::activated, window, [window] {
+                         if (QToolButton *button = window->mainToolbar()->toolButton(QStringLiteral("help")))
+                             button->showMenu();
+                     });
+    QObject::connect(addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("quit"), Qt::WindowShortcut),
+                     &QShortcut::activated, window, &Master::closeByOperator);
+
+    // The server list keys act on the tree's selection, so they only listen while the tree has
+    // the focus (Delete in a text field stays a text key).
+    ServerTreeView *tree = panel->tree();
+    QObject::connect(addKey(tree, QKeySequence(Qt::Key_Insert), QStringLiteral("addServer"), Qt::WidgetShortcut),
+                     &QShortcut::activated, window, [window] { window->serverEditor()->addServer(); });
+    QObject::connect(addKey(tree, QKeySequence(Qt::ALT | Qt::Key_Return), QStringLiteral("editServer"),
+                            Qt::WidgetShortcut),
+                     &QShortcut::activated, window, [window] { window->serverEditor()->editServer(); });
+    QObject::connect(addKey(tree, QKeySequence::Delete, QStringLiteral("removeServer"), Qt::WidgetShortcut),
+                     &QShortcut::activated, window, [window] { window->serverEditor()->removeServer(); });
+}
+
+} // namespace ksbcc

@@ -1,0 +1,126 @@
+// The find filter over the server tree: which nodes stay (matches and their ancestors), live
+// updates while answers come in, and keys through the filter.
+#include "servers/ServerTreeModel.h"
+#include "servers/TreeFilterModel.h"
+
+#include <QTest>
+
+using namespace ksbcc;
+
+namespace {
+
+// root
+//   srvA "Harbour"  > GCA "Cameras" > "Quay gate", "Yard";  INP "Inputs" > "Gate contact"
+//   srvB "Depot"    > GCB "Cameras" > "Dock"
+// multi "Multiple Viewers" > "Quad"
+void buildTree(ServerTreeModel &m)
+{
+    m.addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"));
+    m.addNode(QStringLiteral("root"), QStringLiteral("srvA"), QStringLiteral("Harbour"));
+    m.addNode(QStringLiteral("srvA"), QStringLiteral("GCA"), QStringLiteral("Cameras"));
+    m.addNode(QStringLiteral("GCA"), QStringLiteral("camA1"), QStringLiteral("Quay gate"));
+    m.addNode(QStringLiteral("GCA"), QStringLiteral("camA2"), QStringLiteral("Yard"));
+    m.addNode(QStringLiteral("srvA"), QStringLiteral("INP"), QStringLiteral("Inputs"));
+    m.addNode(QStringLiteral("INP"), QStringLiteral("inA1"), QStringLiteral("Gate contact"));
+    m.addNode(QStringLiteral("root"), QStringLiteral("srvB"), QStringLiteral("Depot"));
+    m.addNode(QStringLiteral("srvB"), QStringLiteral("GCB"), QStringLiteral("Cameras"));
+    m.addNode(QStringLiteral("GCB"), QStringLiteral("camB1"), QStringLiteral("Dock"));
+    m.addNode(QString(), QStringLiteral("multi"), QStringLiteral("Multiple Viewers"));
+    m.addNode(QStringLiteral("multi"), QStringLiteral("quad"), QStringLiteral("Quad"));
+}
+
+// Keys shown through the filter, depth first.
+QStringList shown(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex idx = model.index(row, 0, parent);
+        out << idx.data(ServerTreeModel::KeyRole).toString() << shown(model, idx);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestTreeFilter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesAndAncestors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList all{"root", "srvA", "GCA", "camA1", "camA2", "INP", "inA1", "srvB", "GCB", "camB1",
+                              "multi", "quad"};
+        QTest::newRow("empty shows all") << QString() << all;
+        QTest::newRow("blanks show all") << QStringLiteral("   ") << all;
+        QTest::newRow("one camera") << QStringLiteral("dock") << QStringList{"root", "srvB", "GCB", "camB1"};
+        QTest::newRow("across branches, any case")
+            << QStringLiteral("GATE") << QStringList{"root", "srvA", "GCA", "camA1", "INP", "inA1"};
+        QTest::newRow("a server keeps only matching children")
+            << QStringLiteral("harb") << QStringList{"root", "srvA"};
+        QTest::newRow("group nodes of every server")
+            << QStringLiteral("cameras") << QStringList{"root", "srvA", "GCA", "srvB", "GCB"};
+        QTest::newRow("outside the servers") << QStringLiteral("quad") << QStringList{"multi", "quad"};
+        QTest::newRow("trimmed") << QStringLiteral(" yard ") << QStringList{"root", "srvA", "GCA", "camA2"};
+        QTest::newRow("nothing") << QStringLiteral("zebra") << QStringList{};
+    }
+
+    void matchesAndAncestors()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        ServerTreeModel model;
+        buildTree(model);
+        TreeFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.setFilterText(text);
+        QCOMPARE(shown(filter), keys);
+    }
+
+    // Answers keep arriving while the operator searches: new matches appear, renamed nodes go.
+    void followsTheModel()
+    {
+        ServerTreeModel model;
+        buildTree(model);
+        TreeFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.setFilterText(QStringLiteral("dock"));
+        model.addNode(QStringLiteral("GCA"), QStringLiteral("camA3"), QStringLiteral("Dockside"));
+        QCOMPARE(shown(filter), (QStringList{"root", "srvA", "GCA", "camA3", "srvB", "GCB", "camB1"}));
+        model.setText(QStringLiteral("camB1"), QStringLiteral("Pier"));
+        QCOMPARE(shown(filter), (QStringList{"root", "srvA", "GCA", "camA3"}));
+        model.removeNode(QStringLiteral("srvA"));
+        QCOMPARE(shown(filter), QStringList{});
+
+        // Through the filter the model's own index comes back for the key.
+        filter.setFilterText(QStringLiteral("pier"));
+        const QModelIndex viewIdx = filter.mapFromSource(model.indexForKey(QStringLiteral("camB1")));
+        QVERIFY(viewIdx.isValid());
+        QCOMPARE(filter.mapToSource(viewIdx), model.indexForKey(QStringLiteral("camB1")));
+        QCOMPARE(viewIdx.parent().data(ServerTreeModel::KeyRole).toString(), QStringLiteral("GCB"));
+    }
+
+    // A large fleet: one keystroke leaves exactly the one camera's path.
+    void largeFleet()
+    {
+        ServerTreeModel model;
+        model.addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"));
+        for (int s = 0; s < 120; ++s) {
+            const QString srv = QStringLiteral("srv%1").arg(s);
+            model.addNode(QStringLiteral("root"), srv, QStringLiteral("Site %1").arg(s));
+            model.addNode(srv, QStringLiteral("g") + srv, QStringLiteral("Cameras"));
+            for (int c = 0; c < 16; ++c)
+                model.addNode(QStringLiteral("g") + srv, QStringLiteral("c%1_%2").arg(s).arg(c),
+                              QStringLiteral("Camera %1-%2").arg(s).arg(c));
+        }
+        TreeFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.setFilterText(QStringLiteral("camera 117-9"));
+        QCOMPARE(shown(filter), (QStringList{"root", "srv117", "gsrv117", "c117_9"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTreeFilter)
+#include "tst_treefilter.moc"
