@@ -14,6 +14,13 @@ HttpReply::HttpReply(QNetworkReply *reply, const HttpRequest &request, QObject *
     connect(&m_phase, &QTimer::timeout, this, [this] {
         fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
     });
+    // The phase timer restarts with every byte, so a server dripping its reply could hold the
+    // request for ever; the whole exchange gets a bound as well.
+    m_whole.setSingleShot(true);
+    connect(&m_whole, &QTimer::timeout, this, [this] {
+        fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
+    });
+    m_whole.start(m_connectMs + 3 * m_idleMs);
     // Each phase (connecting, sending, every wait for more data) gets the whole time-out.
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { armPhase(m_connectMs); });
     connect(reply, &QNetworkReply::requestSent, this, [this] {
@@ -120,9 +127,8 @@ void HttpReply::fail(QNetworkReply::NetworkError error, const QString &text)
 void HttpReply::complete()
 {
     m_phase.stop();
+    m_whole.stop();
     const int s = m_response.status;
-    // Delivered: the server answered (but did not refuse the credentials), or it took the
-    // request and dropped the connection without a word (a server that reboots does that).
     const bool refusedCredentials = s == 401 || s == 403;
     const bool silent = m_response.error == QNetworkReply::TimeoutError
         || m_response.error == QNetworkReply::OperationCanceledError;

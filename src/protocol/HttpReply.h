@@ -42,6 +42,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     HttpResponse m_response;
     QTimer m_phase;
+    QTimer m_whole;
     qint64 m_maxBytes = 0;
     int m_connectMs = 0;
     int m_idleMs = 0;

@@ -77,8 +77,11 @@ void ServerRefresh::RefreshServers()
 
     const QStringList keys = m_tree.keysInIndexOrder();
     for (const QString &key : keys) {
-        if (isServerKey(key))
-            m_slots.append(Slot{key});
+        if (isServerKey(key)) {
+            Slot slot;
+            slot.key = key;
+            m_slots.append(slot);
+        }
     }
     m_serverCount = int(m_slots.size());
 
