@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ksbcc {
 
 bool FileExists(const QString &path)
@@ -37,6 +40,16 @@ QString ReadWholeFile(const QString &path)
     return fromSingleByte(ReadBytesFile(path));
 }
 
+namespace {
+
+bool hasSizeOnDisk(const QFileDevice &file, qint64 size)
+{
+    struct stat info {};
+    return ::fstat(file.handle(), &info) == 0 && info.st_size == size;
+}
+
+} // namespace
+
 bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess access)
 {
     if (path.isEmpty())
@@ -46,7 +59,10 @@ bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess acce
         return false;
     if (access == FileAccess::OwnerOnly)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size()) {
+    // QSaveFile commits a file cut short by a full disk as if it were whole: a short write is
+    // not an error to it, and neither is a failed flush. Check what reached the disk instead.
+    if (file.write(data) != data.size() || !file.flush() || !hasSizeOnDisk(file, data.size())
+        || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
         return false;
     }
