@@ -1,5 +1,6 @@
 #include "video/ui/VideoStreamControl.h"
 
+#include "support/PlainText.h"
 #include "support/Translate.h"
 #include "video/FrameFetcher.h"
 #include "video/ui/VideoPainting.h"
@@ -39,8 +40,14 @@ void VideoStreamControl::Connect(const QString &address, const QString &caption,
     m_fetcher->setTargetSize(size());
     m_caption = caption;
     m_signal = true;
-    setToolTip(caption);
+    setToolTipText(caption);
     update();
+}
+
+void VideoStreamControl::setToolTipText(const QString &text)
+{
+    m_toolTipText = text;
+    setToolTip(plainToolTip(text));
 }
 
 void VideoStreamControl::RequestFrame()

@@ -33,8 +33,9 @@ public:
 
     QString Tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
-    QString ToolTipText() const { return toolTip(); }
-    void setToolTipText(const QString &text) { setToolTip(text); }
+    // The text as it stands; the widget's tool tip shows it without reading it as markup.
+    QString ToolTipText() const { return m_toolTipText; }
+    void setToolTipText(const QString &text);
 
     QString address() const;
     QString caption() const { return m_caption; }
@@ -66,6 +67,7 @@ private:
     int m_index;
     FrameFetcher *m_fetcher;
     QString m_caption;
+    QString m_toolTipText;
     QString m_tag;
     QImage m_picture;
     bool m_signal = true;
