@@ -6,6 +6,7 @@
 #include "app/ServersPanel.h"
 #include "servers/ui/ServerListEditor.h"
 
+#include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -40,6 +41,30 @@ void installKeyboard(Master &master)
                      });
     QObject::connect(addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("quit"), Qt::WindowShortcut),
                      &QShortcut::activated, window, &Master::closeByOperator);
+
+    // The window-set drop-down's open and save entries, which are rebuilt with the set list, so
+    // they are looked up when the key is pressed.
+    const QList<QPair<QKeySequence, QString>> entryKeys{{QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("opc_opn")},
+                                                        {QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("opc_add")}};
+    for (const auto &[keys, entryKey] : entryKeys) {
+        QObject::connect(addKey(window, keys, entryKey, Qt::WindowShortcut), &QShortcut::activated, window,
+                         [window, entryKey] {
+                             QAction *entry = window->mainToolbar()->entry(entryKey);
+                             if (entry && entry->isEnabled())
+                                 entry->trigger();
+                         });
+    }
+    if (QMenu *sets = master.mainToolbar()->menu(QStringLiteral("savwin"))) {
+        // Shown beside the entries; inside the open menu only, so they never compete with the above.
+        QObject::connect(sets, &QMenu::aboutToShow, window, [window, entryKeys] {
+            for (const auto &[keys, entryKey] : entryKeys) {
+                if (QAction *entry = window->mainToolbar()->entry(entryKey)) {
+                    entry->setShortcut(keys);
+                    entry->setShortcutContext(Qt::WidgetShortcut);
+                }
+            }
+        });
+    }
 
     // The server list keys act on the tree's selection, so they only listen while the tree has
     // the focus (Delete in a text field stays a text key).

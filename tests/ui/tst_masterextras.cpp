@@ -310,6 +310,24 @@ private slots:
         QCOMPARE(asked, QStringLiteral("closingQuestion"));
         QVERIFY(master.isVisible());
 
+        // Ctrl+O and Ctrl+S choose the window-set drop-down's entries, while they are enabled.
+        master.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &master);
+        KeyedToolbar *bar = master.mainToolbar();
+        for (const QString &key : {QStringLiteral("opc_opn"), QStringLiteral("opc_add")}) {
+            if (!bar->entry(key))
+                bar->addEntry(QStringLiteral("savwin"), key, key);
+        }
+        QSignalSpy chosen(bar, &KeyedToolbar::entryClicked);
+        QTest::keyClick(&master, Qt::Key_O, Qt::ControlModifier);
+        bar->entry(QStringLiteral("opc_add"))->setEnabled(false);
+        QTest::keyClick(&master, Qt::Key_S, Qt::ControlModifier);
+        bar->entry(QStringLiteral("opc_add"))->setEnabled(true);
+        QTest::keyClick(&master, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("opc_opn"));
+        QCOMPARE(chosen.at(1).at(0).toString(), QStringLiteral("opc_add"));
+
         // (Last: the platform plugin leaves a closed pop-up the active window.)
         master.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &master);
@@ -387,6 +405,17 @@ private slots:
         master.closeByOperator();
         QCOMPARE(asked, question);
         QCOMPARE(yesText, yes);
+
+        // The dialogs of the main window on the way.
+        connect(master.serverEditor(), &ServerListEditor::dialogOpened, this, [](AddServer *dialog) {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        master.serverEditor()->addServer();
+        QTimer::singleShot(0, &master, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject();
+        });
+        master.showAbout();
 
         // Everything the window asked for on the way had an entry.
         QCOMPARE(untranslatedTexts(), QStringList());
