@@ -124,6 +124,17 @@ private slots:
         QCOMPARE(get(command(s, QStringLiteral("pw"), QStringLiteral("startlog.txt"))).body, QByteArray("one\r\ntwo\r\n"));
     }
 
+    void reconnectGoesToTheCameraAddress()
+    {
+        Fleet fleet;
+        SimServer *s = fleet.addServer(office());
+        const QString base = QLatin1String("http://") + s->address() + QLatin1String("/live/2/");
+        QCOMPARE(get(base + QLatin1String("admin:pw?reconnect")).body, QByteArray("OK\r\n"));
+        QCOMPARE(get(base + QLatin1String("admin:wrong?reconnect")).status, 401);
+        QCOMPARE(get(QLatin1String("http://") + s->address() + QLatin1String("/live/5/admin:pw?reconnect")).status, 404);
+        QCOMPARE(s->state().extra.value(QStringLiteral("reconnects")), QStringLiteral("2"));
+    }
+
     void rebootDropsOffForAWhile_data()
     {
         QTest::addColumn<QString>("cmd");

@@ -21,14 +21,26 @@ void CommandRegistry::addCommand(const QByteArray &command, CommandHandler handl
     m_exact.insert(command, std::move(handler));
 }
 
+// A prefix registered again replaces its handler, as addCommand does for exact texts.
+static void putPrefix(QList<QPair<QByteArray, CommandHandler>> &list, const QByteArray &prefix, CommandHandler handler)
+{
+    for (auto &entry : list) {
+        if (entry.first == prefix) {
+            entry.second = std::move(handler);
+            return;
+        }
+    }
+    list.append({prefix, std::move(handler)});
+}
+
 void CommandRegistry::addCommandPrefix(const QByteArray &prefix, CommandHandler handler)
 {
-    m_prefixes.append({prefix, std::move(handler)});
+    putPrefix(m_prefixes, prefix, std::move(handler));
 }
 
 void CommandRegistry::addPath(const QByteArray &pathPrefix, CommandHandler handler)
 {
-    m_paths.append({pathPrefix, std::move(handler)});
+    putPrefix(m_paths, pathPrefix, std::move(handler));
 }
 
 static const CommandHandler *longestPrefix(const QList<QPair<QByteArray, CommandHandler>> &list,

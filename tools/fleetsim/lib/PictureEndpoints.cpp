@@ -1,5 +1,6 @@
 // The cameras' picture addresses: one JPEG per request.
 //   <stream base>/<user>:<password>?live-special<token>   (stream base "/live/<device>")
+//   <stream base>/<user>:<password>?reconnect               (recorded in extra "reconnects")
 //   /$openlogin/<user>/<password>/kws_sorbelin$img?Device=<device>
 // The token is "%AUTOFORMAT%" or width(4) "x" height(4) quality(3), e.g. "0320x0200040".
 #include "CommandRegistry.h"
@@ -70,6 +71,13 @@ SimReply livePicture(CommandContext &c)
     }
 
     const QByteArray queryText = query < 0 ? QByteArray() : QByteArray::fromPercentEncoding(target.mid(query + 1));
+    // The camera menu's "Reconnect": the server reconnects to the camera and says OK.
+    if (queryText == "reconnect") {
+        QString &reconnects = c.state.extra[QStringLiteral("reconnects")];
+        const QString device = QString::number(camera->device);
+        reconnects = reconnects.isEmpty() ? device : reconnects + QLatin1Char(',') + device;
+        return SimReply::text(200, "OK\r\n");
+    }
     if (!queryText.startsWith("live-special"))
         return SimReply::text(400, "bad request");
     const QByteArray token = queryText.mid(12);
