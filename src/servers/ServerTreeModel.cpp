@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 
 namespace ksbcc {
@@ -391,6 +392,39 @@ QHash<int, QByteArray> ServerTreeModel::roleNames() const
     names.insert(KeyRole, "key");
     names.insert(ImageKeyRole, "imageKey");
     return names;
+}
+
+bool ServerTreeModel::setKey(const QString &key, const QString &newKey)
+{
+    Node *node = nodeFor(key);
+    if (!node || newKey.isEmpty())
+        return false;
+    if (newKey == key)
+        return true;
+    if (m_nodes.contains(newKey))
+        return false;
+    m_nodes.remove(key);
+    node->key = newKey;
+    m_nodes.insert(newKey, node);
+    emitChanged(node, {KeyRole});
+    if (m_selectedKey == key) {
+        m_selectedKey = newKey;
+        emit selectedKeyChanged(newKey);
+    }
+    return true;
+}
+
+QStringList ServerTreeModel::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData *ServerTreeModel::mimeData(const QModelIndexList &) const
+{
+    // Whatever the view drags, drop targets act on the selected node, so that is what travels.
+    auto *data = new QMimeData;
+    data->setText(m_selectedKey);
+    return data;
 }
 
 } // namespace ksbcc

@@ -33,6 +33,9 @@ public:
                  const QString &imageKey = QString());
     // Removes the node and everything below it.
     bool removeNode(const QString &key);
+    // Gives a node a new key (a changed password, a switched output). False when the node is
+    // missing or the new key is taken by another node; the selection follows the node.
+    bool setKey(const QString &key, const QString &newKey);
     void clear();
 
     bool contains(const QString &key) const { return m_nodes.contains(key); }
@@ -77,6 +80,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // A drag from the tree carries the selected node's key as plain text, nothing else.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
 signals:
     void expandedChanged(const QString &key, bool expanded);

@@ -1,6 +1,7 @@
 #include "servers/ServerTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,6 +22,8 @@ private slots:
     void attributesAndRoles();
     void selectionFollowsRemoval();
     void onlyServerNodesRename();
+    void rekeyKeepsPlaceAndSelection();
+    void dragCarriesSelectedKey();
     void manyNodes();
 
 private:
@@ -171,6 +174,42 @@ void tst_ServerTreeModel::onlyServerNodesRename()
     QCOMPARE(renamed.count(), 1);
     QCOMPARE(renamed.at(0).at(0).toString(), QStringLiteral("SRV1"));
     QCOMPARE(renamed.at(0).at(1).toString(), QStringLiteral("Lobby"));
+}
+
+void tst_ServerTreeModel::rekeyKeepsPlaceAndSelection()
+{
+    m_model->setSelectedKey(QStringLiteral("CAM_a"));
+    QSignalSpy selected(m_model, &ServerTreeModel::selectedKeyChanged);
+    const QPersistentModelIndex idx = m_model->indexForKey(QStringLiteral("CAM_a"));
+
+    QVERIFY(m_model->setKey(QStringLiteral("CAM_a"), QStringLiteral("CAM_z")));
+    QVERIFY(!m_model->contains(QStringLiteral("CAM_a")));
+    QCOMPARE(m_model->indexForKey(QStringLiteral("CAM_z")), QModelIndex(idx));
+    QCOMPARE(idx.data(ServerTreeModel::KeyRole).toString(), QStringLiteral("CAM_z"));
+    QCOMPARE(m_model->text(QStringLiteral("CAM_z")), QStringLiteral("Cam A"));
+    QCOMPARE(m_model->keysInIndexOrder().at(3), QStringLiteral("CAM_z"));
+    QCOMPARE(m_model->selectedKey(), QStringLiteral("CAM_z"));
+    QCOMPARE(selected.count(), 1);
+
+    // A key in use elsewhere, a missing node or an empty key change nothing.
+    QVERIFY(!m_model->setKey(QStringLiteral("CAM_z"), QStringLiteral("CAM_b")));
+    QVERIFY(!m_model->setKey(QStringLiteral("missing"), QStringLiteral("CAM_y")));
+    QVERIFY(!m_model->setKey(QStringLiteral("CAM_z"), QString()));
+    QVERIFY(m_model->setKey(QStringLiteral("CAM_z"), QStringLiteral("CAM_z")));
+    QCOMPARE(m_model->nodeCount(), 6);
+    QCOMPARE(m_model->parentKey(QStringLiteral("CAM_b")), QStringLiteral("SRV1"));
+    QCOMPARE(selected.count(), 1);
+}
+
+void tst_ServerTreeModel::dragCarriesSelectedKey()
+{
+    m_model->setSelectedKey(QStringLiteral("CAM_b"));
+    // The view hands over the dragged rows; what travels is the selected node's key alone.
+    std::unique_ptr<QMimeData> data(m_model->mimeData({m_model->indexForKey(QStringLiteral("SRV2"))}));
+    QVERIFY(data);
+    QCOMPARE(data->text(), QStringLiteral("CAM_b"));
+    QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(m_model->mimeTypes(), QStringList{QStringLiteral("text/plain")});
 }
 
 void tst_ServerTreeModel::manyNodes()
