@@ -7,7 +7,6 @@
 #include "video/ui/VideoDesk.h"
 
 #include <QPushButton>
-#include <QTreeView>
 
 namespace ksbcc {
 
@@ -20,10 +19,6 @@ void installVideoExtensions(Master &master)
     QObject::connect(master.seeCamerasButton(), &QPushButton::clicked, desk, [desk, &master] {
         desk->SeeCameras(master.cameraModel().checkedKeys());
     });
-
-    // Until the tree dispatch takes over, the layout nodes open an empty grid of their kind.
-    master.setDoubleClickHandler([desk, &master] { desk->openMultiNode(master.serverModel().selectedKey()); });
-    QObject::connect(master.serversView(), &QTreeView::doubleClicked, desk, [&master] { master.HitDoubleClick(); });
 }
 
 VideoDesk *videoDesk(const Master &master)

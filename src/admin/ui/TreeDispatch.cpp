@@ -1,0 +1,258 @@
+#include "admin/ui/TreeDispatch.h"
+
+#include "admin/NodeAction.h"
+#include "admin/ui/RemoteCommands.h"
+#include "app/MainToolbar.h"
+#include "app/Master.h"
+#include "map/ui/MasterMap.h"
+#include "protocol/HttpClient.h"
+#include "servers/ServerTreeModel.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoExtensions.h"
+
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeView>
+
+namespace ksbcc {
+
+namespace {
+
+// The server node of an action: `levels` steps up from the node, "" when the tree is not that deep.
+QString serverNodeOf(const ServerTreeModel &tree, const QString &key, int levels)
+{
+    QString k = key;
+    for (int i = 0; i < levels && !k.isEmpty(); ++i)
+        k = tree.parentKey(k);
+    return k;
+}
+
+} // namespace
+
+TreeDispatch::TreeDispatch(Master &master)
+    : QObject(&master)
+    , m_master(master)
+{
+    setObjectName(QStringLiteral("TreeDispatch"));
+    RemoteCommands::Host host;
+    host.tree = &master.serverModel();
+    host.state = &master.state();
+    host.http = &HttpClient::instance();
+    host.window = &master;
+    host.area = master.windowArea();
+    host.refresh = [m = &master] { m->RefreshServers(); };
+    m_commands = new RemoteCommands(host, this);
+    m_commands->setObjectName(QStringLiteral("RemoteCommands"));
+}
+
+void TreeDispatch::HitDoubleClick()
+{
+    ServerTreeModel &tree = m_master.serverModel();
+    const QString key = tree.selectedKey();
+    const NodeAction action = actionForKey(key);
+    if (key.isEmpty() || !tree.contains(key) || action == NodeAction::None)
+        return;
+    VideoDesk *desk = videoDesk(m_master);
+    if (const std::optional<GridKind> kind = gridKindForAction(action)) {
+        if (desk)
+            desk->openEmptyGrid(*kind);
+        return;
+    }
+    const QString server = serverNodeOf(tree, key, serverNodeLevel(action));
+    if (server.isEmpty())
+        return;
+
+    switch (action) {
+    case NodeAction::Map: {
+        QPointer<Master> master(&m_master);
+        openMapInMaster(m_master, key, server, [master] {
+            if (master)
+                master->HitDoubleClick();
+        });
+        break;
+    }
+    case NodeAction::ServerGrid:
+        if (desk)
+            desk->openServerGrid(key);
+        break;
+    case NodeAction::Camera:
+        if (desk)
+            desk->openViewer();
+        break;
+    default:
+        m_commands->run(action, key, server);
+        break;
+    }
+}
+
+void TreeDispatch::nodeClick(const QString &key)
+{
+    // "add" stays as it is; the others act on a server node only.
+    const bool server = isServerNodeKey(key);
+    KeyedToolbar *bar = m_master.serverToolbar();
+    const QStringList keys = bar->buttonKeys();
+    for (qsizetype i = 1; i < keys.size(); ++i) {
+        if (QAction *button = bar->button(keys.at(i)))
+            button->setEnabled(server);
+    }
+    m_master.setStatusPanelText(3, m_master.serverModel().text(key));
+}
+
+bool TreeDispatch::showCameraMenu(const QPoint &globalPos)
+{
+    if (!isCameraNodeKey(m_master.serverModel().selectedKey()))
+        return false;
+    QMenu *menu = m_master.cameraMenu();
+    menu->setDefaultAction(m_master.cam(0));
+    menu->popup(globalPos);
+    return true;
+}
+
+void TreeDispatch::camEntry(int index)
+{
+    const QString key = m_master.serverModel().selectedKey();
+    if (!isCameraNodeKey(key))
+        return;
+    if (index == 0)
+        HitDoubleClick();
+    else if (index == 2)
+        m_commands->reconnectCamera(key);
+    else if (index == 3)
+        m_commands->startCameraDevice(key);
+}
+
+bool TreeDispatch::eventFilter(QObject *watched, QEvent *event)
+{
+    QTreeView *tree = m_master.serversView();
+    if (watched == tree || watched == tree->viewport())
+        return treeEvent(event);
+    if (watched == m_master.windowArea()->viewport())
+        return areaEvent(event);
+    return QObject::eventFilter(watched, event);
+}
+
+bool TreeDispatch::treeEvent(QEvent *event)
+{
+    QTreeView *tree = m_master.serversView();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // The right button never moves the selection: the menu is about the selected node.
+        showCameraMenu(mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+    case QEvent::ContextMenu: {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        // The mouse already had its say at the press; the menu key opens it at the node.
+        if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
+            const QRect rect = tree->visualRect(tree->currentIndex());
+            showCameraMenu(tree->viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint()));
+        }
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // An open name editor has the keys itself, so Enter here is always about the node.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_master.HitDoubleClick();
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TreeDispatch::areaEvent(QEvent *event)
+{
+    QMdiArea *area = m_master.windowArea();
+    auto overEmptyArea = [area](const QPoint &pos) {
+        const QList<QMdiSubWindow *> windows = area->subWindowList();
+        for (const QMdiSubWindow *w : windows) {
+            if (w->isVisible() && w->geometry().contains(pos))
+                return false;
+        }
+        return true;
+    };
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasText() && overEmptyArea(drag->position().toPoint()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!overEmptyArea(drop->position().toPoint())) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // The dragged node is the selected one; the dropped text is not read.
+        if (dropOpensNode(m_master.serverModel().selectedKey())) {
+            // After the drag has ended: the action may open dialogs of its own.
+            QPointer<Master> master(&m_master);
+            QTimer::singleShot(0, this, [master] {
+                if (master)
+                    master->HitDoubleClick();
+            });
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void installAdminExtensions(Master &master)
+{
+    auto *dispatch = new TreeDispatch(master);
+    master.setDoubleClickHandler([dispatch] { dispatch->HitDoubleClick(); });
+
+    QTreeView *tree = master.serversView();
+    QObject::connect(tree, &QTreeView::doubleClicked, dispatch, [&master] { master.HitDoubleClick(); });
+    tree->installEventFilter(dispatch);
+    tree->viewport()->installEventFilter(dispatch);
+    QObject::connect(tree, &QTreeView::clicked, dispatch, [dispatch](const QModelIndex &index) {
+        dispatch->nodeClick(index.data(ServerTreeModel::KeyRole).toString());
+    });
+    // Moving through the tree with the keyboard clicks the nodes too.
+    QObject::connect(&master.serverModel(), &ServerTreeModel::selectedKeyChanged, dispatch,
+                     [dispatch, tree](const QString &key) {
+                         if (tree->hasFocus() && !key.isEmpty())
+                             dispatch->nodeClick(key);
+                     });
+
+    for (int i : {0, 2, 3}) {
+        if (QAction *entry = master.cam(i))
+            QObject::connect(entry, &QAction::triggered, dispatch, [dispatch, i] { dispatch->camEntry(i); });
+    }
+
+    QWidget *areaViewport = master.windowArea()->viewport();
+    areaViewport->setAcceptDrops(true);
+    areaViewport->installEventFilter(dispatch);
+}
+
+TreeDispatch *treeDispatch(const Master &master)
+{
+    return master.findChild<TreeDispatch *>(QStringLiteral("TreeDispatch"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace ksbcc
