@@ -166,7 +166,8 @@ bool TreeDispatch::treeEvent(QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         // An open name editor has the keys itself, so Enter here is always about the node.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             m_master.HitDoubleClick();
             return true;
         }
