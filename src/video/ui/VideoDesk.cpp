@@ -51,6 +51,11 @@ GridWindow *VideoDesk::createGridWindow(GridKind kind)
     wire(window);
     if (m_area)
         m_area->addSubWindow(window);
+    // Without a stored placement a window would open at its widgets' minimum: give it a size
+    // that shows the pictures (4:3 cells), within the window area.
+    const int columns = int(std::ceil(std::sqrt(double(window->GetMaxVideos()))));
+    window->resize(fitInArea(QSize(qBound(480, 200 * columns, 800), 0)));
+    cascade(window);
     return window;
 }
 
@@ -174,11 +179,39 @@ Viewer *VideoDesk::openViewer()
     viewer->wKey = key;
     if (m_area)
         m_area->addSubWindow(viewer);
+    viewer->resize(fitInArea(QSize(480, 0)));
+    cascade(viewer);
     viewer->show();
     viewer->OCX()->setViewMode(false);
     viewer->OCX()->OpenCamera(cameraAddress, picture);
     place(viewer);
     return viewer;
+}
+
+QSize VideoDesk::fitInArea(QSize size) const
+{
+    const int caption = 24;
+    size.setHeight(size.width() * 3 / 4 + caption);
+    if (m_area && !m_area->viewport()->size().isEmpty()) {
+        const QSize room = m_area->viewport()->size();
+        if (size.width() > room.width() || size.height() > room.height())
+            size = QSize(room.width(), room.width() * 3 / 4 + caption).boundedTo(room);
+    }
+    return size;
+}
+
+// The area's own placement puts a window that does not fit beside the others outside the
+// visible area; new windows cascade from the top left instead.
+void VideoDesk::cascade(QMdiSubWindow *window) const
+{
+    if (!m_area)
+        return;
+    const int step = 24;
+    const int k = int(m_area->subWindowList().size() - 1) % 8;
+    const QSize room = m_area->viewport()->size();
+    const int x = qMax(0, qMin(k * step, room.width() - window->width()));
+    const int y = qMax(0, qMin(k * step, room.height() - window->height()));
+    window->move(x, y);
 }
 
 // A placement stored by the session restore (twips) for the window just opened.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 class QMdiArea;
@@ -56,6 +57,8 @@ public:
 private:
     void wire(GridWindow *window);
     void place(QMdiSubWindow *window);
+    QSize fitInArea(QSize size) const;
+    void cascade(QMdiSubWindow *window) const; // width given; height for 4:3 pictures plus a caption
 
     ServerTreeModel *m_tree;
     AppState *m_state;
