@@ -581,5 +581,111 @@
         <source>Retrieving map information...</source>
         <translation>Karteninformationen werden abgerufen...</translation>
     </message>
+    <message>
+        <source>Could not reach the server:</source>
+        <translation>Der Server ist nicht erreichbar:</translation>
+    </message>
+    <message>
+        <source>The server refused the request:</source>
+        <translation>Der Server hat die Anfrage abgelehnt:</translation>
+    </message>
+    <message>
+        <source>its dynamic address could not be looked up</source>
+        <translation>seine dynamische Adresse konnte nicht ermittelt werden</translation>
+    </message>
+    <message>
+        <source>no reply</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>Choose the Viewer File...</source>
+        <translation>Ansichtsdatei auswählen...</translation>
+    </message>
+    <message>
+        <source>Enter a description:</source>
+        <translation>Beschreibung eingeben:</translation>
+    </message>
+    <message>
+        <source>Sample Window</source>
+        <translation>Beispielfenster</translation>
+    </message>
+    <message>
+        <source>Back to all cells</source>
+        <translation>Zurück zu allen Zellen</translation>
+    </message>
+    <message>
+        <source>Show this cell alone</source>
+        <translation>Nur diese Zelle zeigen</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Shown full screen (F11 or Esc returns)</source>
+        <translation>Vollbild (F11 oder Esc kehrt zurück)</translation>
+    </message>
+    <message>
+        <source>No signal for %1 s</source>
+        <translation>Kein Signal seit %1 s</translation>
+    </message>
+    <message>
+        <source>No signal for %1 min</source>
+        <translation>Kein Signal seit %1 min</translation>
+    </message>
+    <message>
+        <source>No signal for %1 h</source>
+        <translation>Kein Signal seit %1 h</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Save picture...</source>
+        <translation>Bild speichern...</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG-Bild (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG picture (*.jpg *.jpeg)</source>
+        <translation>JPEG-Bild (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>There is no picture to save.</source>
+        <translation>Es gibt kein Bild zum Speichern.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1:
+%2</source>
+        <translation>Das Bild konnte nicht unter %1 gespeichert werden:
+%2</translation>
+    </message>
+    <message>
+        <source>A viewer file to open.</source>
+        <translation>Eine zu öffnende Ansichtsdatei.</translation>
+    </message>
+    <message>
+        <source>Opens the window set &lt;name&gt; after the start.</source>
+        <translation>Öffnet nach dem Start die Fensteranordnung &lt;name&gt;.</translation>
+    </message>
+    <message>
+        <source>Shows the first grid window full screen.</source>
+        <translation>Zeigt das erste Rasterfenster im Vollbild.</translation>
+    </message>
+    <message>
+        <source>Only one window set can be opened at start.</source>
+        <translation>Beim Start kann nur eine Fensteranordnung geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Not a window-set name: %1</source>
+        <translation>Kein gültiger Name einer Fensteranordnung: %1</translation>
+    </message>
+    <message>
+        <source>Try --help.</source>
+        <translation>Siehe --help.</translation>
+    </message>
 </context>
 </TS>

@@ -581,5 +581,111 @@
         <source>Retrieving map information...</source>
         <translation>Obteniendo la información del mapa...</translation>
     </message>
+    <message>
+        <source>Could not reach the server:</source>
+        <translation>No se pudo contactar con el servidor:</translation>
+    </message>
+    <message>
+        <source>The server refused the request:</source>
+        <translation>El servidor rechazó la petición:</translation>
+    </message>
+    <message>
+        <source>its dynamic address could not be looked up</source>
+        <translation>no se pudo averiguar su dirección dinámica</translation>
+    </message>
+    <message>
+        <source>no reply</source>
+        <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>Choose the Viewer File...</source>
+        <translation>Elegir el archivo de visor...</translation>
+    </message>
+    <message>
+        <source>Enter a description:</source>
+        <translation>Escriba una descripción:</translation>
+    </message>
+    <message>
+        <source>Sample Window</source>
+        <translation>Ventana de ejemplo</translation>
+    </message>
+    <message>
+        <source>Back to all cells</source>
+        <translation>Volver a todas las celdas</translation>
+    </message>
+    <message>
+        <source>Show this cell alone</source>
+        <translation>Mostrar solo esta celda</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Pantalla completa</translation>
+    </message>
+    <message>
+        <source>Shown full screen (F11 or Esc returns)</source>
+        <translation>Pantalla completa (F11 o Esc para volver)</translation>
+    </message>
+    <message>
+        <source>No signal for %1 s</source>
+        <translation>Sin señal desde hace %1 s</translation>
+    </message>
+    <message>
+        <source>No signal for %1 min</source>
+        <translation>Sin señal desde hace %1 min</translation>
+    </message>
+    <message>
+        <source>No signal for %1 h</source>
+        <translation>Sin señal desde hace %1 h</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Guardar imagen</translation>
+    </message>
+    <message>
+        <source>Save picture...</source>
+        <translation>Guardar imagen...</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>Imagen PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG picture (*.jpg *.jpeg)</source>
+        <translation>Imagen JPEG (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>There is no picture to save.</source>
+        <translation>No hay ninguna imagen que guardar.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1:
+%2</source>
+        <translation>No se pudo guardar la imagen en %1:
+%2</translation>
+    </message>
+    <message>
+        <source>A viewer file to open.</source>
+        <translation>Un archivo de visor que abrir.</translation>
+    </message>
+    <message>
+        <source>Opens the window set &lt;name&gt; after the start.</source>
+        <translation>Abre el conjunto de ventanas &lt;name&gt; después de iniciar.</translation>
+    </message>
+    <message>
+        <source>Shows the first grid window full screen.</source>
+        <translation>Muestra la primera ventana de cuadrícula a pantalla completa.</translation>
+    </message>
+    <message>
+        <source>Only one window set can be opened at start.</source>
+        <translation>Al iniciar solo se puede abrir un conjunto de ventanas.</translation>
+    </message>
+    <message>
+        <source>Not a window-set name: %1</source>
+        <translation>No es un nombre de conjunto de ventanas válido: %1</translation>
+    </message>
+    <message>
+        <source>Try --help.</source>
+        <translation>Pruebe --help.</translation>
+    </message>
 </context>
 </TS>
