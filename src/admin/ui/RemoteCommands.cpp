@@ -5,6 +5,7 @@
 #include "admin/ui/ShowTxt.h"
 #include "admin/ui/output.h"
 #include "admin/ui/sClock.h"
+#include "app/ImageList.h"
 #include "app/NewPassword.h"
 #include "protocol/Encodings.h"
 #include "protocol/HttpClient.h"
@@ -305,6 +306,7 @@ void RemoteCommands::showStartLog(const QString &serverKey)
     auto *log = new ShowTxt;
     log->setText(sent.response.text());
     log->setWindowTitle(translated("Start-up log"));
+    log->setWindowIcon(imageIcon(QStringLiteral("boot")));
     if (m_host.area) {
         QMdiSubWindow *sub = m_host.area->addSubWindow(log);
         sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -28,12 +28,20 @@ output::output(AppState &state, const OutputChoice &choice, QWidget *parent)
     m_off->setObjectName(QStringLiteral("off"));
     m_off->setAutoDefault(false);
 
+    // Wide enough for the caption and a long output name; the two answers side by side, alike.
+    m_msg->setWordWrap(true);
+    m_msg->setMinimumWidth(280);
+    for (QPushButton *button : {m_bon, m_off})
+        button->setMinimumWidth(110);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_bon);
     buttons->addWidget(m_off);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_msg);
+    layout->addSpacing(6);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_bon, &QPushButton::clicked, this, [this] {
         m_state.sOutput = QStringLiteral("1");

@@ -27,6 +27,8 @@ sClock::sClock(Sender sender, QWidget *parent)
     m_xD->setObjectName(QStringLiteral("xD"));
     m_xD->setDisplayFormat(QStringLiteral("yyyy - MMM - dd     ( HH:mm:ss )"));
     m_xD->setCalendarPopup(true);
+    // The wide display format needs room beyond the picker's own size hint.
+    m_xD->setMinimumWidth(m_xD->fontMetrics().horizontalAdvance(QStringLiteral("0000 - MMMM - 00     ( 00:00:00 )")) + 60);
 
     m_mClock = new QCheckBox(Translate(QStringLiteral("Use system time")), this);
     m_mClock->setObjectName(QStringLiteral("mClock"));
@@ -48,6 +50,7 @@ sClock::sClock(Sender sender, QWidget *parent)
     layout->addWidget(m_msg);
     layout->addWidget(m_xD);
     layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_timer1, &QTimer::timeout, this, &sClock::tick);
     connect(m_mClock, &QCheckBox::toggled, this, &sClock::followSystemTime);
