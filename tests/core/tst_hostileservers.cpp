@@ -28,6 +28,12 @@ using namespace ksbcc;
 namespace {
 
 constexpr int kTimeoutMs = 1500;
+// The longest the event loop may stand still; sanitizer builds run several times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kStallBoundMs = 400;
+#else
+constexpr qint64 kStallBoundMs = 100;
+#endif
 const QString kUser = QStringLiteral("admin");
 const QString kPassword = QStringLiteral("pw");
 
@@ -175,7 +181,7 @@ private slots:
         const qint64 grewKiB = residentKiB() - rssBefore;
 
         QVERIFY2(took < 4 * kTimeoutMs + 1000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
-        QVERIFY2(probe.longestMs() < 100, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
+        QVERIFY2(probe.longestMs() < kStallBoundMs, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
         QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grewKiB)));
         if (failure == QLatin1String("none")) {
             QCOMPARE(report.status, 200);
@@ -222,7 +228,8 @@ private slots:
         refresh.RefreshServers();
         // The look-up has no time-out of its own: the layer's 30 s without data bound it.
         QVERIFY(done.wait(45000));
-        QVERIFY2(probe.longestMs() < 100, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
+        qInfo("refresh took %lld ms, longest stall %lld ms", clock.elapsed(), probe.longestMs());
+        QVERIFY2(probe.longestMs() < kStallBoundMs, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
         QVERIFY(clock.elapsed() < 45000);
 
         for (auto it = keyOf.cbegin(); it != keyOf.cend(); ++it) {
