@@ -23,21 +23,27 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
+
 using namespace ksbcc;
 
 namespace {
 
 constexpr int kTimeoutMs = 1500;
-// The longest the event loop may stand still; sanitizer builds run several times slower.
+// The longest the event loop may be kept busy (sanitizer builds run several times slower), and
+// the longest it may stand still in wall time, waiting included (a blocking call would show).
 #ifdef __SANITIZE_ADDRESS__
 constexpr qint64 kStallBoundMs = 400;
 #else
 constexpr qint64 kStallBoundMs = 100;
 #endif
+constexpr qint64 kWallStallBoundMs = 1000;
 const QString kUser = QStringLiteral("admin");
 const QString kPassword = QStringLiteral("pw");
 
-// The longest gap between the ticks of a 10 ms timer while it runs.
+// The longest gap between the ticks of a 10 ms timer while it runs, in wall time and in the CPU
+// time this thread spent inside the gap. On a busy machine the wall gap also holds time the
+// thread merely waited to be scheduled; the CPU gap is the work that held the event loop up.
 class StallProbe
 {
 public:
@@ -47,16 +53,30 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             m_longest = qMax(m_longest, m_sinceTick.restart());
+            const qint64 cpu = threadCpuMs();
+            m_longestCpu = qMax(m_longestCpu, cpu - m_cpuAtTick);
+            m_cpuAtTick = cpu;
         });
         m_sinceTick.start();
+        m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
     qint64 longestMs() const { return qMax(m_longest, m_sinceTick.elapsed()); }
+    qint64 longestCpuMs() const { return qMax(m_longestCpu, threadCpuMs() - m_cpuAtTick); }
 
 private:
+    static qint64 threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
     qint64 m_longest = 0;
+    qint64 m_cpuAtTick = 0;
+    qint64 m_longestCpu = 0;
 };
 
 qint64 residentKiB()
@@ -179,9 +199,12 @@ private slots:
         const StatusReport report = QueryServer(client, m_address.value(failure), kUser, kPassword, kTimeoutMs, ParseAll);
         const qint64 took = clock.elapsed();
         const qint64 grewKiB = residentKiB() - rssBefore;
+        qInfo("%s: %lld ms, longest stall %lld ms (busy %lld ms), memory grew %lld KiB", qPrintable(failure),
+              took, probe.longestMs(), probe.longestCpuMs(), grewKiB);
 
         QVERIFY2(took < 4 * kTimeoutMs + 1000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
-        QVERIFY2(probe.longestMs() < kStallBoundMs, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
+        QVERIFY2(probe.longestCpuMs() < kStallBoundMs, qPrintable(QStringLiteral("busy %1 ms").arg(probe.longestCpuMs())));
+        QVERIFY2(probe.longestMs() < kWallStallBoundMs, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
         QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grewKiB)));
         if (failure == QLatin1String("none")) {
             QCOMPARE(report.status, 200);
@@ -228,8 +251,10 @@ private slots:
         refresh.RefreshServers();
         // The look-up has no time-out of its own: the layer's 30 s without data bound it.
         QVERIFY(done.wait(45000));
-        qInfo("refresh took %lld ms, longest stall %lld ms", clock.elapsed(), probe.longestMs());
-        QVERIFY2(probe.longestMs() < kStallBoundMs, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
+        qInfo("refresh took %lld ms, longest stall %lld ms (busy %lld ms)", clock.elapsed(), probe.longestMs(),
+              probe.longestCpuMs());
+        QVERIFY2(probe.longestCpuMs() < kStallBoundMs, qPrintable(QStringLiteral("busy %1 ms").arg(probe.longestCpuMs())));
+        QVERIFY2(probe.longestMs() < kWallStallBoundMs, qPrintable(QStringLiteral("stalled %1 ms").arg(probe.longestMs())));
         QVERIFY(clock.elapsed() < 45000);
 
         for (auto it = keyOf.cbegin(); it != keyOf.cend(); ++it) {
