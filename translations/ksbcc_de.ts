@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>Find in the tree</source>
-        <translation>Im Baum suchen (Esc schließt)</translation>
+        <translation>Im Baum suchen</translation>
     </message>
     <message>
         <source>%1 of %2 servers online</source>
@@ -596,6 +596,10 @@
     <message>
         <source>no reply</source>
         <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>The start-up log could not be read:</source>
+        <translation>Das Startprotokoll konnte nicht gelesen werden:</translation>
     </message>
     <message>
         <source>Choose the Viewer File...</source>

@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>Find in the tree</source>
-        <translation>Buscar en el árbol (Esc cierra)</translation>
+        <translation>Buscar en el árbol</translation>
     </message>
     <message>
         <source>%1 of %2 servers online</source>
@@ -596,6 +596,10 @@
     <message>
         <source>no reply</source>
         <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>The start-up log could not be read:</source>
+        <translation>No se pudo leer el registro de arranque:</translation>
     </message>
     <message>
         <source>Choose the Viewer File...</source>

@@ -240,17 +240,17 @@ void RemoteCommands::powerCommand(NodeAction action, const QString &serverKey)
     case NodeAction::Reboot:
         question = translated("Are you sure you want to reboot this server ?");
         command = Commands::reboot();
-        done = QStringLiteral("Rebooting...");
+        done = translated("Rebooting...");
         break;
     case NodeAction::PowerOff:
         question = translated("Are you sure you want to shutdown this server ?");
         command = Commands::shutdown();
-        done = QStringLiteral("Shutting down...");
+        done = translated("Shutting down...");
         break;
     default:
         question = translated("Are you sure you want to stop the software on this server ?");
         command = Commands::exitApp();
-        done = QStringLiteral("Application will be terminated...");
+        done = translated("Application will be terminated...");
         break;
     }
     if (showBox(QMessageBox::Critical, appTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
