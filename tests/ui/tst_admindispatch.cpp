@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QInputDialog>
 #include <QLabel>
@@ -204,6 +205,7 @@ fleetsim::ServerState yardState()
     s.name = u"yard"_s;
     s.user = u"op"_s;
     s.password = u"100%"_s;
+    s.account = u"yard1"_s; // stored as a dynamic-address account
     s.systemName = u"Yard"_s;
     s.cameras = {{1, u"Lane"_s, {}}};
     return s;
@@ -253,7 +255,7 @@ private slots:
 private:
     void refresh();
     QString k() const { return serverKey({m_office->address(), u"admin"_s, u"pa ss"_s}); }
-    QString yardKey() const { return serverKey({m_yard->address(), u"op"_s, u"100%"_s}); }
+    QString yardKey() const { return serverKey({u"kelvarok-ip.net/yard1"_s, u"op"_s, u"100%"_s}); }
     QString deadKey() const { return serverKey({m_deadAddress, u"a"_s, u"b"_s}); }
     QString firstChild(const QString &group) const { return tree().childKeys(group).value(0); }
     ServerTreeModel &tree() const { return m_master->serverModel(); }
@@ -299,7 +301,7 @@ void tst_AdminDispatch::init()
     createConfigFolder();
     QVERIFY(WriteWholeFile(serversIniPath(),
                            codedRecord({m_office->address(), u"admin"_s, u"pa ss"_s}) + u"\r\n"_s
-                               + codedRecord({m_yard->address(), u"op"_s, u"100%"_s}) + u"\r\n"_s
+                               + codedRecord({u"kelvarok-ip.net/yard1"_s, u"op"_s, u"100%"_s}) + u"\r\n"_s
                                + codedRecord({m_deadAddress, u"a"_s, u"b"_s}) + u"\r\n"_s));
 
     m_master = new Master;
@@ -590,6 +592,14 @@ void tst_AdminDispatch::cameraMenuFollowsSelection()
     menu->close();
     QTRY_VERIFY(!menu->isVisible());
 
+    // The menu key opens it too, at the selected node.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(view(), &key);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->geometry().intersects(QRect(view()->viewport()->mapToGlobal(QPoint()), view()->viewport()->size())));
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
+
     // A server selected: nothing, with either button.
     select(k());
     QTest::mousePress(view()->viewport(), Qt::RightButton, {}, serverRow.center());
@@ -838,10 +848,12 @@ void tst_AdminDispatch::clockDialog()
     QCOMPARE(clock->commandUrl(), u"http://"_s + m_office->address() + u"/$openlogin/admin/pa ss/kws_sorbelin$settime="_s);
     QVERIFY(m_fleet->requests().isEmpty()); // nothing is sent until "Set clock"
 
-    // A second clock command reuses the one dialog; the server double-clicked last wins.
+    // A second clock command reuses the one dialog; the server double-clicked last wins. Its
+    // account was looked up when the command came, not when the clock is sent.
     pressEnter(u"SET_CLOCK"_s + yardKey());
     QCOMPARE(commands()->clockDialog(), clock);
     QCOMPARE(clock->commandUrl(), u"http://"_s + m_yard->address() + u"/$openlogin/op/100%/kws_sorbelin$settime="_s);
+    QCOMPARE(m_fleet->requestsTo(u"lookup"_s).size(), 1);
 
     clock->findChild<QCheckBox *>(u"mClock"_s)->click();
     clock->findChild<QDateTimeEdit *>(u"xD"_s)->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
@@ -887,13 +899,25 @@ void tst_AdminDispatch::cameraMenuCommands()
         QCOMPARE(m_office->state().extra.value(u"reconnects"_s), u"2"_s);
     }
     m_fleet->clearRequests();
-    Modals modals({Modals::click(QMessageBox::Ok)});
+    {
+        Modals modals({Modals::click(QMessageBox::Ok)});
+        m_master->cam(3)->trigger();
+        QCOMPARE(targets(u"office"_s), QList<QByteArray>{"/$openlogin/admin/pa%20ss/kws_sorbelin$startdevice=2"});
+        QCOMPARE(modals.shown.size(), 1);
+        QCOMPARE(modals.shown.at(0).text, u"Device is now connected."_s);
+        QCOMPARE(m_office->state().extra.value(u"startedDevices"_s), u"2"_s);
+        QCOMPARE(tree().selectedKey(), camera);
+    }
+
+    // A server stored as a dynamic-address account: the device start looks it up first.
+    m_fleet->clearRequests();
+    select(firstChild(u"GCA"_s + yardKey()));
+    Modals more({Modals::click(QMessageBox::Ok)});
     m_master->cam(3)->trigger();
-    QCOMPARE(targets(u"office"_s), QList<QByteArray>{"/$openlogin/admin/pa%20ss/kws_sorbelin$startdevice=2"});
-    QCOMPARE(modals.shown.size(), 1);
-    QCOMPARE(modals.shown.at(0).text, u"Device is now connected."_s);
-    QCOMPARE(m_office->state().extra.value(u"startedDevices"_s), u"2"_s);
-    QCOMPARE(tree().selectedKey(), camera);
+    QCOMPARE(m_fleet->requestsTo(u"lookup"_s).size(), 1);
+    QCOMPARE(targets(u"yard"_s), QList<QByteArray>{"/$openlogin/op/100%25/kws_sorbelin$startdevice=1"});
+    QCOMPARE(more.shown.size(), 1);
+    QCOMPARE(more.shown.at(0).text, u"Device is now connected."_s);
 }
 
 void tst_AdminDispatch::undeliverable_data()
