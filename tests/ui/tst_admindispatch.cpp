@@ -19,6 +19,7 @@
 #include "servers/ServerTreeModel.h"
 #include "support/Files.h"
 #include "support/Paths.h"
+#include "support/Settings.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/Viewer.h"
 #include "video/ui/VideoStreamControl.h"
@@ -283,6 +284,8 @@ void tst_AdminDispatch::initTestCase()
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(u"user"_s));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(u"system"_s));
+    // Only the requests a test makes reach the servers: no background health rounds.
+    QVERIFY(writeSetting(u"HealthPollSeconds"_s, u"0"_s));
 }
 
 void tst_AdminDispatch::init()
@@ -1069,7 +1072,7 @@ void tst_AdminDispatch::mapItemsRunTheDispatch()
     QCOMPARE(modals.shown.at(0).kind, u"output"_s);
     QCOMPARE(modals.shown.at(0).text, u"Switch output Siren ?"_s);
     QCOMPARE(tree().selectedKey(), switched);
-    QVERIFY(targets(u"office"_s).isEmpty());
+    QCOMPARE(countContaining(targets(u"office"_s), "output="), 0); // (the viewer keeps fetching pictures)
 }
 
 QTEST_MAIN(tst_AdminDispatch)
