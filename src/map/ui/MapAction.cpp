@@ -8,6 +8,7 @@
 #include "protocol/HttpClient.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "support/ui/MdiPlacement.h"
 #include "support/AppState.h"
 #include "support/Codepage.h"
 #include "support/Files.h"
@@ -104,6 +105,7 @@ WinMap *openMapWindow(const MapWindowHost &host, const QString &mapNodeKey, cons
     QMdiSubWindow *sub = host.area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(DefaultMapWidth, sub->height());
+    cascadeInArea(sub);
     sub->show();
     setContentHeight(sub, window, 0);
 
@@ -120,6 +122,7 @@ WinMap *openMapWindow(const MapWindowHost &host, const QString &mapNodeKey, cons
     if (host.mainWindow)
         sub->resize(fittedWidth(sub, window, host.area, int(0.8 * host.mainWindow->height())),
                     int(0.8 * host.mainWindow->height()));
+    cascadeInArea(sub);
     window->Tag = server;
     window->setWindowTitle(plainTitle(tree->text(server)));
     if (host.state && host.state->NextWin)

@@ -4,6 +4,7 @@
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
 #include "support/Twips.h"
+#include "support/ui/MdiPlacement.h"
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
 #include "video/QualityToken.h"
@@ -55,7 +56,7 @@ GridWindow *VideoDesk::createGridWindow(GridKind kind)
     // that shows the pictures (4:3 cells), within the window area.
     const int columns = int(std::ceil(std::sqrt(double(window->GetMaxVideos()))));
     window->resize(fitInArea(QSize(qBound(480, 200 * columns, 800), 0)));
-    cascade(window);
+    cascadeInArea(window);
     return window;
 }
 
@@ -180,7 +181,7 @@ Viewer *VideoDesk::openViewer()
     if (m_area)
         m_area->addSubWindow(viewer);
     viewer->resize(fitInArea(QSize(480, 0)));
-    cascade(viewer);
+    cascadeInArea(viewer);
     viewer->show();
     viewer->OCX()->setViewMode(false);
     viewer->OCX()->OpenCamera(cameraAddress, picture);
@@ -198,20 +199,6 @@ QSize VideoDesk::fitInArea(QSize size) const
             size = QSize(room.width(), room.width() * 3 / 4 + caption).boundedTo(room);
     }
     return size;
-}
-
-// The area's own placement puts a window that does not fit beside the others outside the
-// visible area; new windows cascade from the top left instead.
-void VideoDesk::cascade(QMdiSubWindow *window) const
-{
-    if (!m_area)
-        return;
-    const int step = 24;
-    const int k = int(m_area->subWindowList().size() - 1) % 8;
-    const QSize room = m_area->viewport()->size();
-    const int x = qMax(0, qMin(k * step, room.width() - window->width()));
-    const int y = qMax(0, qMin(k * step, room.height() - window->height()));
-    window->move(x, y);
 }
 
 // A placement stored by the session restore (twips) for the window just opened.
