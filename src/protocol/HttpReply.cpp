@@ -134,7 +134,11 @@ void HttpReply::complete()
         || m_response.error == QNetworkReply::OperationCanceledError;
     // Delivered: the server answered without refusing the credentials, or it took the request
     // and then dropped the connection or sent nonsense (a server that reboots does that).
-    m_response.delivered = !refusedCredentials && ((m_gotReply && s > 0) || (m_sent && !silent));
+    // A refused connection proves the server never got the request, even when a stale kept-alive
+    // connection had taken it first (Qt then retries on a new connection, which is refused).
+    const bool neverReached = m_response.error == QNetworkReply::ConnectionRefusedError
+        || m_response.error == QNetworkReply::HostNotFoundError;
+    m_response.delivered = !refusedCredentials && !neverReached && ((m_gotReply && s > 0) || (m_sent && !silent));
     if (m_reply) {
         m_reply->deleteLater();
         m_reply = nullptr;
