@@ -5,6 +5,7 @@
 #include "app/KeyboardHookup.h"
 #include "app/Master.h"
 #include "app/RefreshHookup.h"
+#include "session/ui/SessionExtensions.h"
 #include "video/ui/VideoExtensions.h"
 
 namespace ksbcc {
@@ -16,6 +17,7 @@ void installExtensions(Master &master)
     installKeyboard(master);
     installVideoExtensions(master);
     installAdminExtensions(master); // after the video desk, which it opens windows with
+    installSessionExtensions(master);
 }
 
 } // namespace ksbcc

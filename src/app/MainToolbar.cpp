@@ -67,6 +67,19 @@ QAction *KeyedToolbar::addEntry(const QString &buttonKey, const QString &key, co
     return action;
 }
 
+void KeyedToolbar::removeEntries(const QString &buttonKey)
+{
+    QMenu *menu = m_menus.value(buttonKey);
+    if (!menu)
+        return;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        m_entries.remove(action->data().toString());
+        menu->removeAction(action);
+        action->deleteLater(); // it may be the entry being triggered right now
+    }
+}
+
 QToolButton *KeyedToolbar::toolButton(const QString &key) const
 {
     QAction *action = m_buttons.value(key);

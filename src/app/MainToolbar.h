@@ -24,6 +24,8 @@ public:
                        bool pressed = false);
     // An entry of a drop-down button; caption "-" gives a separator line.
     QAction *addEntry(const QString &buttonKey, const QString &key, const QString &caption);
+    // Empties a drop-down button's menu (the menu itself stays, for menus rebuilt when shown).
+    void removeEntries(const QString &buttonKey);
 
     QAction *button(const QString &key) const { return m_buttons.value(key); }
     QToolButton *toolButton(const QString &key) const;

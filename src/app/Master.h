@@ -57,7 +57,7 @@ public:
     QAction *cam(int index) const;
     ServerListEditor *serverEditor() const { return m_serverEditor; }
 
-    // Status bar panels 1..4: 1 cameras, 2 servers, 3 window bandwidth, 4 messages.
+    // Status bar panels 1..4: 1 cameras, 2 servers, 3 the clicked node, 4 window bandwidth and messages.
     QLabel *statusPanel(int number) const;
     void setStatusPanelText(int number, const QString &text);
 

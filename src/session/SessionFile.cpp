@@ -122,7 +122,7 @@ bool writeSessionFile(const QString &path, const SessionFile &session)
 
 QString sessionCellQuality(const QString &storedToken, int revision)
 {
-    if (revision < 100 || storedToken.isEmpty())
+    if (revision < 100 || storedToken.isEmpty() || storedToken.size() > kMaxQualityTokenLength)
         return autoFormatToken();
     return storedToken;
 }

@@ -53,8 +53,11 @@ SessionFile readSessionFile(const QString &path, FormatError *error);
 // Atomic, owner-only (cell tags and node keys carry credentials).
 bool writeSessionFile(const QString &path, const SessionFile &session);
 
+// Quality tokens are a dozen characters; a longer stored one is not a token and is not sent.
+constexpr int kMaxQualityTokenLength = 32;
+
 // The quality token a restored grid cell is sent with: "%AUTOFORMAT%" for revisions below 100
-// and for an empty or missing token, the stored token otherwise.
+// and for an empty, missing or overlong token, the stored token otherwise.
 QString sessionCellQuality(const QString &storedToken, int revision);
 
 // "lastsession.ini" in the program folder.

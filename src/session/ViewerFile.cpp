@@ -2,9 +2,12 @@
 
 #include "protocol/Encodings.h"
 #include "session/PlainTextLines.h"
+#include "session/SessionFile.h"
 #include "session/FormatHelpers.h"
 #include "video/QualityToken.h"
 #include "support/Codepage.h"
+
+#include <algorithm>
 
 namespace ksbcc {
 
@@ -24,7 +27,7 @@ QString cellLine(const ViewerCell &c)
 ViewerCell cellFromLine(const QString &line)
 {
     ViewerCell c;
-    if (line.isEmpty())
+    if (line.isEmpty() || line.size() > kMaxViewerCellLine)
         return c;
     const QStringList f = line.split(u'\t');
     c.address = f.value(0);
@@ -53,7 +56,7 @@ ViewerFile parseVersion2(const QString &text, FormatError &e)
     file.placement = Placement{readInt32(m.value(0)), readInt32(m.value(1)), readInt32(m.value(2)),
                                readInt32(m.value(3)), readInt32(m.value(4))};
     file.interval = readInt32(m.value(5));
-    file.title = lines.value(2);
+    file.title = lines.value(2).left(kMaxViewerTitle);
     const int count = cellCountOfKind(file.kind);
     for (qsizetype i = 3; i < lines.size() && file.cells.size() < count; ++i)
         file.cells.append(cellFromLine(lines.at(i)));
@@ -76,8 +79,12 @@ ViewerFile parseVersion1(const QString &text, FormatError &e)
     file.interval = readInt32(m.value(4));
     const int count = cellCountOfKind(file.kind);
     for (qsizetype i = 2; i < lines.size() && file.cells.size() < count; ++i) {
-        const QStringList f = lines.at(i).split(u'\t');
         ViewerCell c;
+        if (lines.at(i).size() > kMaxViewerCellLine) {
+            file.cells.append(c);
+            continue;
+        }
+        const QStringList f = lines.at(i).split(u'\t');
         c.nodeKey = f.value(0);
         c.tagQuality = f.value(1);
         c.quality = c.tagQuality;
@@ -153,9 +160,16 @@ QString viewerCellQuality(const QString &storedToken, int revision, const QStrin
 {
     if (revision < 102)
         return autoFormatToken();
-    if (storedToken.isEmpty())
+    if (storedToken.isEmpty() || storedToken.size() > kMaxQualityTokenLength)
         return globalQuality;
     return storedToken;
+}
+
+int viewerFrameInterval(int storedMs)
+{
+    if (storedMs <= 0)
+        return 0;
+    return std::clamp(storedMs, 40, 60000);
 }
 
 QString viewerPathFromCommandLine(const QString &commandLine)

@@ -56,9 +56,17 @@ ViewerFile readViewerFile(const QString &path, FormatError *error);
 // Atomic and owner-only: the file carries server passwords.
 bool writeViewerFile(const QString &path, const ViewerFile &file);
 
+// A cell line longer than this is no cell (it is read as an empty one), a longer title is cut.
+constexpr int kMaxViewerCellLine = 16384;
+constexpr int kMaxViewerTitle = 1024;
+
 // The token a version-2 cell is opened with: "%AUTOFORMAT%" for revisions below 102,
-// globalQuality for an empty token, the stored token otherwise.
+// globalQuality for an empty or overlong token, the stored token otherwise.
 QString viewerCellQuality(const QString &storedToken, int revision, const QString &globalQuality);
+
+// The frame-clock interval a viewer file's window gets: 0 (keep the window's own) for a stored
+// 0 or less, otherwise the stored milliseconds held between 40 (25 pictures a second) and 60000.
+int viewerFrameInterval(int storedMs);
 
 // A command-line path loses every double quote.
 QString viewerPathFromCommandLine(const QString &commandLine);

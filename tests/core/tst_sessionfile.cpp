@@ -203,6 +203,8 @@ void tst_SessionFile::cellQuality_data()
     QTest::newRow("100 keeps it") << "0640x0480090" << 100 << "0640x0480090";
     QTest::newRow("146 empty") << "" << 146 << "%AUTOFORMAT%";
     QTest::newRow("0 (no digits)") << "0320x0200040" << 0 << "%AUTOFORMAT%";
+    QTest::newRow("overlong is no token") << QString(33, u'9') << 146 << "%AUTOFORMAT%";
+    QTest::newRow("32 characters still one") << QString(32, u'9') << 146 << QString(32, u'9');
 }
 
 void tst_SessionFile::cellQuality()

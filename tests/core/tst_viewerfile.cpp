@@ -36,6 +36,7 @@ private slots:
     void oldForm();
     void hostile_data();
     void hostile();
+    void boundedValues();
     void commandLineAndCaption_data();
     void commandLineAndCaption();
 };
@@ -195,6 +196,11 @@ void tst_ViewerFile::hostile_data()
     QTest::newRow("short cell lines") << "KSBCC*V2:0146" + QByteArray("Sch3x3\r\n\r\n\r\nx\r\n\t\r\n").toBase64()
                                       << int(FormatStatus::Ok) << 3;
     QTest::newRow("old form, binary") << QByteArray("\x00\x00\xff", 3) << int(FormatStatus::BadHeader) << 0;
+    const QByteArray overlong = QByteArray(kMaxViewerCellLine + 1, 'a');
+    QTest::newRow("overlong cell line") << "KSBCC*V2:0146" + QByteArray("Sch2x2\r\n\r\n\r\n" + overlong + "\r\n").toBase64()
+                                        << int(FormatStatus::Ok) << 2;
+    QTest::newRow("old form, overlong cell line") << "Sch2x2\r\n\r\n" + overlong + "\r\nCAM1\tq\r\n"
+                                                  << int(FormatStatus::Ok) << 2;
 }
 
 void tst_ViewerFile::hostile()
@@ -209,6 +215,28 @@ void tst_ViewerFile::hostile()
     QCOMPARE(f.cells.size(), cells);
     if (!error.ok())
         QVERIFY(!error.message.isEmpty());
+}
+
+void tst_ViewerFile::boundedValues()
+{
+    // The title is cut, a token too long to be one gives way to the default, and the frame
+    // clock keeps to what a window can do.
+    ViewerFile f;
+    f.kind = QStringLiteral("Sch2x2");
+    f.title = QString(5000, u't');
+    FormatError error;
+    QCOMPARE(parseViewerFile(encodeViewerFile(f), &error).title.size(), kMaxViewerTitle);
+    QCOMPARE(viewerCellQuality(QString(33, u'9'), 146, QStringLiteral("0320x0200040")), QStringLiteral("0320x0200040"));
+    QCOMPARE(viewerCellQuality(QString(33, u'9'), 101, QStringLiteral("0320x0200040")), QStringLiteral("%AUTOFORMAT%"));
+    // A line too long to be a cell is an empty cell, not a server address or a key.
+    const QByteArray body = "Sch2x2\r\n\r\n\r\n" + QByteArray(kMaxViewerCellLine + 1, 'a') + "\r\n127.0.0.1:1\r\n";
+    const ViewerFile cut = parseViewerFile("KSBCC*V2:0146" + body.toBase64(), &error);
+    QCOMPARE(cut.cells.size(), 3); // the empty text after the last CR LF is a cell too
+    QVERIFY(cut.cells.at(0).isEmpty());
+    QCOMPARE(cut.cells.at(1).address, QStringLiteral("127.0.0.1:1"));
+    const QList<QPair<int, int>> intervals{{0, 0}, {-5, 0}, {1, 40}, {40, 40}, {300, 300}, {60000, 60000}, {2000000000, 60000}};
+    for (const auto &[stored, used] : intervals)
+        QCOMPARE(viewerFrameInterval(stored), used);
 }
 
 void tst_ViewerFile::commandLineAndCaption_data()

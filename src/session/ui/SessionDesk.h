@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMdiSubWindow;
+class QTimer;
+
+namespace ksbcc {
+
+class GridWindow;
+class Master;
+class VideoDesk;
+struct ViewerFile;
+
+// The main window's sessions, window sets, viewer files and bandwidth status. The main window
+// owns one (installSessionExtensions); every action works on the main window's tree, its child
+// windows and its shared state, as the operator's own actions would.
+class SessionDesk : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SessionDesk(Master &master);
+
+    // Writes "lastsession.ini" from the open windows (deletes it when only the main window is
+    // open). False when it could not be written; the previous file is then left whole.
+    bool SaveWinState();
+    // Reopens the windows of "lastsession.ini" by repeating the tree actions that opened them.
+    void LoadSession();
+
+    // Rebuilds the drop-down menu of "savwin": six fixed entries and one per window set.
+    void RefreshProfiles();
+    // A chosen entry of the main tool bar's drop-down menus (keys of other menus do nothing).
+    void menuEntryChosen(const QString &key);
+    // "Save this window...", "Remove this window".
+    void saveThisWindow();
+    void removeThisWindow();
+
+    // "Open Viewer File...": a file dialog, then OpenKSBCC with the controls shown.
+    void OpenKSBCCBox();
+    // Opens a viewer file of either form; the main window's controls are hidden unless
+    // ShowControls. The grid window opened, or nullptr.
+    GridWindow *OpenKSBCC(const QString &Filename, bool ShowControls);
+    // "Save to Viewer File...": the active grid window exported with its servers' credentials.
+    void exportViewerFile();
+
+    // One tick of the Status timer: grid-only entries and the bandwidth panel.
+    void statusTick();
+    QTimer *statusTimer() const { return m_status; }
+
+    // The main window has closed: a session or viewer file still loading stops.
+    void mainWindowClosed() { m_closed = true; }
+
+private:
+    VideoDesk *video() const;
+    // The active child window when it is a grid window.
+    GridWindow *activeGrid() const;
+    // "opc_del", "opc_add", "opc_exp" work only while a grid window is active.
+    void updateGridEntries();
+    GridWindow *openViewerWindow(const ViewerFile &file, const QString &caption);
+    GridWindow *OpenKSBCCV2(const ViewerFile &file);
+    GridWindow *openOldViewerFile(const QString &path, const ViewerFile &file);
+    void showSaveFailure(const QString &what, const QString &path);
+
+    Master &m_master;
+    QTimer *m_status;
+    bool m_closed = false; // the main window has closed: loaders stop
+};
+
+// The main window's session desk (nullptr before installSessionExtensions).
+SessionDesk *sessionDesk(const Master &master);
+
+} // namespace ksbcc

@@ -1,0 +1,44 @@
+#include "session/ui/SessionExtensions.h"
+
+#include "app/MainToolbar.h"
+#include "app/Master.h"
+#include "protocol/ServerRefresh.h"
+#include "session/ui/SessionDesk.h"
+#include "support/AppState.h"
+#include "support/StartSequence.h"
+
+#include <QMenu>
+#include <QTimer>
+
+namespace ksbcc {
+
+void installSessionExtensions(Master &master)
+{
+    auto *desk = new SessionDesk(master);
+    master.setSaveSessionHandler([desk] { desk->SaveWinState(); });
+    QObject::connect(&master, &Master::closed, desk, &SessionDesk::mainWindowClosed);
+
+    KeyedToolbar *bar = master.mainToolbar();
+    QObject::connect(bar, &KeyedToolbar::entryClicked, desk, &SessionDesk::menuEntryChosen);
+    // The sets on disk may have changed since the last look (another program, a copied file).
+    if (QMenu *menu = bar->menu(QStringLiteral("savwin")))
+        QObject::connect(menu, &QMenu::aboutToShow, desk, &SessionDesk::RefreshProfiles);
+    if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")))
+        QObject::connect(refresh, &ServerRefresh::started, desk, &SessionDesk::RefreshProfiles);
+    desk->RefreshProfiles();
+
+    master.startSequence().addStep(StartSequence::LoadSessionOrder, QStringLiteral("LoadSession"),
+                                   [desk] { desk->LoadSession(); });
+    master.startSequence().addStep(StartSequence::OpenViewerFileOrder, QStringLiteral("OpenKSBCC"), [desk, &master] {
+        if (master.state().viewerMode())
+            desk->OpenKSBCC(master.state().commandLine, false);
+    });
+    desk->statusTimer()->start();
+}
+
+SessionDesk *sessionDesk(const Master &master)
+{
+    return master.findChild<SessionDesk *>(QStringLiteral("SessionDesk"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace ksbcc

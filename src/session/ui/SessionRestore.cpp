@@ -1,0 +1,122 @@
+// The session file: written at the closing question, read back once at start.
+#include "session/ui/SessionDesk.h"
+
+#include "admin/NodeAction.h"
+#include "app/Master.h"
+#include "map/ui/WinMap.h"
+#include "servers/ServerTreeModel.h"
+#include "session/SessionCapture.h"
+#include "session/SessionFile.h"
+#include "session/ui/WindowPlacement.h"
+#include "support/AppState.h"
+#include "support/Files.h"
+#include "video/CellTag.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoStreamControl.h"
+#include "video/ui/Viewer.h"
+
+#include <QMdiArea>
+#include <QPointer>
+
+namespace ksbcc {
+
+namespace {
+
+void setNextWin(AppState &state, const Placement &p)
+{
+    state.NextWin = true;
+    state.NextWin_Top = float(p.top);
+    state.NextWin_Left = float(p.left);
+    state.NextWin_Width = float(p.width);
+    state.NextWin_Height = float(p.height);
+    state.NextWin_WindowState = p.windowState;
+}
+
+OpenWindow describe(QMdiSubWindow *window)
+{
+    OpenWindow w;
+    w.kind = childWindowKind(window);
+    w.placement = childPlacement(window);
+    if (const auto *grid = qobject_cast<GridWindow *>(window)) {
+        for (int i = 0; i <= grid->GetMaxVideos(); ++i)
+            w.cellTags.append(grid->cell(i)->Tag());
+    } else if (const auto *viewer = qobject_cast<Viewer *>(window)) {
+        w.tag = viewer->Tag();
+    } else if (const auto *map = qobject_cast<WinMap *>(window->widget())) {
+        // While its map is on its way the window still holds the Map node's key.
+        w.tag = map->Tag.startsWith(QLatin1String("MAP")) ? map->Tag.mid(3) : map->Tag;
+    }
+    return w;
+}
+
+} // namespace
+
+bool SessionDesk::SaveWinState()
+{
+    QList<OpenWindow> children;
+    const QList<QMdiSubWindow *> windows = m_master.windowArea()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : windows) {
+        OpenWindow w = describe(window);
+        if (!w.kind.isEmpty())
+            children.append(w);
+    }
+    bool recorded = false;
+    const SessionFile session = sessionFromWindows(mainPlacement(&m_master), children, &recorded);
+    const QString path = sessionFilePath();
+    if (storeSession(path, session, recorded))
+        return true;
+    showSaveFailure(QStringLiteral("The window arrangement could not be saved."), path);
+    return false;
+}
+
+void SessionDesk::LoadSession()
+{
+    AppState &state = m_master.state();
+    ServerTreeModel &tree = m_master.serverModel();
+    const QString path = sessionFilePath();
+    if (!FileExists(path))
+        return;
+    FormatError error;
+    const SessionFile session = readSessionFile(path, &error);
+    // The actions below may wait for servers; the operator may close the program meanwhile.
+    QPointer<Master> master(&m_master);
+    for (const SessionWindow &w : std::as_const(session.windows)) {
+        if (!master || m_closed)
+            break;
+        if (w.kind == QLatin1String("Master")) {
+            applyMainPlacement(&m_master, w.placement);
+        } else if (w.kind == QLatin1String("Viewer") || w.kind == QLatin1String("WinMap")) {
+            setNextWin(state, w.placement);
+            if (!tree.contains(w.nodeKey))
+                continue;
+            // A line opens the kind of window it names, never some other action of the tree
+            // (a hand-edited "Viewer" line must not reboot a server).
+            const NodeAction wanted = w.kind == QLatin1String("Viewer") ? NodeAction::Camera : NodeAction::Map;
+            if (actionForKey(w.nodeKey) != wanted)
+                continue;
+            tree.setSelectedKey(w.nodeKey);
+            m_master.HitDoubleClick();
+        } else if (const std::optional<GridKind> kind = gridKindFromName(w.kind)) {
+            VideoDesk *desk = video();
+            if (!desk)
+                continue;
+            GridWindow *grid = desk->createGridWindow(*kind);
+            setNextWin(state, w.placement);
+            applyChildPlacement(grid, w.placement);
+            QPointer<GridWindow> guard(grid);
+            for (int i = 0; i < w.cells.size() && guard; ++i) {
+                const CellTag tag = parseCellTag(w.cells.at(i));
+                if (tag.isEmpty())
+                    continue;
+                tree.setSelectedKey(tag.cameraKey);
+                desk->SendCamerasToSB(grid, i, tag.cameraKey, sessionCellQuality(tag.token, session.revision));
+            }
+            if (guard)
+                grid->startClock();
+        }
+    }
+    state.NextWin = false;
+}
+
+} // namespace ksbcc

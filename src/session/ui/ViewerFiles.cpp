@@ -1,0 +1,194 @@
+// Viewer files: exporting a grid window, and opening either form from the menu or the command line.
+#include "session/ui/SessionDesk.h"
+
+#include "app/Master.h"
+#include "app/ServersPanel.h"
+#include "app/TopLogo.h"
+#include "app/MainToolbar.h"
+#include "protocol/HttpClient.h"
+#include "protocol/ServerRequests.h"
+#include "servers/ServerTreeModel.h"
+#include "session/SessionFile.h"
+#include "session/ViewerExport.h"
+#include "session/ViewerFile.h"
+#include "session/ui/WindowPlacement.h"
+#include "support/AppState.h"
+#include "support/Settings.h"
+#include "support/Translate.h"
+#include "support/Version.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace ksbcc {
+
+namespace {
+
+QString viewerFileFilter()
+{
+    return QStringLiteral("Control Center *.ksbcc (*.ksbcc)");
+}
+
+} // namespace
+
+void SessionDesk::OpenKSBCCBox()
+{
+    QFileDialog dialog(&m_master, Translate(QStringLiteral("Choose the Viewer File...")), QString(), viewerFileFilter());
+    dialog.setObjectName(QStringLiteral("SaveAs"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenKSBCC(dialog.selectedFiles().constFirst(), true);
+}
+
+void SessionDesk::exportViewerFile()
+{
+    QPointer<GridWindow> window = activeGrid();
+    if (!window)
+        return;
+    QFileDialog dialog(&m_master, m_master.windowTitle(), QString(), viewerFileFilter());
+    dialog.setObjectName(QStringLiteral("SaveAs"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ksbcc"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the save replaces a file without asking
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !window)
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+
+    QInputDialog box(&m_master);
+    box.setObjectName(QStringLiteral("viewerTitle"));
+    box.setWindowTitle(Translate(applicationTitle()));
+    box.setLabelText(Translate(QStringLiteral("Enter a title to this window:")));
+    box.setTextValue(Translate(QStringLiteral("Untitled")));
+    box.exec();
+    QString title = box.result() == QDialog::Accepted ? box.textValue() : QString();
+    if (title.isEmpty())
+        title = Translate(QStringLiteral("Untitled"));
+    if (!window)
+        return;
+    window->setWindowTitle(plainWindowTitle(path));
+
+    ViewerFile file;
+    file.version = 2;
+    file.revision = programVersionRevision();
+    file.kind = window->kindName();
+    file.placement = childPlacement(window);
+    file.interval = window->interval();
+    file.title = title;
+    QList<ExportCell> cells;
+    for (int i = 0; i <= window->GetMaxVideos(); ++i)
+        cells.append(ExportCell{window->cell(i)->Tag(), window->cell(i)->ToolTipText()});
+    file.cells = viewerCellsForExport(m_master.serverModel(), cells);
+    if (!writeViewerFile(path, file))
+        showSaveFailure(QStringLiteral("The viewer file could not be saved."), path);
+}
+
+GridWindow *SessionDesk::OpenKSBCC(const QString &Filename, bool ShowControls)
+{
+    AppState &state = m_master.state();
+    state.viewerLoading = true;
+    if (!ShowControls) {
+        m_master.serversPanel()->setVisible(false);
+        m_master.mainToolbar()->setVisible(false);
+        m_master.topLogo()->setVisible(false);
+        m_master.statusBar()->setVisible(false);
+    }
+    const QString path = viewerPathFromCommandLine(Filename);
+    FormatError error;
+    const QByteArray bytes = readFormatFile(path, &error);
+    GridWindow *window = nullptr;
+    if (error.ok()) {
+        const ViewerFile file = parseViewerFile(bytes, &error);
+        if (error.ok())
+            window = file.version == 2 ? OpenKSBCCV2(file) : openOldViewerFile(path, file);
+    }
+    if (!window)
+        state.viewerLoading = false; // nothing is loading any more
+    return window;
+}
+
+// A window for a viewer file: maximized whatever it stores, and held there in viewer mode.
+GridWindow *SessionDesk::openViewerWindow(const ViewerFile &file, const QString &caption)
+{
+    VideoDesk *desk = video();
+    const std::optional<GridKind> kind = gridKindFromName(file.kind);
+    if (!desk || !kind)
+        return nullptr;
+    GridWindow *window = desk->createGridWindow(*kind);
+    window->setWindowTitle(plainWindowTitle(caption));
+    if (const int ms = viewerFrameInterval(file.interval))
+        window->setInterval(ms);
+    if (m_master.statusBar()->isHidden())
+        window->setTag(GridWindow::viewerFileTag());
+    // Only the old form's measures are used, as the size the window returns to.
+    Placement placement = file.version == 2 ? childPlacement(window) : file.placement;
+    placement.windowState = 2;
+    applyChildPlacement(window, placement);
+    return window;
+}
+
+GridWindow *SessionDesk::OpenKSBCCV2(const ViewerFile &file)
+{
+    AppState &state = m_master.state();
+    QPointer<GridWindow> window = openViewerWindow(file, m_master.windowTitle());
+    if (!window)
+        return nullptr;
+    HttpClient &http = HttpClient::instance();
+    for (int k = 0; k < file.cells.size(); ++k) {
+        const ViewerCell &cell = file.cells.at(k);
+        if (cell.isEmpty())
+            continue;
+        // Both requests wait for the server; the operator may close the window meanwhile.
+        const QString server = ResolveServerAddress(http, cell.address, 0);
+        const QString token = viewerCellQuality(cell.quality, file.revision, state.GlobalQuality);
+        const QString base = window && state.viewerLoading && !m_closed
+                                 ? RequestLiveCamera(http, server, cell.device, cell.user, cell.password, 10000)
+                                 : QString();
+        if (!window || m_closed)
+            break;
+        VideoStreamControl *control = window->cell(k);
+        control->Connect(viewerCellStreamAddress(base, cell, token), cell.caption);
+        control->setTag(cell.nodeKey);
+        if (!state.viewerLoading)
+            break;
+    }
+    if (window && state.viewerLoading && !m_closed) {
+        window->setWindowTitle(plainWindowTitle(file.title));
+        window->startClock();
+        state.viewerLoading = false;
+    }
+    return window;
+}
+
+GridWindow *SessionDesk::openOldViewerFile(const QString &path, const ViewerFile &file)
+{
+    AppState &state = m_master.state();
+    QPointer<GridWindow> window = openViewerWindow(file, oldViewerCaption(path));
+    VideoDesk *desk = video();
+    if (!window || !desk)
+        return nullptr;
+    // The old form stores the window's measures; it is shown maximized all the same.
+    ServerTreeModel &tree = m_master.serverModel();
+    for (int k = 0; k < file.cells.size() && window && state.viewerLoading && !m_closed; ++k) {
+        const ViewerCell &cell = file.cells.at(k);
+        tree.setSelectedKey(cell.nodeKey);
+        window->cell(k)->setToolTipText(QString());
+        desk->SendCamerasToSB(window, k, cell.nodeKey, sessionCellQuality(cell.tagQuality, programVersionRevision()));
+    }
+    if (window && state.viewerLoading && !m_closed) {
+        window->startClock();
+        state.viewerLoading = false;
+    }
+    return window;
+}
+
+} // namespace ksbcc

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "session/Measures.h"
+
+#include <QString>
+
+class QMdiSubWindow;
+class QWidget;
+
+namespace ksbcc {
+
+// Position and size of a child window inside the window area, in twips, and its state.
+Placement childPlacement(const QMdiSubWindow *window);
+// The same for the main window on the screen.
+Placement mainPlacement(const QWidget *window);
+
+// Puts a child window where a stored placement says and shows it in the stored state.
+// A window stored minimized is minimized where it stands: its stored measures are those of its
+// icon, not of the window.
+void applyChildPlacement(QMdiSubWindow *window, const Placement &placement);
+// The main window: its state first; unless minimized, then its position and size.
+void applyMainPlacement(QWidget *window, const Placement &placement);
+
+// What the stored files call a child window: "Viewer", "WinMap", a grid kind ("Sch3x3"),
+// or "" for a window of no stored kind.
+QString childWindowKind(const QMdiSubWindow *window);
+
+// Qt reads "[*]" in a window title as the modified marker; titles from files keep it literally.
+QString plainWindowTitle(const QString &text);
+// The title as it was given to plainWindowTitle.
+QString plainTitleOf(const QWidget *window);
+
+} // namespace ksbcc

@@ -1,0 +1,152 @@
+// Window sets: the "savwin" menu, saving, opening and removing a set.
+#include "session/ui/WindowSets.h"
+
+#include "app/MainToolbar.h"
+#include "app/Master.h"
+#include "servers/ServerTreeModel.h"
+#include "session/SessionFile.h"
+#include "session/WindowSetFile.h"
+#include "session/WindowSetMenu.h"
+#include "session/ui/SessionDesk.h"
+#include "session/ui/WindowPlacement.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+#include "support/Settings.h"
+#include "support/Translate.h"
+#include "video/CellTag.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoExtensions.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace ksbcc {
+
+GridWindow *openWindowSet(Master &master, const QString &name)
+{
+    VideoDesk *desk = videoDesk(master);
+    if (!desk || !isUsableWindowSetName(name))
+        return nullptr;
+    FormatError error;
+    const WindowSetFile set = readWindowSetFile(windowSetPath(name), &error);
+    const std::optional<GridKind> kind = gridKindFromName(set.kind);
+    if (!error.ok() || !kind)
+        return nullptr;
+
+    GridWindow *window = desk->createGridWindow(*kind);
+    window->setWindowTitle(plainWindowTitle(name));
+    applyChildPlacement(window, set.placement);
+
+    ServerTreeModel &tree = master.serverModel();
+    QPointer<GridWindow> guard(window);
+    for (int i = 0; i < set.cells.size() && guard; ++i) {
+        window->cell(i)->setToolTipText(QString());
+        const CellTag tag = parseCellTag(set.cells.at(i));
+        if (tag.isEmpty())
+            continue;
+        // A camera no longer in the tree leaves no selection, and SendCamerasToSB then leaves
+        // the cell empty.
+        tree.setSelectedKey(tag.cameraKey);
+        desk->SendCamerasToSB(window, i, tag.cameraKey, sessionCellQuality(tag.token, programVersionRevision()));
+    }
+    if (guard)
+        window->startClock();
+    return guard;
+}
+
+void SessionDesk::RefreshProfiles()
+{
+    KeyedToolbar *bar = m_master.mainToolbar();
+    const QString button = QStringLiteral("savwin");
+    bar->removeEntries(button);
+    const QList<MenuEntry> entries = windowSetMenuEntries(listWindowSetNames(windowSetFolder()));
+    for (const MenuEntry &e : entries) {
+        const bool separator = e.text == QLatin1String("-") && !e.key.startsWith(QLatin1String("WSC"));
+        QAction *action = bar->addEntry(button, e.key, separator ? e.text : QStringLiteral("?"));
+        if (action && !separator) {
+            // Set names come from file names: shown as they are, no mnemonics or tab stops.
+            QString text = e.text;
+            text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            action->setText(text);
+        }
+    }
+    updateGridEntries();
+}
+
+void SessionDesk::menuEntryChosen(const QString &key)
+{
+    if (key == QLatin1String("opc_opn"))
+        OpenKSBCCBox();
+    else if (key == QLatin1String("opc_exp"))
+        exportViewerFile();
+    else if (key == QLatin1String("opc_add"))
+        saveThisWindow();
+    else if (key == QLatin1String("opc_del"))
+        removeThisWindow();
+    else if (key.startsWith(QLatin1String("WSC")))
+        openWindowSet(m_master, key.mid(3));
+}
+
+void SessionDesk::saveThisWindow()
+{
+    QPointer<GridWindow> window = activeGrid();
+    if (!window) {
+        RefreshProfiles();
+        return;
+    }
+    QInputDialog box(&m_master);
+    box.setObjectName(QStringLiteral("windowSetName"));
+    box.setWindowTitle(Translate(applicationTitle()));
+    box.setLabelText(Translate(QStringLiteral("Enter a description:")));
+    box.setTextValue(Translate(QStringLiteral("Sample Window")));
+    if (box.exec() != QDialog::Accepted || !window)
+        return;
+    const QString name = box.textValue();
+    if (name.isEmpty())
+        return;
+    window->setWindowTitle(plainWindowTitle(name));
+
+    const QString path = windowSetPath(name);
+    if (!isUsableWindowSetName(name)) {
+        // A name with a folder in it would write outside the configuration folder.
+        showSaveFailure(QStringLiteral("A window set name cannot contain / or \\."), name);
+        return;
+    }
+    WindowSetFile set;
+    set.kind = window->kindName();
+    set.placement = childPlacement(window);
+    for (int i = 0; i <= window->GetMaxVideos(); ++i)
+        set.cells.append(window->cell(i)->Tag());
+    createConfigFolder();
+    if (!writeWindowSetFile(path, set))
+        showSaveFailure(QStringLiteral("The window set could not be saved."), path);
+    RefreshProfiles();
+}
+
+void SessionDesk::removeThisWindow()
+{
+    QPointer<GridWindow> window = activeGrid();
+    if (!window)
+        return;
+    const QString caption = plainTitleOf(window);
+    QMessageBox box(QMessageBox::Information, Translate(applicationTitle()),
+                    Translate(QStringLiteral("Are you sure you want to delete ")) + caption + QStringLiteral(" ?"),
+                    QMessageBox::Yes | QMessageBox::No, &m_master);
+    box.setObjectName(QStringLiteral("removeWindowSet"));
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    // A caption that is no plain file name (one from a viewer file, say) names no set.
+    if (isUsableWindowSetName(caption))
+        DeleteFile(windowSetPath(caption));
+    RefreshProfiles();
+    if (window)
+        window->close();
+}
+
+} // namespace ksbcc

@@ -1,0 +1,460 @@
+// Viewer files behind the main window: "Save to Viewer File...", "Open Viewer File...", both
+// forms with their revision rules, the loading flag, and the hidden controls of viewer mode.
+#include "ReadOnlyFolder.h"
+#include "SessionFleet.h"
+
+#include "app/MainToolbar.h"
+#include "app/ServersPanel.h"
+#include "app/TopLogo.h"
+#include "protocol/Encodings.h"
+#include "session/ViewerFile.h"
+#include "session/ui/SessionDesk.h"
+#include "support/AppState.h"
+#include "support/Version.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoExtensions.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+using namespace ksbcc;
+using namespace sessiontest;
+
+namespace {
+
+// Chooses a file in the next file dialog ("" cancels it); its title goes to *title.
+void answerFileDialog(const QString &path, QString *title = nullptr)
+{
+    onModal<QFileDialog>(QString(), [path, title](QFileDialog *dialog) {
+        if (title)
+            *title = dialog->windowTitle() + u'|' + dialog->nameFilters().join(u';');
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// Then the title input box, answered with `title` ("" = the operator empties the box).
+void answerTitle(const QString &title)
+{
+    onModal<QInputDialog>(QString(), [title](QInputDialog *box) {
+        box->setTextValue(title);
+        box->accept();
+    });
+}
+
+QString tokenOf(const QString &streamAddress)
+{
+    return streamAddress.section(QStringLiteral("?live-special"), 1);
+}
+
+} // namespace
+
+class tst_ViewerFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exportAndOpen();
+    void exportCancelledWritesNothing();
+    void failedExportKeepsPreviousFile();
+    void version2Fixtures_data();
+    void version2Fixtures();
+    void oldFormByNodeKeys();
+    void closingStopsTheLoad_data();
+    void closingStopsTheLoad();
+    void hostileFiles_data();
+    void hostileFiles();
+    void viewerModeHidesControls();
+
+private:
+    // The tree the fixtures were written against: 127.0.0.1:8081 with cameras 1 to 3.
+    QStringList addFixtureServer(Master &master);
+    GridWindow *gridWithCameras(Master &master);
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<fleetsim::Fleet> m_fleet;
+    fleetsim::SimServer *m_office = nullptr;
+    fleetsim::SimServer *m_yard = nullptr;
+};
+
+void tst_ViewerFiles::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+}
+
+void tst_ViewerFiles::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
+    m_fleet = std::make_unique<fleetsim::Fleet>();
+    QVERIFY(m_fleet->start({}));
+    qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
+    m_office = m_fleet->addServer(server(QStringLiteral("office"), QStringLiteral("Office"), 4));
+    m_yard = m_fleet->addServer(server(QStringLiteral("yard"), QStringLiteral("Yard"), 2));
+    m_yard->state().password = QString::fromLatin1("p\xe4ss"); // "ä" travels as its single byte
+    QVERIFY(writeServerList({m_office, m_yard}));
+}
+
+void tst_ViewerFiles::cleanup()
+{
+    m_fleet.reset();
+    m_home.reset();
+}
+
+QStringList tst_ViewerFiles::addFixtureServer(Master &master)
+{
+    ServerTreeModel &tree = master.serverModel();
+    const QString server = serverKey(ServerRecord{QStringLiteral("127.0.0.1:8081"), QStringLiteral("admin"),
+                                                  QStringLiteral("secret")});
+    tree.addNode(QString(), server, QStringLiteral("Head office"));
+    tree.addNode(server, QStringLiteral("GCA") + server, QStringLiteral("Cameras"));
+    QStringList cams;
+    for (const char *line : {"CAM:1\tLobby\thttp://127.0.0.1:8081/cam1", "CAM:2\tGate\thttp://127.0.0.1:8081/cam2",
+                             "CAM:3\tYard\thttp://127.0.0.1:8081/cam3"}) {
+        cams << QStringLiteral("CAM") + TextToCodes(QString::fromLatin1(line));
+        tree.addNode(QStringLiteral("GCA") + server, cams.last(), QString::fromLatin1(line).section(u'\t', 1, 1));
+    }
+    return cams;
+}
+
+// A 2 x 2 window: office camera 1 (0640x0480090) in cell 0, cell 1 empty, yard camera 2
+// (automatic format) in cell 2, office camera 4 (0160x0120020) in cell 3.
+GridWindow *tst_ViewerFiles::gridWithCameras(Master &master)
+{
+    ServerTreeModel &tree = master.serverModel();
+    tree.setSelectedKey(QStringLiteral("multi_2x2"));
+    master.HitDoubleClick();
+    auto *grid = qobject_cast<GridWindow *>(childWindows(master).value(childWindows(master).size() - 1));
+    if (!grid)
+        return nullptr;
+    master.windowArea()->setActiveSubWindow(grid);
+    const QStringList office = cameraKeys(tree, m_office);
+    const QStringList yard = cameraKeys(tree, m_yard);
+    const QList<std::tuple<int, QString, QString>> sends{{0, office.value(0), QStringLiteral("0640x0480090")},
+                                                         {2, yard.value(1), QString()},
+                                                         {3, office.value(3), QStringLiteral("0160x0120020")}};
+    for (const auto &[cell, key, token] : sends) {
+        tree.setSelectedKey(key);
+        videoDesk(master)->SendCamerasToSB(grid, cell, key, token);
+    }
+    grid->setInterval(350);
+    return grid;
+}
+
+void tst_ViewerFiles::exportAndOpen()
+{
+    Master master;
+    QVERIFY(startMaster(master));
+    GridWindow *grid = gridWithCameras(master);
+    QVERIFY(grid);
+    sessionDesk(master)->statusTick();
+    const QString path = m_home->filePath(QStringLiteral("front.ksbcc"));
+
+    QString dialogTitle;
+    answerFileDialog(path, &dialogTitle);
+    answerTitle(QStringLiteral("Front <b>desk</b> [*]"));
+    master.mainToolbar()->entry(QStringLiteral("opc_exp"))->trigger();
+    QCOMPARE(dialogTitle, master.windowTitle() + QStringLiteral("|Control Center *.ksbcc (*.ksbcc)"));
+    QCOMPARE(grid->windowTitle(), path);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    const QByteArray bytes = ReadBytesFile(path);
+    const QByteArray header = "KSBCC*V2:" + QByteArray::number(programVersionRevision()).rightJustified(4, '0');
+    QVERIFY(bytes.startsWith(header));
+    QVERIFY(!bytes.contains('\n'));
+
+    FormatError error;
+    const ViewerFile file = parseViewerFile(bytes, &error);
+    QVERIFY(error.ok());
+    QCOMPARE(file.kind, QStringLiteral("Sch2x2"));
+    QCOMPARE(file.interval, 350);
+    QCOMPARE(file.title, QStringLiteral("Front <b>desk</b> [*]"));
+    QCOMPARE(file.cells.size(), 4);
+    QVERIFY(file.cells.at(1).isEmpty());
+    const ViewerCell &yardCell = file.cells.at(2);
+    QCOMPARE(yardCell.address, m_yard->address());
+    QCOMPARE(yardCell.user, QStringLiteral("admin"));
+    QCOMPARE(yardCell.password, QString::fromLatin1("p\xe4ss"));
+    QCOMPARE(yardCell.device, QStringLiteral("2"));
+    QCOMPARE(yardCell.quality, QStringLiteral("%AUTOFORMAT%"));
+    QCOMPARE(yardCell.caption, QStringLiteral("Yard 2 [Yard]"));
+    QCOMPARE(yardCell.nodeKey, cameraKeys(master.serverModel(), m_yard).at(1));
+    QCOMPARE(file.cells.at(0).quality, QStringLiteral("0640x0480090"));
+
+    // Opened again from the menu, the file names its own servers: the window is maximized,
+    // each cell asks its server for the stream and shows live pictures.
+    grid->close();
+    m_fleet->clearRequests();
+    answerFileDialog(path, &dialogTitle);
+    master.mainToolbar()->entry(QStringLiteral("opc_opn"))->trigger();
+    QCOMPARE(dialogTitle, QStringLiteral("Choose the Viewer File...|Control Center *.ksbcc (*.ksbcc)"));
+    QTRY_COMPARE(childWindows(master).size(), 1);
+    auto *opened = qobject_cast<GridWindow *>(childWindows(master).at(0));
+    QVERIFY(opened);
+    QVERIFY(opened->isMaximized());
+    QVERIFY(opened->Tag().isEmpty()); // controls shown: not a viewer-mode window
+    QCOMPARE(opened->windowTitle(), QStringLiteral("Front <b>desk</b> [*][*]")); // "[*]" shown literally
+    QCOMPARE(opened->interval(), 350);
+    QVERIFY(!master.state().viewerLoading);
+    QCOMPARE(opened->cell(2)->address(), QStringLiteral("http://%1/live/2/admin:p\xe4ss?live-special%AUTOFORMAT%")
+                                             .arg(m_yard->address()));
+    QCOMPARE(opened->cell(2)->Tag(), yardCell.nodeKey);
+    QCOMPARE(tokenOf(opened->cell(0)->address()), QStringLiteral("0640x0480090"));
+    QCOMPARE(tokenOf(opened->cell(3)->address()), QStringLiteral("0160x0120020"));
+    QVERIFY(opened->cell(1)->address().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(opened->cell(0)->picturesReceived() > 0 && opened->cell(2)->picturesReceived() > 0, 15000);
+    QVERIFY(m_fleet->requestsTo(QStringLiteral("yard")).first().target.contains("livecam=2"));
+    // The caption travels as plain text into the tooltip.
+    QVERIFY(opened->cell(2)->toolTip().contains(QStringLiteral("Yard 2 [Yard]")));
+    master.close();
+}
+
+void tst_ViewerFiles::exportCancelledWritesNothing()
+{
+    Master master;
+    QVERIFY(startMaster(master));
+    GridWindow *grid = gridWithCameras(master);
+    QVERIFY(grid);
+    const QString caption = grid->windowTitle();
+    const QString path = m_home->filePath(QStringLiteral("cancelled.ksbcc"));
+    answerFileDialog(QString());
+    sessionDesk(master)->exportViewerFile();
+    QCOMPARE(grid->windowTitle(), caption);
+    QVERIFY(!QFile::exists(path));
+
+    // An emptied title box gives "Untitled".
+    answerFileDialog(path);
+    answerTitle(QString());
+    sessionDesk(master)->exportViewerFile();
+    FormatError error;
+    QCOMPARE(readViewerFile(path, &error).title, QStringLiteral("Untitled"));
+    master.close();
+}
+
+void tst_ViewerFiles::failedExportKeepsPreviousFile()
+{
+    Master master;
+    QVERIFY(startMaster(master));
+    GridWindow *grid = gridWithCameras(master);
+    QVERIFY(grid);
+    QDir(m_home->path()).mkdir(QStringLiteral("export"));
+    const QString path = m_home->filePath(QStringLiteral("export/front.ksbcc"));
+    QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/session/viewer_0146.ksbcc"), path));
+    const QByteArray previous = ReadBytesFile(path);
+
+    ReadOnlyFolder locked(m_home->filePath(QStringLiteral("export")));
+    if (!locked.ok())
+        QSKIP("this file system cannot make a folder read-only");
+    answerFileDialog(path);
+    answerTitle(QStringLiteral("New"));
+    QString warning;
+    expectSaveFailure(&warning);
+    sessionDesk(master)->exportViewerFile();
+    QVERIFY(warning.startsWith(QStringLiteral("The viewer file could not be saved.")));
+    QCOMPARE(ReadBytesFile(path), previous);
+    master.close();
+}
+
+void tst_ViewerFiles::version2Fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tokens"); // of cells 0, 2 and 3
+    const QString autoToken = QStringLiteral("%AUTOFORMAT%");
+    QTest::newRow("0099") << QStringLiteral("viewer_0099.ksbcc") << QStringList{autoToken, autoToken, autoToken};
+    QTest::newRow("0101") << QStringLiteral("viewer_0101.ksbcc") << QStringList{autoToken, autoToken, autoToken};
+    QTest::newRow("0146: stored, then GlobalQuality for the empty one")
+        << QStringLiteral("viewer_0146.ksbcc")
+        << QStringList{QStringLiteral("0640x0480090"), QStringLiteral("0352x0288070"), autoToken};
+}
+
+void tst_ViewerFiles::version2Fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, tokens);
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    master.state().GlobalQuality = QStringLiteral("0352x0288070");
+    // Quoted, as a file manager may pass it.
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(QStringLiteral("\"" KSBCC_TEST_DATA "/session/") + file + u'"', true);
+    QVERIFY(grid);
+    QVERIFY(grid->isMaximized());
+    QCOMPARE(grid->interval(), 300);
+    QCOMPARE(grid->windowTitle(), QStringLiteral("Front desk"));
+    QVERIFY(!master.state().viewerLoading);
+    QVERIFY(grid->clockActive());
+    QVERIFY(grid->cell(1)->address().isEmpty());
+    // Nothing answers at the stored address: the cells get addresses without a base.
+    QVERIFY2(grid->cell(0)->address().startsWith(QStringLiteral("/admin:secret?live-special")),
+             qPrintable(grid->cell(0)->address()));
+    QCOMPARE((QStringList{tokenOf(grid->cell(0)->address()), tokenOf(grid->cell(2)->address()),
+                          tokenOf(grid->cell(3)->address())}),
+             tokens);
+    QCOMPARE(grid->cell(0)->ToolTipText(), QStringLiteral("Lobby [Head office]"));
+    master.close();
+}
+
+void tst_ViewerFiles::oldFormByNodeKeys()
+{
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    const QStringList cams = addFixtureServer(master);
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(QStringLiteral(KSBCC_TEST_DATA "/session/lobby.ksbcc"), true);
+    QVERIFY(grid);
+    QCOMPARE(grid->windowTitle(), QStringLiteral("LOBBY"));
+    QCOMPARE(grid->interval(), 250);
+    QVERIFY(grid->isMaximized());
+    QVERIFY(!master.state().viewerLoading);
+    QCOMPARE(grid->cell(0)->Tag(), cams.at(0) + QStringLiteral("\t0320x0200040"));
+    QCOMPARE(grid->cell(2)->Tag(), cams.at(2) + QStringLiteral("\t%AUTOFORMAT%"));
+    QVERIFY(grid->cell(1)->Tag().isEmpty());
+    QCOMPARE(grid->cell(2)->address(), QStringLiteral("http://127.0.0.1:8081/cam3/admin:secret?live-special%AUTOFORMAT%"));
+
+    // Without the server in the tree nothing connects, but the window still opens.
+    Master other;
+    other.bootTimer()->stop();
+    other.show();
+    GridWindow *empty = sessionDesk(other)->OpenKSBCC(QStringLiteral(KSBCC_TEST_DATA "/session/lobby.ksbcc"), true);
+    QVERIFY(empty);
+    for (VideoStreamControl *cell : empty->cells())
+        QVERIFY(cell->address().isEmpty());
+    other.close();
+    master.close();
+}
+
+void tst_ViewerFiles::closingStopsTheLoad_data()
+{
+    QTest::addColumn<bool>("closeMain");
+    QTest::newRow("grid window closed") << false;
+    QTest::newRow("main window closed") << true;
+}
+
+void tst_ViewerFiles::closingStopsTheLoad()
+{
+    QFETCH(bool, closeMain);
+    // Every answer of the slow server takes a while: the operator closes after the first cell.
+    m_office->state().latencyMs = 400;
+    ViewerFile file;
+    file.kind = QStringLiteral("Sch2x2");
+    file.interval = 200;
+    file.title = QStringLiteral("Slow");
+    for (int device = 1; device <= 4; ++device)
+        file.cells.append(ViewerCell{m_office->address(), QStringLiteral("admin"), QStringLiteral("pw office"),
+                                     QString::number(device), QString(), QStringLiteral("Cam %1").arg(device),
+                                     QStringLiteral("CAMx"), QString()});
+    const QString path = m_home->filePath(QStringLiteral("slow.ksbcc"));
+    QVERIFY(writeViewerFile(path, file));
+
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    // Polled from the loader's own waits: once the first cell shows its stream, close.
+    QPointer<GridWindow> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!seen && !childWindows(master).isEmpty())
+            seen = qobject_cast<GridWindow *>(childWindows(master).at(0));
+        if (!seen || seen->cell(0)->address().isEmpty())
+            return;
+        poll.stop();
+        if (closeMain)
+            master.close();
+        else
+            seen->close();
+    });
+    poll.start();
+    sessionDesk(master)->OpenKSBCC(path, true);
+    QVERIFY(!master.state().viewerLoading);
+    const qsizetype asked = m_fleet->requestsTo(QStringLiteral("office")).size();
+    QVERIFY2(asked <= 2, qPrintable(QString::number(asked)));
+    if (!closeMain) {
+        QTRY_VERIFY(!seen);
+        QVERIFY(childWindows(master).isEmpty());
+    } else {
+        QVERIFY(!master.isVisible());
+    }
+}
+
+void tst_ViewerFiles::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("opens");
+    const QByteArray v2 = "KSBCC*V2:0146";
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("binary") << QByteArray("\x00\xff\x10\r\n\x01garbage", 14) << false;
+    QTest::newRow("V2 header only") << v2 << false;
+    QTest::newRow("V2 body not base64") << v2 + "!!!!%%%%" << false;
+    QTest::newRow("V2 unknown kind") << v2 + Base64Encode(QStringLiteral("Sch7x7\r\n")).toLatin1() << false;
+    QTest::newRow("old form unknown kind") << QByteArray("Sch9x9\r\n0\t0\t0\t0\t100\r\n") << false;
+    QTest::newRow("V2 odd cells") << v2
+                                         + Base64Encode(QStringLiteral("Sch2x2\r\n-5\tx\t\t\t\t1\r\n<i>title</i>\r\n"
+                                                                       "\t\t\t\t\t\t\t\r\n127.0.0.1:9\r\n")
+                                                            + QString(20000, u'a') + QStringLiteral("\r\n"))
+                                               .toLatin1()
+                                  << true;
+    QTest::newRow("old form extra cells") << QByteArray("Sch2x2\r\n1\t2\t3\t4\t-7\r\n") + QByteArray("CAMx\tq\r\n").repeated(50)
+                                          << true;
+}
+
+void tst_ViewerFiles::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, opens);
+    const QString path = m_home->filePath(QStringLiteral("hostile.ksbcc"));
+    QVERIFY(WriteBytesFile(path, bytes));
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    m_fleet->clearRequests();
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(path, true);
+    QCOMPARE(grid != nullptr, opens);
+    QCOMPARE(childWindows(master).size(), opens ? 1 : 0);
+    QVERIFY(!master.state().viewerLoading);
+    if (grid) {
+        QVERIFY(grid->interval() >= 40); // a stored 1 ms clock would flood the servers
+        QCOMPARE(grid->cells().size(), 4);
+    }
+    master.close();
+}
+
+void tst_ViewerFiles::viewerModeHidesControls()
+{
+    AppState state;
+    state.commandLine = QStringLiteral(KSBCC_TEST_DATA "/session/viewer_0146.ksbcc");
+    Master master(&state);
+    master.bootTimer()->stop();
+    master.show();
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(state.commandLine, false);
+    QVERIFY(grid);
+    QVERIFY(master.serversPanel()->isHidden());
+    QVERIFY(master.mainToolbar()->isHidden());
+    QVERIFY(master.topLogo()->isHidden());
+    QVERIFY(master.statusBar()->isHidden());
+    QCOMPARE(grid->Tag(), GridWindow::viewerFileTag());
+    QVERIFY(grid->isMaximized());
+    // Its own close button cannot close it, and it returns to maximized.
+    QVERIFY(!grid->close());
+    grid->showNormal();
+    QTRY_VERIFY(grid->isMaximized());
+    master.close();
+}
+
+QTEST_MAIN(tst_ViewerFiles)
+#include "tst_viewerfiles.moc"
