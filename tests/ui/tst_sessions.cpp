@@ -52,6 +52,21 @@ QList<WindowView> viewOf(const Master &master)
     return out;
 }
 
+QString describe(const QList<WindowView> &views)
+{
+    QStringList lines;
+    for (const WindowView &v : views)
+        lines << QStringLiteral("%1 %2,%3 %4x%5 state %6 cells %7")
+                     .arg(v.kind)
+                     .arg(v.placement.left)
+                     .arg(v.placement.top)
+                     .arg(v.placement.width)
+                     .arg(v.placement.height)
+                     .arg(v.placement.windowState)
+                     .arg(v.cells.count(QString()));
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_Sessions : public QObject
@@ -62,6 +77,9 @@ private slots:
     void init();
     void cleanup();
 
+    void roundTrip();
+    void fixtures_data();
+    void fixtures();
     void hostileLinesOpenOnlyWhatTheyName();
     void yesWithoutChildWindowDeletes();
     void failedSaveKeepsPreviousSession();
@@ -126,6 +144,161 @@ void tst_Sessions::closeAnswering(Master &master, QMessageBox::StandardButton an
     answerMessageBox(answer, &question);
     master.closeByOperator();
     QCOMPARE(question, QStringLiteral("Do you want to save all windows state to the next session ?"));
+}
+
+void tst_Sessions::roundTrip()
+{
+    QVERIFY(writeServerList({m_office, m_yard}));
+    const QString officeKey = serverKey(recordOf(m_office));
+    const QString sessionPath = AppFolder() + QStringLiteral("lastsession.ini");
+    QList<WindowView> before;
+    {
+        Master master;
+        QVERIFY(startMaster(master));
+        const QStringList office = cameraKeys(master.serverModel(), m_office);
+        const QStringList yard = cameraKeys(master.serverModel(), m_yard);
+        QCOMPARE(office.size(), 9);
+        QCOMPARE(yard.size(), 2);
+
+        QMdiSubWindow *viewer = act(master, yard.at(1));
+        QVERIFY(qobject_cast<Viewer *>(viewer));
+        viewer->setGeometry(30, 40, 330, 260);
+        QMdiSubWindow *map = act(master, QStringLiteral("MAP") + officeKey);
+        QVERIFY(map && qobject_cast<WinMap *>(map->widget()));
+        map->setGeometry(60, 20, 500, 400);
+
+        auto *grid2 = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_2x2")));
+        QVERIFY(grid2);
+        sendCamera(master, grid2, 0, office.at(0), QStringLiteral("0640x0480090"));
+        sendCamera(master, grid2, 2, yard.at(0), QString()); // automatic format
+        grid2->setGeometry(100, 90, 420, 330);
+        auto *grid3 = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_3x3")));
+        QVERIFY(grid3);
+        for (int i : {0, 4, 8})
+            sendCamera(master, grid3, i, office.at(i), QStringLiteral("0320x0200040"));
+        grid3->setGeometry(200, 150, 600, 450);
+        grid3->showMinimized();
+        auto *grid8 = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_81big")));
+        QVERIFY(grid8);
+        sendCamera(master, grid8, 0, office.at(1), QStringLiteral("0160x0120020"));
+        sendCamera(master, grid8, 7, office.at(2), QStringLiteral("0320x0240060"));
+        grid8->setGeometry(10, 10, 640, 480);
+        grid8->showMaximized();
+
+        before = viewOf(master);
+        QCOMPARE(before.size(), 5);
+        QCOMPARE(before.at(3).placement.windowState, 1);
+        QCOMPARE(before.at(4).placement.windowState, 2);
+        closeAnswering(master, QMessageBox::Yes);
+        QVERIFY(!master.isVisible());
+    }
+    QVERIFY(QFile::exists(sessionPath));
+    QCOMPARE(QFile::permissions(sessionPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    FormatError error;
+    const SessionFile saved = readSessionFile(sessionPath, &error);
+    QVERIFY(error.ok());
+    QCOMPARE(saved.windows.size(), 6);
+    QCOMPARE(saved.windows.at(2).nodeKey, QStringLiteral("MAP") + officeKey);
+
+    {
+        // The next start reopens the same windows in the same order, places and cells.
+        Master master;
+        QVERIFY(startMaster(master));
+        const QList<WindowView> after = viewOf(master);
+        QVERIFY2(after == before, qPrintable(describe(after) + QStringLiteral("\n--- expected\n") + describe(before)));
+        QVERIFY(!master.state().NextWin);
+        auto *grid2 = qobject_cast<GridWindow *>(childWindows(master).at(2));
+        QVERIFY(grid2->clockActive());
+        QTRY_VERIFY_WITH_TIMEOUT(grid2->cell(0)->picturesReceived() > 0, 10000);
+        QVERIFY(grid2->cell(0)->address().endsWith(QStringLiteral("0640x0480090")));
+
+        // Saved again, the session is the same text.
+        closeAnswering(master, QMessageBox::Yes);
+        const SessionFile again = readSessionFile(sessionPath, &error);
+        QVERIFY(error.ok());
+        QCOMPARE(again, saved);
+    }
+
+    // The yard server leaves the list: its viewer does not come back, nothing opens in its place,
+    // and its camera's cell stays empty.
+    QVERIFY(writeServerList({m_office}));
+    Master master;
+    QVERIFY(startMaster(master));
+    const QList<WindowView> after = viewOf(master);
+    QCOMPARE(after.size(), 4);
+    QCOMPARE(after.at(0).kind, QStringLiteral("WinMap"));
+    QCOMPARE(after.at(1).cells.at(0), before.at(2).cells.at(0));
+    QCOMPARE(after.at(1).cells.at(2), QString());
+    QCOMPARE(after.at(2), before.at(3));
+    master.close();
+}
+
+void tst_Sessions::fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QString>("cell0Token");
+    QTest::newRow("0099 loses its tokens") << QStringLiteral("lastsession_0099.ini") << 4 << QStringLiteral("%AUTOFORMAT%");
+    QTest::newRow("0101 keeps them") << QStringLiteral("lastsession_0101.ini") << 4 << QStringLiteral("0640x0480090");
+    QTest::newRow("0146 keeps them") << QStringLiteral("lastsession_0146.ini") << 4 << QStringLiteral("0640x0480090");
+    QTest::newRow("V1 restores nothing") << QStringLiteral("lastsession_v1.ini") << 0 << QString();
+}
+
+void tst_Sessions::fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(int, windows);
+    QFETCH(QString, cell0Token);
+    const QString sessionPath = AppFolder() + QStringLiteral("lastsession.ini");
+    QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/session/") + file, sessionPath));
+
+    // The tree the files were written against: one server, three cameras (nothing listens there).
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    ServerTreeModel &tree = master.serverModel();
+    const QString server = serverKey(ServerRecord{QStringLiteral("127.0.0.1:8081"), QStringLiteral("admin"),
+                                                  QStringLiteral("secret")});
+    QVERIFY(tree.addNode(QString(), server, QStringLiteral("Head office")));
+    QVERIFY(tree.addNode(server, QStringLiteral("MAP") + server, QStringLiteral("Map")));
+    QVERIFY(tree.addNode(server, QStringLiteral("GCA") + server, QStringLiteral("Cameras")));
+    QStringList cams;
+    for (const char *line : {"CAM:1\tLobby\thttp://127.0.0.1:8081/cam1", "CAM:2\tGate\thttp://127.0.0.1:8081/cam2",
+                             "CAM:3\tYard\thttp://127.0.0.1:8081/cam3"}) {
+        cams << QStringLiteral("CAM") + TextToCodes(QString::fromLatin1(line));
+        QVERIFY(tree.addNode(QStringLiteral("GCA") + server, cams.last(), QString::fromLatin1(line).section(u'\t', 1, 1)));
+    }
+    const QByteArray before = ReadBytesFile(sessionPath);
+
+    sessionDesk(master)->LoadSession();
+    const QList<WindowView> views = viewOf(master);
+    QCOMPARE(views.size(), windows);
+    QVERIFY(!master.state().NextWin);
+    QCOMPARE(ReadBytesFile(sessionPath), before); // reading never changes the file
+    if (windows == 0)
+        return;
+
+    // Viewer of camera 1 at Left 400 Top 300, the map, the grids; the Sch7x7 and "viewer" lines and
+    // the last line without CR LF open nothing.
+    QCOMPARE(views.at(0).kind, QStringLiteral("Viewer"));
+    QCOMPARE(views.at(0).tag, cams.at(0));
+    QCOMPARE(views.at(0).placement, (Placement{300, 405, 4800, 3600, 0})); // whole pixels: 400 twips is 26.7
+    QCOMPARE(views.at(1).kind, QStringLiteral("WinMap"));
+    QCOMPARE(views.at(1).tag, server);
+    // Stored maximized; the grid restored after it takes the area back to normal windows.
+    QCOMPARE(views.at(1).placement.left, 600);
+    QCOMPARE(views.at(1).placement.width, 7200);
+    QCOMPARE(views.at(2).kind, QStringLiteral("Sch2x2"));
+    QCOMPARE(views.at(2).cells,
+             (QStringList{cams.at(0) + u'\t' + cell0Token, QString(), cams.at(1) + QStringLiteral("\t%AUTOFORMAT%"),
+                          QString()}));
+    QCOMPARE(views.at(3).kind, QStringLiteral("Sch8_1big"));
+    QCOMPARE(views.at(3).placement.windowState, 1);
+    const QString yardToken = file.contains(QLatin1String("0099")) ? QStringLiteral("%AUTOFORMAT%")
+                                                                   : QStringLiteral("0320x0200040");
+    QCOMPARE(views.at(3).cells.at(0), cams.at(2) + u'\t' + yardToken);
+    master.close();
 }
 
 void tst_Sessions::hostileLinesOpenOnlyWhatTheyName()
