@@ -20,6 +20,7 @@
 #include "support/StartSequence.h"
 #include "support/Translate.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -319,7 +320,14 @@ private slots:
                 bar->addEntry(QStringLiteral("savwin"), key, key);
         }
         QSignalSpy chosen(bar, &KeyedToolbar::entryClicked);
+        // "Open Viewer File..." asks for a file: the dialog is closed unanswered.
+        QTimer::singleShot(0, &master, [] {
+            QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+            qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->reject();
+        });
         QTest::keyClick(&master, Qt::Key_O, Qt::ControlModifier);
+        master.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &master);
         bar->entry(QStringLiteral("opc_add"))->setEnabled(false);
         QTest::keyClick(&master, Qt::Key_S, Qt::ControlModifier);
         bar->entry(QStringLiteral("opc_add"))->setEnabled(true);

@@ -15,6 +15,7 @@
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -298,6 +299,8 @@ void tst_Sessions::fixtures()
     const QString yardToken = file.contains(QLatin1String("0099")) ? QStringLiteral("%AUTOFORMAT%")
                                                                    : QStringLiteral("0320x0200040");
     QCOMPARE(views.at(3).cells.at(0), cams.at(2) + u'\t' + yardToken);
+    // Each node was clicked before its action ran: the last one names the 7 + 1 grid's camera.
+    QCOMPARE(master.statusPanel(3)->text(), QStringLiteral("Yard"));
     master.close();
 }
 

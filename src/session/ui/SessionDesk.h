@@ -62,6 +62,8 @@ private:
     GridWindow *OpenKSBCCV2(const ViewerFile &file);
     GridWindow *openOldViewerFile(const QString &path, const ViewerFile &file);
     void showSaveFailure(const QString &what, const QString &path);
+    // The tree's node-click action (tool bar and status panel), as a click on the node runs it.
+    void nodeClick(const QString &key);
 
     Master &m_master;
     QTimer *m_status;

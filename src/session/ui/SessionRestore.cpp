@@ -2,6 +2,7 @@
 #include "session/ui/SessionDesk.h"
 
 #include "admin/NodeAction.h"
+#include "admin/ui/TreeDispatch.h"
 #include "app/Master.h"
 #include "map/ui/WinMap.h"
 #include "servers/ServerTreeModel.h"
@@ -52,6 +53,12 @@ OpenWindow describe(QMdiSubWindow *window)
 
 } // namespace
 
+void SessionDesk::nodeClick(const QString &key)
+{
+    if (TreeDispatch *dispatch = treeDispatch(m_master))
+        dispatch->nodeClick(key);
+}
+
 bool SessionDesk::SaveWinState()
 {
     QList<OpenWindow> children;
@@ -96,6 +103,7 @@ void SessionDesk::LoadSession()
             if (actionForKey(w.nodeKey) != wanted)
                 continue;
             tree.setSelectedKey(w.nodeKey);
+            nodeClick(w.nodeKey);
             m_master.HitDoubleClick();
         } else if (const std::optional<GridKind> kind = gridKindFromName(w.kind)) {
             VideoDesk *desk = video();
@@ -110,6 +118,8 @@ void SessionDesk::LoadSession()
                 if (tag.isEmpty())
                     continue;
                 tree.setSelectedKey(tag.cameraKey);
+                if (tree.contains(tag.cameraKey))
+                    nodeClick(tag.cameraKey);
                 desk->SendCamerasToSB(grid, i, tag.cameraKey, sessionCellQuality(tag.token, session.revision));
             }
             if (guard)

@@ -19,6 +19,7 @@
 #include "video/ui/VideoExtensions.h"
 #include "video/ui/VideoStreamControl.h"
 
+#include <QHash>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMenu>
@@ -63,6 +64,15 @@ void SessionDesk::RefreshProfiles()
 {
     KeyedToolbar *bar = m_master.mainToolbar();
     const QString button = QStringLiteral("savwin");
+    // Key hints that others put on the entries stay on the rebuilt ones.
+    QHash<QString, QPair<QKeySequence, Qt::ShortcutContext>> shortcuts;
+    if (QMenu *menu = bar->menu(button)) {
+        const QList<QAction *> old = menu->actions();
+        for (QAction *a : old) {
+            if (!a->shortcut().isEmpty())
+                shortcuts.insert(a->objectName(), {a->shortcut(), a->shortcutContext()});
+        }
+    }
     bar->removeEntries(button);
     const QList<MenuEntry> entries = windowSetMenuEntries(listWindowSetNames(windowSetFolder()));
     for (const MenuEntry &e : entries) {
@@ -73,6 +83,10 @@ void SessionDesk::RefreshProfiles()
             QString text = e.text;
             text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
             action->setText(text);
+        }
+        if (action && shortcuts.contains(e.key)) {
+            action->setShortcut(shortcuts.value(e.key).first);
+            action->setShortcutContext(shortcuts.value(e.key).second);
         }
     }
     updateGridEntries();
