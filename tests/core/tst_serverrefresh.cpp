@@ -64,6 +64,7 @@ fleetsim::ServerState plainServer(const QString &name, const QString &system)
     s.password = QStringLiteral("p");
     s.systemName = system;
     s.version = QStringLiteral("5.3.0.1000");
+    s.date = QStringLiteral("Sat, 12 Dec 2026 15:00:00 GMT"); // a fixed clock: runs compared with each other must match
     return s;
 }
 
