@@ -691,5 +691,73 @@
         <source>Try --help.</source>
         <translation>Siehe --help.</translation>
     </message>
+    <message>
+        <source>Tour of window sets</source>
+        <translation>Rundgang durch Fensteranordnungen</translation>
+    </message>
+    <message>
+        <source>Tour of window sets...</source>
+        <translation>Rundgang durch Fensteranordnungen...</translation>
+    </message>
+    <message>
+        <source>Window sets shown in turn in this window:</source>
+        <translation>Fensteranordnungen, die dieses Fenster nacheinander zeigt:</translation>
+    </message>
+    <message>
+        <source>Show each set for:</source>
+        <translation>Jede Anordnung zeigen für:</translation>
+    </message>
+    <message>
+        <source>Start tour</source>
+        <translation>Rundgang starten</translation>
+    </message>
+    <message>
+        <source>Pause tour</source>
+        <translation>Rundgang anhalten</translation>
+    </message>
+    <message>
+        <source>Resume tour</source>
+        <translation>Rundgang fortsetzen</translation>
+    </message>
+    <message>
+        <source>Stop tour</source>
+        <translation>Rundgang beenden</translation>
+    </message>
+    <message>
+        <source>%1 (tour %2 of %3)</source>
+        <translation>%1 (Rundgang %2 von %3)</translation>
+    </message>
+    <message>
+        <source>%1 (tour %2 of %3, paused)</source>
+        <translation>%1 (Rundgang %2 von %3, angehalten)</translation>
+    </message>
+    <message>
+        <source>There are no window sets yet. Save a window first.</source>
+        <translation>Es gibt noch keine Fensteranordnungen. Speichern Sie zuerst ein Fenster.</translation>
+    </message>
+    <message>
+        <source>None of the chosen window sets could be opened.</source>
+        <translation>Keine der gewählten Fensteranordnungen konnte geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The window set %1 could not be opened.</source>
+        <translation>Die Fensteranordnung %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The window arrangement could not be saved.</source>
+        <translation>Die Fensteranordnung konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The viewer file could not be saved.</source>
+        <translation>Die Ansichtsdatei konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>A window set name cannot contain / or \.</source>
+        <translation>Der Name einer Fensteranordnung darf weder / noch \ enthalten.</translation>
+    </message>
+    <message>
+        <source>The window set could not be saved.</source>
+        <translation>Die Fensteranordnung konnte nicht gespeichert werden.</translation>
+    </message>
 </context>
 </TS>

@@ -691,5 +691,73 @@
         <source>Try --help.</source>
         <translation>Pruebe --help.</translation>
     </message>
+    <message>
+        <source>Tour of window sets</source>
+        <translation>Recorrido por conjuntos de ventanas</translation>
+    </message>
+    <message>
+        <source>Tour of window sets...</source>
+        <translation>Recorrido por conjuntos de ventanas...</translation>
+    </message>
+    <message>
+        <source>Window sets shown in turn in this window:</source>
+        <translation>Conjuntos de ventanas que esta ventana muestra por turnos:</translation>
+    </message>
+    <message>
+        <source>Show each set for:</source>
+        <translation>Mostrar cada conjunto durante:</translation>
+    </message>
+    <message>
+        <source>Start tour</source>
+        <translation>Iniciar recorrido</translation>
+    </message>
+    <message>
+        <source>Pause tour</source>
+        <translation>Pausar recorrido</translation>
+    </message>
+    <message>
+        <source>Resume tour</source>
+        <translation>Reanudar recorrido</translation>
+    </message>
+    <message>
+        <source>Stop tour</source>
+        <translation>Detener recorrido</translation>
+    </message>
+    <message>
+        <source>%1 (tour %2 of %3)</source>
+        <translation>%1 (recorrido %2 de %3)</translation>
+    </message>
+    <message>
+        <source>%1 (tour %2 of %3, paused)</source>
+        <translation>%1 (recorrido %2 de %3, en pausa)</translation>
+    </message>
+    <message>
+        <source>There are no window sets yet. Save a window first.</source>
+        <translation>Aún no hay conjuntos de ventanas. Guarde primero una ventana.</translation>
+    </message>
+    <message>
+        <source>None of the chosen window sets could be opened.</source>
+        <translation>No se pudo abrir ninguno de los conjuntos de ventanas elegidos.</translation>
+    </message>
+    <message>
+        <source>The window set %1 could not be opened.</source>
+        <translation>No se pudo abrir el conjunto de ventanas %1.</translation>
+    </message>
+    <message>
+        <source>The window arrangement could not be saved.</source>
+        <translation>No se pudo guardar la disposición de las ventanas.</translation>
+    </message>
+    <message>
+        <source>The viewer file could not be saved.</source>
+        <translation>No se pudo guardar el archivo de visor.</translation>
+    </message>
+    <message>
+        <source>A window set name cannot contain / or \.</source>
+        <translation>El nombre de un conjunto de ventanas no puede contener / ni \.</translation>
+    </message>
+    <message>
+        <source>The window set could not be saved.</source>
+        <translation>No se pudo guardar el conjunto de ventanas.</translation>
+    </message>
 </context>
 </TS>
