@@ -6,16 +6,49 @@
 #include "app/Splash.h"
 #include "support/AppState.h"
 #include "support/Settings.h"
+#include "support/StartOptions.h"
 #include "support/Translate.h"
 #include "support/Version.h"
+#include "video/ui/VideoStartOptions.h"
 
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <optional>
+
 namespace ksbcc {
+
+namespace {
+// Help and version answer on the terminal, so they work without a display; Qt's own options
+// (-platform ...) are only known once the application has taken them out.
+std::optional<int> answerOnTerminal(const StartOptions &options)
+{
+    switch (options.action) {
+    case StartOptions::Action::Help:
+    case StartOptions::Action::Version:
+        std::fputs(qPrintable(options.text + QLatin1Char('\n')), stdout);
+        return 0;
+    case StartOptions::Action::Error:
+        std::fputs(qPrintable(options.text + QLatin1Char('\n')), stderr);
+        std::fputs(qPrintable(Translate(QStringLiteral("Try --help.")) + QLatin1Char('\n')), stderr);
+        return 2;
+    case StartOptions::Action::Run:
+        break;
+    }
+    return std::nullopt;
+}
+} // namespace
 
 int runProgram(int argc, char *argv[])
 {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const StartOptions early = parseStartOptions(raw);
+    if (early.action == StartOptions::Action::Help || early.action == StartOptions::Action::Version)
+        return *answerOnTerminal(early);
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvarok"));
     QApplication::setApplicationName(applicationTitle());
@@ -26,17 +59,19 @@ int runProgram(int argc, char *argv[])
     QApplication::setWindowIcon(imageIcon(QStringLiteral("camera")));
     installTranslations(app);
 
+    const StartOptions options = parseStartOptions(QApplication::arguments());
+    if (const std::optional<int> code = answerOnTerminal(options))
+        return *code;
     AppState state;
-    // The whole command line after the program name is the viewer file's path.
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    state.commandLine = args.join(QLatin1Char(' '));
+    // What is left after the options is the viewer file's path.
+    state.commandLine = options.viewerFile;
 
     if (!runPasswordCheck(state, readSetting(QStringLiteral("AP"))))
         return 0;
 
     Master master(&state);
     QObject::connect(&master, &Master::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    installVideoStartOptions(master, options);
     master.show();
     // The splash goes up after the main window so that it is on top even where no window
     // manager honours the stay-on-top flag.

@@ -5,6 +5,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace ksbcc {
 
 FrameFetcher::FrameFetcher(HttpClient *http, QObject *parent)
@@ -29,6 +31,7 @@ void FrameFetcher::setAddress(const QString &address)
     cancel();
     m_address = address;
     m_lastBytes = 0;
+    m_lastData.clear();
 }
 
 bool FrameFetcher::request()
@@ -63,12 +66,14 @@ void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
     m_decoding = true;
     m_decodeGeneration = generation;
     m_decodeBytes = response.body.size();
+    m_decodeData = response.body;
     m_decoder.setFuture(QtConcurrent::run(decodePictureScaled, response.body, m_target));
 }
 
 void FrameFetcher::decodeFinished()
 {
     m_decoding = false;
+    const QByteArray data = std::exchange(m_decodeData, QByteArray());
     if (m_decodeGeneration != m_generation)
         return;
     const QImage picture = m_decoder.result();
@@ -78,7 +83,14 @@ void FrameFetcher::decodeFinished()
         return;
     }
     m_lastBytes = m_decodeBytes;
+    m_lastData = data;
     emit pictureReady(picture, m_decodeBytes);
+}
+
+bool FrameFetcher::retry()
+{
+    cancel();
+    return request();
 }
 
 void FrameFetcher::cancel()
@@ -96,6 +108,7 @@ void FrameFetcher::abort()
     cancel();
     m_address.clear();
     m_lastBytes = 0;
+    m_lastData.clear();
 }
 
 } // namespace ksbcc

@@ -34,12 +34,16 @@ public:
     // Starts one request; false when there is no address or one is still in flight.
     bool request();
     bool busy() const { return m_reply || m_decoding; }
+    // Drops the request in flight (a stalled one) and sends a fresh one.
+    bool retry();
 
     // Stops the request in flight and forgets the address.
     void abort();
 
     // Size in bytes of the last picture received (0 after a failure).
     qint64 lastBytes() const { return m_lastBytes; }
+    // The bytes of the picture last shown, as the camera sent them (for saving it at full size).
+    QByteArray lastPictureData() const { return m_lastData; }
 
 signals:
     void pictureReady(const QImage &picture, qint64 bytes);
@@ -60,6 +64,8 @@ private:
     quint64 m_decodeGeneration = 0;
     qint64 m_lastBytes = 0;
     qint64 m_decodeBytes = 0;
+    QByteArray m_decodeData;
+    QByteArray m_lastData;
 };
 
 } // namespace ksbcc

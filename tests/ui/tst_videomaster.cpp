@@ -4,6 +4,7 @@
 #include "servers/CameraListModel.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoExtensions.h"
@@ -25,6 +26,7 @@ private slots:
     void initTestCase();
     void layoutNodesOpenEmptyGrids();
     void showSelectedCameras();
+    void f11ShowsActiveWindowFullScreen();
 
 private:
     QTemporaryDir m_home;
@@ -102,6 +104,29 @@ void tst_VideoMaster::showSelectedCameras()
     QCOMPARE(grid->cell(2)->Tag(), keys[3] + QStringLiteral("\t%AUTOFORMAT%"));
     QCOMPARE(grid->cell(4)->ToolTipText(), QStringLiteral("Cam 6 [Lobby]"));
     QVERIFY(grid->cell(5)->Tag().isEmpty());
+}
+
+void tst_VideoMaster::f11ShowsActiveWindowFullScreen()
+{
+    Master master;
+    master.bootTimer()->stop();
+    master.resize(1000, 700);
+    master.show();
+    QVERIFY(QTest::qWaitForWindowActive(&master));
+    // No window: F11 does nothing.
+    QTest::keyClick(&master, Qt::Key_F11);
+    GridWindow *first = videoDesk(master)->openEmptyGrid(GridKind::Grid2x2);
+    GridWindow *second = videoDesk(master)->openEmptyGrid(GridKind::Grid3x3);
+    master.windowArea()->setActiveSubWindow(second);
+    QTest::keyClick(&master, Qt::Key_F11);
+    FullScreenHost *host = FullScreenHost::hostOf(second);
+    QVERIFY(host);
+    QVERIFY(!FullScreenHost::hostOf(first));
+    QTRY_VERIFY(host->isFullScreen());
+    QCOMPARE(second->cell(8)->window(), host);
+    QTest::keyClick(host, Qt::Key_F11);
+    QTRY_VERIFY(!FullScreenHost::hostOf(second));
+    QCOMPARE(second->cell(8)->window(), &master);
 }
 
 QTEST_MAIN(tst_VideoMaster)

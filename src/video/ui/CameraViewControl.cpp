@@ -3,6 +3,7 @@
 #include "video/FrameFetcher.h"
 #include "video/ui/VideoPainting.h"
 
+#include <QContextMenuEvent>
 #include <QPainter>
 
 #include <limits>
@@ -57,6 +58,16 @@ QString CameraViewControl::pictureAddress() const
 int CameraViewControl::FrameBytes() const
 {
     return int(qMin<qint64>(m_fetcher->lastBytes(), std::numeric_limits<int>::max()));
+}
+
+QByteArray CameraViewControl::pictureData() const
+{
+    return m_fetcher->lastPictureData();
+}
+
+void CameraViewControl::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit menuRequested(event->globalPos());
 }
 
 void CameraViewControl::schedule(int delayMs)

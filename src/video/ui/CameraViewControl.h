@@ -35,15 +35,20 @@ public:
     int picturesReceived() const { return m_received; }
     int FrameBytes() const;
     bool isActive() const { return m_active; }
+    // The bytes of the picture shown, as the camera sent them.
+    QByteArray pictureData() const;
 
 signals:
     void pictureShown();
+    // The operator asked for a context menu at this global position (the window builds it).
+    void menuRequested(const QPoint &globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void poll();

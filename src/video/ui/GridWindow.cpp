@@ -1,10 +1,14 @@
 #include "video/ui/GridWindow.h"
 
+#include "support/Translate.h"
 #include "video/GridLayout.h"
 #include "video/ui/ClockTimer.h"
+#include "video/ui/FullScreenHost.h"
 #include "video/ui/VideoStreamControl.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 
 namespace ksbcc {
@@ -53,6 +57,13 @@ GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
         });
         connect(cell, &VideoStreamControl::FrameRateRequest, this, &GridWindow::frameRateRequest);
         connect(cell, &VideoStreamControl::RefreshRequest, this, &GridWindow::tick);
+        connect(cell, &VideoStreamControl::zoomRequested, this, [this](int index) {
+            if (m_zoomed >= 0)
+                unzoom();
+            else
+                zoomCell(index);
+        });
+        connect(cell, &VideoStreamControl::menuRequested, this, &GridWindow::addCellMenuEntries);
         m_cells.append(cell);
     }
     static_cast<GridCanvas *>(m_canvas)->onResize = [this] { layoutCells(); };
@@ -119,10 +130,71 @@ void GridWindow::stopClock()
 void GridWindow::tick()
 {
     const int index = m_clock.advance(m_timer->interval());
-    if (VideoStreamControl *c = cell(index)) {
+    // A zoomed cell takes every tick; the cycle and the bandwidth count on as before.
+    if (VideoStreamControl *c = cell(m_zoomed >= 0 ? m_zoomed : index)) {
         m_clock.addFrameBytes(c->FrameBytes());
         c->RequestFrame();
     }
+    if (!m_sinceWatch.isValid() || m_sinceWatch.elapsed() >= 1000)
+        watchCells();
+}
+
+// Once a second is enough for a mark that counts seconds.
+void GridWindow::watchCells()
+{
+    m_sinceWatch.start();
+    if (m_zoomed >= 0) {
+        m_cells[m_zoomed]->refreshFrozenNote();
+        return;
+    }
+    for (VideoStreamControl *c : std::as_const(m_cells))
+        c->refreshFrozenNote();
+}
+
+void GridWindow::zoomCell(int index)
+{
+    if (!cell(index) || m_zoomed == index)
+        return;
+    m_zoomed = index;
+    layoutCells();
+}
+
+void GridWindow::unzoom()
+{
+    if (m_zoomed < 0)
+        return;
+    m_zoomed = -1;
+    layoutCells();
+}
+
+void GridWindow::addCellMenuEntries(int index, QMenu *menu)
+{
+    menu->addSeparator();
+    QAction *zoom = menu->addAction(m_zoomed >= 0 ? Translate(QStringLiteral("Back to all cells"))
+                                                  : Translate(QStringLiteral("Show this cell alone")));
+    zoom->setObjectName(QStringLiteral("ZoomCell"));
+    connect(zoom, &QAction::triggered, this, [this, index] {
+        if (m_zoomed >= 0)
+            unzoom();
+        else
+            zoomCell(index);
+    });
+    QAction *full = menu->addAction(Translate(QStringLiteral("Full screen")));
+    full->setObjectName(QStringLiteral("FullScreen"));
+    full->setCheckable(true);
+    full->setChecked(FullScreenHost::hostOf(this));
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(full, &QAction::triggered, this, [this] { FullScreenHost::toggle(this); });
+    emit cellMenuRequested(this, index, menu);
+}
+
+void GridWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_zoomed >= 0) {
+        unzoom();
+        return;
+    }
+    QMdiSubWindow::keyPressEvent(event);
 }
 
 void GridWindow::closeWithMain()
@@ -175,8 +247,16 @@ void GridWindow::layoutCells()
         showMaximized();
     if (!isMinimized()) {
         const QList<QRect> rects = gridCellPixelRects(m_kind, m_canvas->size());
-        for (int i = 0; i < m_cells.size() && i < rects.size(); ++i)
-            m_cells[i]->setGeometry(rects[i]);
+        for (int i = 0; i < m_cells.size() && i < rects.size(); ++i) {
+            if (m_zoomed >= 0) {
+                m_cells[i]->setVisible(i == m_zoomed);
+                if (i == m_zoomed)
+                    m_cells[i]->setGeometry(m_canvas->rect());
+            } else {
+                m_cells[i]->setGeometry(rects[i]);
+                m_cells[i]->setVisible(true);
+            }
+        }
         if (isVisible())
             m_timer->start();
     }

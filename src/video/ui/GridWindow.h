@@ -3,8 +3,11 @@
 #include "video/FrameClock.h"
 #include "video/GridKind.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMdiSubWindow>
+
+class QMenu;
 
 class QTimer;
 
@@ -54,7 +57,16 @@ public:
     // Closes even a viewer-file window (its own close button cannot); used at shutdown.
     void closeWithMain();
 
+    // One cell alone over the whole window; the clock then serves only that cell and the
+    // others pause. unzoom() brings the grid back.
+    void zoomCell(int index);
+    void unzoom();
+    int zoomedIndex() const { return m_zoomed; }
+
 signals:
+    // A cell's context menu is opening: others (the tour) add their entries.
+    void cellMenuRequested(GridWindow *window, int index, QMenu *menu);
+
     // A camera was dropped on a cell: send the tree's selected node there.
     void cameraDropRequested(GridWindow *window, int index);
     // The picture quality dialog for a cell.
@@ -66,10 +78,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void layoutCells();
     void frameRateRequest();
+    void addCellMenuEntries(int index, QMenu *menu);
+    void watchCells();
 
     GridKind m_kind;
     QWidget *m_canvas;
@@ -79,6 +94,8 @@ private:
     QString m_tag;
     bool m_closingWithMain = false;
     bool m_inLayout = false;
+    int m_zoomed = -1;
+    QElapsedTimer m_sinceWatch;
 };
 
 } // namespace ksbcc

@@ -9,6 +9,7 @@
 #include "video/CellTag.h"
 #include "video/QualityToken.h"
 #include "video/ui/CameraViewControl.h"
+#include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/Quality.h"
 #include "video/ui/VideoStreamControl.h"
@@ -16,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <cmath>
 
@@ -28,6 +30,11 @@ VideoDesk::VideoDesk(ServerTreeModel *tree, AppState *state, QMdiArea *area, Htt
     , m_area(area)
     , m_http(http)
 {
+}
+
+QMdiArea *VideoDesk::area() const
+{
+    return m_area;
 }
 
 void VideoDesk::wire(GridWindow *window)
@@ -57,7 +64,35 @@ GridWindow *VideoDesk::createGridWindow(GridKind kind)
     const int columns = int(std::ceil(std::sqrt(double(window->GetMaxVideos()))));
     window->resize(fitInArea(QSize(qBound(480, 200 * columns, 800), 0)));
     cascadeInArea(window);
+    if (m_fullScreenPending) {
+        m_fullScreenPending = false;
+        goFullScreenWhenShown(window, 20);
+    }
     return window;
+}
+
+// The loaders show a new window right after creating it; wait for that (a few tries).
+void VideoDesk::goFullScreenWhenShown(GridWindow *window, int tries)
+{
+    QTimer::singleShot(tries == 20 ? 0 : 100, window, [this, window, tries] {
+        if (window->isVisible())
+            FullScreenHost::enter(window);
+        else if (tries > 0)
+            goFullScreenWhenShown(window, tries - 1);
+    });
+}
+
+void VideoDesk::fullScreenFirstGrid()
+{
+    const QList<QMdiSubWindow *> windows = m_area ? m_area->subWindowList(QMdiArea::CreationOrder)
+                                                  : QList<QMdiSubWindow *>();
+    for (QMdiSubWindow *w : windows) {
+        if (auto *grid = qobject_cast<GridWindow *>(w)) {
+            goFullScreenWhenShown(grid, 20);
+            return;
+        }
+    }
+    m_fullScreenPending = true;
 }
 
 GridWindow *VideoDesk::openEmptyGrid(GridKind kind)
@@ -131,6 +166,34 @@ void VideoDesk::SendCamerasToSB(GridWindow *xForm, int Index, const QString &Con
     cell->Connect(streamAddress(source->camera, source->server, m_state->sOutput),
                   cellCaption(source->camera.name, source->serverText), true);
     cell->setTag(cellTagText(key, m_state->sOutput));
+}
+
+void VideoDesk::showCameraInCell(GridWindow *window, int index, const QString &cameraKey, const QString &token)
+{
+    VideoStreamControl *cell = window ? window->cell(index) : nullptr;
+    if (!cell)
+        return;
+    const std::optional<CameraSource> source = cameraSourceFromTree(*m_tree, cameraKey);
+    if (!source) {
+        cell->Disconnect(true);
+        cell->setTag(QString());
+        cell->setToolTipText(QString());
+        return;
+    }
+    const QString used = token.isEmpty() ? autoFormatToken() : token;
+    cell->Connect(streamAddress(source->camera, source->server, used), cellCaption(source->camera.name, source->serverText),
+                  true);
+    cell->setTag(cellTagText(cameraKey, used));
+}
+
+void VideoDesk::fillCells(GridWindow *window, const QStringList &cellTags)
+{
+    if (!window)
+        return;
+    for (int i = 0; i <= window->GetMaxVideos(); ++i) {
+        const CellTag tag = parseCellTag(cellTags.value(i));
+        showCameraInCell(window, i, tag.cameraKey, tag.token);
+    }
 }
 
 void VideoDesk::ChangeQuality(GridWindow *xForm, int Index)

@@ -54,17 +54,32 @@ public:
     // A single viewer for the tree's selected camera node; nullptr when it is not a camera.
     Viewer *openViewer();
 
+    // A camera into a cell without touching the tree's selection or sOutput (a tour changes
+    // cells on its own, while the operator works elsewhere). A key that is no camera in the
+    // tree empties the cell.
+    void showCameraInCell(GridWindow *window, int index, const QString &cameraKey, const QString &token);
+    // The cells of a window set into a window of its kind; cells past the list are emptied.
+    void fillCells(GridWindow *window, const QStringList &cellTags);
+
+    ServerTreeModel *tree() const { return m_tree; }
+    QMdiArea *area() const;
+
+    // The first grid window goes full screen; with none open yet, the next one that opens.
+    void fullScreenFirstGrid();
+
 private:
     void wire(GridWindow *window);
     void place(QMdiSubWindow *window);
     QSize fitInArea(QSize size) const;
     void cascade(QMdiSubWindow *window) const; // width given; height for 4:3 pictures plus a caption
+    void goFullScreenWhenShown(GridWindow *window, int tries);
 
     ServerTreeModel *m_tree;
     AppState *m_state;
     QPointer<QMdiArea> m_area;
     HttpClient *m_http;
     QString m_title;
+    bool m_fullScreenPending = false;
 };
 
 } // namespace ksbcc

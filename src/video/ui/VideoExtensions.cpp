@@ -4,8 +4,12 @@
 #include "protocol/HttpClient.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerTreeModel.h"
+#include "support/Translate.h"
+#include "video/ui/FullScreenHost.h"
 #include "video/ui/VideoDesk.h"
 
+#include <QAction>
+#include <QMdiArea>
 #include <QPushButton>
 
 namespace ksbcc {
@@ -19,6 +23,17 @@ void installVideoExtensions(Master &master)
     QObject::connect(master.seeCamerasButton(), &QPushButton::clicked, desk, [desk, &master] {
         desk->SeeCameras(master.cameraModel().checkedKeys());
     });
+
+    // F11: the active grid or viewer window full screen (inside it, F11 or Esc comes back).
+    auto *fullScreen = new QAction(Translate(QStringLiteral("Full screen")), &master);
+    fullScreen->setObjectName(QStringLiteral("FullScreenAction"));
+    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    fullScreen->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(fullScreen, &QAction::triggered, desk, [&master] {
+        if (QMdiArea *area = master.windowArea())
+            FullScreenHost::toggle(area->currentSubWindow());
+    });
+    master.addAction(fullScreen);
 }
 
 VideoDesk *videoDesk(const Master &master)

@@ -8,8 +8,10 @@
 namespace ksbcc {
 
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
-                       bool signal, bool connected)
+                       bool signal, bool connected, const QString &note)
 {
+    if (!note.isEmpty())
+        signal = false;
     painter.fillRect(area, connected ? Qt::black : QColor(32, 32, 32));
     if (!picture.isNull()) {
         const QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
@@ -26,7 +28,9 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
     }
     if (connected && !signal) {
         painter.setPen(QColor(255, 210, 80));
-        painter.drawText(area, Qt::AlignCenter, Translate(QStringLiteral("No signal")));
+        const QString text = note.isEmpty() ? Translate(QStringLiteral("No signal")) : note;
+        painter.drawText(area, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, area.width() - 8)));
     }
     if (!caption.isEmpty()) {
         const QFontMetrics metrics = painter.fontMetrics();

@@ -9,8 +9,9 @@ class QRect;
 namespace ksbcc {
 
 // How a cell or viewer draws its picture: fitted with its aspect ratio on black, the caption
-// along the bottom, and a dimmed picture with "No signal" when the last request failed.
+// along the bottom, and a dimmed picture with "No signal" when the last request failed. A note
+// ("No signal for 12 s") dims the picture too and is shown instead.
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
-                       bool signal, bool connected);
+                       bool signal, bool connected, const QString &note = QString());
 
 } // namespace ksbcc

@@ -2,13 +2,17 @@
 
 #include "support/PlainText.h"
 #include "support/Translate.h"
+#include "video/CameraSource.h"
+#include "video/CellTag.h"
 #include "video/FrameFetcher.h"
+#include "video/ui/SavePicture.h"
 #include "video/ui/VideoPainting.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <limits>
@@ -35,6 +39,8 @@ void VideoStreamControl::Connect(const QString &address, const QString &caption,
     if (address != m_fetcher->address()) {
         m_picture = QImage();
         m_received = 0;
+        m_watch.restart(watchClockMs());
+        m_note.clear();
     }
     m_fetcher->setAddress(address);
     m_fetcher->setTargetSize(size());
@@ -53,7 +59,23 @@ void VideoStreamControl::setToolTipText(const QString &text)
 void VideoStreamControl::RequestFrame()
 {
     m_fetcher->setTargetSize(size());
-    m_fetcher->request();
+    const qint64 now = watchClockMs();
+    m_watch.served(now);
+    // A frozen cell keeps trying at the window's rate; a request that hangs is not waited for.
+    const bool sent = m_watch.requestStalled(now, m_fetcher->busy()) ? m_fetcher->retry() : m_fetcher->request();
+    if (sent)
+        m_watch.requestSent(now);
+}
+
+void VideoStreamControl::refreshFrozenNote()
+{
+    const qint64 now = watchClockMs();
+    const QString note = !m_fetcher->address().isEmpty() && m_watch.frozen(now) ? noSignalText(m_watch.ageMs(now))
+                                                                                 : QString();
+    if (note != m_note) {
+        m_note = note;
+        update();
+    }
 }
 
 int VideoStreamControl::FrameBytes() const
@@ -69,6 +91,8 @@ bool VideoStreamControl::Disconnect(bool unused)
     m_caption.clear();
     m_signal = true;
     m_received = 0;
+    m_watch.restart(watchClockMs());
+    m_note.clear();
     update();
     return true;
 }
@@ -83,12 +107,31 @@ bool VideoStreamControl::requestInFlight() const
     return m_fetcher->busy();
 }
 
+QByteArray VideoStreamControl::pictureData() const
+{
+    return m_fetcher->lastPictureData();
+}
+
+QString VideoStreamControl::cameraName() const
+{
+    if (const std::optional<CameraLine> camera = cameraLineFromKey(parseCellTag(m_tag).cameraKey))
+        return camera->name;
+    return m_caption;
+}
+
+void VideoStreamControl::savePicture()
+{
+    savePictureWithDialog(this, cameraName(), m_fetcher->lastPictureData(), m_picture);
+}
+
 void VideoStreamControl::pictureReady(const QImage &picture, qint64 bytes)
 {
     Q_UNUSED(bytes)
     m_picture = picture;
     m_signal = true;
     ++m_received;
+    m_watch.pictureArrived(watchClockMs());
+    m_note.clear();
     update();
     emit pictureShown(m_index);
 }
@@ -102,7 +145,7 @@ void VideoStreamControl::pictureFailed()
 void VideoStreamControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty());
+    paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty(), m_note);
     painter.setPen(QColor(70, 70, 70));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
@@ -119,6 +162,11 @@ void VideoStreamControl::contextMenuEvent(QContextMenuEvent *event)
     QAction *rate = menu.addAction(Translate(QStringLiteral("Window frame rate...")));
     menu.addSeparator();
     QAction *refresh = menu.addAction(Translate(QStringLiteral("Refresh")));
+    menu.addSeparator();
+    QAction *save = menu.addAction(Translate(QStringLiteral("Save picture...")));
+    save->setObjectName(QStringLiteral("SavePicture"));
+    save->setEnabled(!m_picture.isNull());
+    emit menuRequested(m_index, &menu);
     QAction *chosen = menu.exec(event->globalPos());
     // The window may react with a modal dialog; raise after the menu is gone.
     if (chosen == quality)
@@ -127,6 +175,14 @@ void VideoStreamControl::contextMenuEvent(QContextMenuEvent *event)
         emit FrameRateRequest(m_index);
     else if (chosen == refresh)
         emit RefreshRequest(m_index);
+    else if (chosen == save)
+        savePicture();
+}
+
+void VideoStreamControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit zoomRequested(m_index);
 }
 
 void VideoStreamControl::dragEnterEvent(QDragEnterEvent *event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "video/FrameWatch.h"
+
 #include <QImage>
 #include <QWidget>
+
+class QMenu;
 
 namespace ksbcc {
 
@@ -43,6 +47,17 @@ public:
     bool hasSignal() const { return m_signal; }
     int picturesReceived() const { return m_received; }
     bool requestInFlight() const;
+    // The bytes of the picture shown, as the camera sent them.
+    QByteArray pictureData() const;
+
+    // The frozen-cell mark: "No signal for 12 s" while the picture is too old, else "".
+    QString frozenNote() const { return m_note; }
+    // Brings the mark up to date (the window calls it about once a second).
+    void refreshFrozenNote();
+    // The camera's name for a saved picture (from the tag, else the caption).
+    QString cameraName() const;
+    // "Save picture...": file dialog, then the picture written as PNG or JPEG.
+    void savePicture();
 
 signals:
     void CameraDropped(int index);
@@ -51,11 +66,16 @@ signals:
     void RefreshRequest(int index);
     // A picture was received and will be painted (for status displays and tests).
     void pictureShown(int index);
+    // Double-click: show this cell alone over the window, or back to the grid.
+    void zoomRequested(int index);
+    // The context menu is about to open; the window adds its own entries.
+    void menuRequested(int index, QMenu *menu);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -72,6 +92,8 @@ private:
     QImage m_picture;
     bool m_signal = true;
     int m_received = 0;
+    FrameWatch m_watch;
+    QString m_note;
 };
 
 } // namespace ksbcc

@@ -1,6 +1,12 @@
 #include "video/ui/Viewer.h"
 
+#include "support/Translate.h"
+#include "video/CameraSource.h"
 #include "video/ui/CameraViewControl.h"
+#include "video/ui/FullScreenHost.h"
+#include "video/ui/SavePicture.h"
+
+#include <QMenu>
 
 namespace ksbcc {
 
@@ -15,6 +21,40 @@ Viewer::Viewer(HttpClient *http, QWidget *parent)
     resize(480, 400);
     connect(this, &QMdiSubWindow::windowStateChanged, this, &Viewer::stateChanged);
     m_ocx->SetActive(true);
+    connect(m_ocx, &CameraViewControl::menuRequested, this, &Viewer::showMenu);
+}
+
+QString Viewer::cameraName() const
+{
+    if (const std::optional<CameraLine> camera = cameraLineFromKey(wKey))
+        return camera->name;
+    return windowTitle();
+}
+
+void Viewer::savePicture()
+{
+    savePictureWithDialog(m_ocx, cameraName(), m_ocx->pictureData(), m_ocx->picture());
+}
+
+void Viewer::showMenu(const QPoint &globalPos)
+{
+    QMenu menu(m_ocx);
+    QAction *save = menu.addAction(Translate(QStringLiteral("Save picture...")));
+    save->setObjectName(QStringLiteral("SavePicture"));
+    save->setEnabled(!m_ocx->picture().isNull());
+    QAction *full = menu.addAction(Translate(QStringLiteral("Full screen")));
+    full->setObjectName(QStringLiteral("FullScreen"));
+    full->setCheckable(true);
+    full->setChecked(FullScreenHost::hostOf(this));
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    QPointer<Viewer> self(this);
+    QAction *chosen = menu.exec(globalPos);
+    if (!self)
+        return;
+    if (chosen == save)
+        savePicture();
+    else if (chosen == full)
+        FullScreenHost::toggle(this);
 }
 
 void Viewer::stateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)

@@ -23,6 +23,11 @@ public:
 
     CameraViewControl *OCX() const { return m_ocx; }
 
+    // The camera's name for a saved picture (from wKey, else the caption).
+    QString cameraName() const;
+    // "Save picture...": file dialog, then the picture shown written as PNG or JPEG.
+    void savePicture();
+
 signals:
     void activated(const QString &cameraKey);
     void deactivated();
@@ -31,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showMenu(const QPoint &globalPos);
     void stateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     CameraViewControl *m_ocx;

@@ -1,0 +1,73 @@
+#include "video/ui/SavePicture.h"
+
+#include "support/Translate.h"
+#include "video/Snapshot.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace ksbcc {
+
+namespace {
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString snapshotFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+QString savePictureWithDialog(QWidget *parent, const QString &cameraName, const QByteArray &data, const QImage &shown)
+{
+    if (data.isEmpty() && shown.isNull())
+        return {};
+    const QString title = Translate(QStringLiteral("Save picture"));
+    const QString jpegFilter = Translate(QStringLiteral("JPEG picture (*.jpg *.jpeg)"));
+    const QString pngFilter = Translate(QStringLiteral("PNG picture (*.png)"));
+    const QString name = snapshotFileName(cameraName, QDateTime::currentDateTime(), SnapshotFormat::Jpeg);
+
+    QFileDialog dialog(parent, title, QDir(snapshotFolder()).filePath(name));
+    dialog.setObjectName(QStringLiteral("SavePictureDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({jpegFilter, pngFilter});
+    dialog.selectNameFilter(jpegFilter);
+    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pngFilter](const QString &filter) {
+        dialog.setDefaultSuffix(filter == pngFilter ? QStringLiteral("png") : QStringLiteral("jpg"));
+    });
+    QPointer<QWidget> owner(parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+
+    QString path = dialog.selectedFiles().constFirst();
+    std::optional<SnapshotFormat> format = snapshotFormatForPath(path);
+    if (!format) {
+        // A name without a picture suffix gets the one of the chosen filter.
+        format = dialog.selectedNameFilter() == pngFilter ? SnapshotFormat::Png : SnapshotFormat::Jpeg;
+        path += QLatin1Char('.') + snapshotSuffix(*format);
+    }
+    lastFolder() = QFileInfo(path).absolutePath();
+    const QString error = writeSnapshot(path, data, shown, *format);
+    if (!error.isEmpty()) {
+        QMessageBox::warning(owner, title,
+                             Translate(QStringLiteral("The picture could not be saved to %1:\n%2"))
+                                 .arg(QDir::toNativeSeparators(path), error));
+        return {};
+    }
+    return path;
+}
+
+} // namespace ksbcc

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ksbcc {
+
+class Master;
+struct StartOptions;
+
+// The start options that act on video windows, run as the last steps of the start sequence:
+// the window set named on the command line opens, then the first grid window goes full screen.
+void installVideoStartOptions(Master &master, const StartOptions &options);
+
+} // namespace ksbcc

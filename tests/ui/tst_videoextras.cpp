@@ -1,0 +1,379 @@
+// The frozen-cell mark, zoomed cells, saved pictures and full screen, on real cells fed by the
+// simulated fleet over loopback.
+#include "Fleet.h"
+#include "SimServer.h"
+#include "protocol/Encodings.h"
+#include "protocol/HttpClient.h"
+#include "protocol/ServerRequests.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerTreeModel.h"
+#include "support/AppState.h"
+#include "video/GridLayout.h"
+#include "video/ui/CameraViewControl.h"
+#include "video/ui/FullScreenHost.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoStreamControl.h"
+#include "video/ui/Viewer.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ksbcc;
+
+class tst_VideoExtras : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frozenCellShowsAgeAndRecovers();
+    void zoomedCellTakesTheClock();
+    void savePictureFromCellMenu();
+    void savePictureFromViewer();
+    void fullScreenAndBack();
+    void fullScreenFirstGridWaitsForOne();
+
+private:
+    QStringList cameraKeys() const { return m_tree.childKeys(QStringLiteral("GCA") + m_quay); }
+    GridWindow *openQuay(int cameras);
+    static double meanBrightness(const QImage &image);
+    // Runs act on the first widget find() returns, polling without blocking (the widget may be
+    // a menu or dialog running its own event loop).
+    void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act);
+    // Answers the next file dialog with a path ("" cancels) and keeps the name it proposed.
+    void answerFileDialog(const QString &path, QString *proposed);
+
+    fleetsim::Fleet m_fleet;
+    fleetsim::SimServer *m_server = nullptr;
+    HttpClient m_http;
+    ServerTreeModel m_tree;
+    AppState m_state;
+    QMdiArea m_area;
+    VideoDesk *m_desk = nullptr;
+    QString m_quay;
+    QTemporaryDir m_dir;
+};
+
+void tst_VideoExtras::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    fleetsim::ServerState s;
+    s.name = QStringLiteral("Quay");
+    s.user = QStringLiteral("op");
+    s.password = QStringLiteral("pw");
+    s.systemName = QStringLiteral("Quay");
+    for (int i = 1; i <= 4; ++i)
+        s.cameras.append({i, QStringLiteral("Quay/Crane %1").arg(i), QString()});
+    m_server = m_fleet.addServer(s);
+    QVERIFY(m_server);
+    const ServerRecord record{m_server->address(), QStringLiteral("op"), QStringLiteral("pw")};
+    const StatusReport report = QueryServer(m_http, record.address, record.user, record.password, 5000, 3);
+    m_quay = serverKey(record);
+    m_tree.addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"));
+    m_tree.addNode(QStringLiteral("root"), m_quay, report.systemName);
+    m_tree.addNode(m_quay, QStringLiteral("GCA") + m_quay, QStringLiteral("Cameras"));
+    const QStringList lines = report.collectedText.split(QStringLiteral("\r\n"));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("CAM:")))
+            m_tree.addNode(QStringLiteral("GCA") + m_quay, QStringLiteral("CAM") + TextToCodes(line), line.section('\t', 1, 1));
+    }
+    QCOMPARE(cameraKeys().size(), 4);
+    m_area.resize(1000, 800);
+    m_area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_area));
+    m_desk = new VideoDesk(&m_tree, &m_state, &m_area, &m_http, this);
+}
+
+void tst_VideoExtras::init()
+{
+    m_server->state().failure = fleetsim::Failure::None;
+}
+
+void tst_VideoExtras::cleanup()
+{
+    m_server->state().failure = fleetsim::Failure::None;
+    for (QMdiSubWindow *w : m_area.subWindowList()) {
+        if (auto *grid = qobject_cast<GridWindow *>(w))
+            grid->closeWithMain();
+        else
+            w->close();
+    }
+    QTRY_VERIFY(m_area.subWindowList().isEmpty());
+}
+
+GridWindow *tst_VideoExtras::openQuay(int cameras)
+{
+    GridWindow *window = m_desk->SeeCameras(cameraKeys().mid(0, cameras));
+    window->resize(640, 520);
+    window->setInterval(25);
+    return window;
+}
+
+double tst_VideoExtras::meanBrightness(const QImage &image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            sum += qGray(image.pixel(x, y));
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+void tst_VideoExtras::whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
+{
+    auto *poll = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [poll, tries, find, act] {
+        if (QWidget *w = find()) {
+            poll->deleteLater();
+            poll->stop();
+            act(w);
+        } else if (++*tries > 500) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+void tst_VideoExtras::answerFileDialog(const QString &path, QString *proposed)
+{
+    whenShown([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); },
+              [path, proposed](QWidget *w) {
+                  auto *dialog = static_cast<QFileDialog *>(w);
+                  if (proposed)
+                      *proposed = dialog->objectName() == QLatin1String("SavePictureDialog")
+                                      ? dialog->selectedFiles().value(0)
+                                      : QStringLiteral("wrong dialog");
+                  if (path.isEmpty()) {
+                      dialog->reject();
+                      return;
+                  }
+                  // Typed into the name field, as the operator does (selectFile() leaves a
+                  // focused field alone).
+                  dialog->setDirectory(QFileInfo(path).absolutePath());
+                  auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                  if (name)
+                      name->setText(QFileInfo(path).fileName());
+                  static_cast<QDialog *>(dialog)->accept(); // as its Save button does
+              });
+}
+
+void tst_VideoExtras::frozenCellShowsAgeAndRecovers()
+{
+    GridWindow *window = openQuay(4);
+    VideoStreamControl *cell = window->cell(2);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 2, 10000);
+    QVERIFY(cell->frozenNote().isEmpty());
+    const double live = meanBrightness(cell->grab().toImage());
+
+    // The server stops answering: requests hang, no failure ever comes back.
+    m_server->state().failure = fleetsim::Failure::Hang;
+    const int received = cell->picturesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote().startsWith(QLatin1String("No signal for ")), 10000);
+    QCOMPARE(cell->picturesReceived(), received);
+    // The last picture stays, dimmed, under the mark; the age counts up.
+    QVERIFY(!cell->picture().isNull());
+    QVERIFY(meanBrightness(cell->grab().toImage()) < live * 0.8);
+    const QString first = cell->frozenNote();
+    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote() != first, 3000);
+
+    // A hung request is given up well before its time-out, and every cell asks again.
+    m_fleet.clearRequests();
+    QTRY_VERIFY_WITH_TIMEOUT(m_fleet.requestsTo(QStringLiteral("Quay")).size() >= 4, 4000);
+
+    // The server is back: the next picture clears the mark.
+    m_server->state().failure = fleetsim::Failure::None;
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > received, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(cell->grab().toImage()) > live * 0.9, 3000);
+}
+
+void tst_VideoExtras::zoomedCellTakesTheClock()
+{
+    GridWindow *window = openQuay(4);
+    for (VideoStreamControl *cell : window->cells())
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > 0, 10000);
+    const QWidget *canvas = window->widget();
+    const QList<QRect> grid = gridCellPixelRects(GridKind::Grid2x2, canvas->size());
+
+    QTest::mouseDClick(window->cell(1), Qt::LeftButton);
+    QCOMPARE(window->zoomedIndex(), 1);
+    QCOMPARE(window->cell(1)->geometry(), canvas->rect());
+    for (int i : {0, 2, 3})
+        QVERIFY(!window->cell(i)->isVisible());
+    // The zoomed cell is decoded at its new size; the others pause.
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(1)->picture().width() > grid[1].width(), 10000);
+    int before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = window->cell(i)->picturesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(1)->picturesReceived() >= before[1] + 8, 10000);
+    for (int i : {0, 2, 3})
+        QVERIFY(window->cell(i)->picturesReceived() <= before[i] + 1); // at most one already on its way
+    QTRY_VERIFY_WITH_TIMEOUT(window->Bandwidth() > 0, 5000);
+
+    // Esc brings the grid back, the others run again.
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(window->zoomedIndex(), -1);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->cell(i)->geometry(), grid[i]);
+        QVERIFY(window->cell(i)->isVisible());
+    }
+    const int other = window->cell(3)->picturesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(3)->picturesReceived() > other + 1, 10000);
+    // The paused cells were not taken for frozen ones.
+    for (VideoStreamControl *cell : window->cells())
+        QVERIFY(cell->frozenNote().isEmpty());
+
+    // A second double-click also brings the grid back.
+    QTest::mouseDClick(window->cell(3), Qt::LeftButton);
+    QCOMPARE(window->zoomedIndex(), 3);
+    QTest::mouseDClick(window->cell(3), Qt::LeftButton);
+    QCOMPARE(window->zoomedIndex(), -1);
+    QCOMPARE(window->cell(3)->geometry(), grid[3]);
+}
+
+void tst_VideoExtras::savePictureFromCellMenu()
+{
+    GridWindow *window = openQuay(4);
+    VideoStreamControl *cell = window->cell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > 0, 10000);
+
+    // Through the cell's context menu, as the operator does it.
+    const QString path = m_dir.filePath(QStringLiteral("crane.png"));
+    QString proposed;
+    QString entry;
+    answerFileDialog(path, &proposed);
+    whenShown([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, [&entry](QWidget *w) {
+        auto *menu = static_cast<QMenu *>(w);
+        QAction *save = menu->findChild<QAction *>(QStringLiteral("SavePicture"));
+        if (!save || !save->isEnabled()) {
+            menu->close();
+            return;
+        }
+        entry = save->text();
+        menu->setActiveAction(save);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), cell->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(cell, &event);
+    QCOMPARE(entry, QStringLiteral("Save picture..."));
+    QTRY_VERIFY(QFile::exists(path));
+
+    // Named after the camera (unsafe characters replaced) and the time, as JPEG.
+    const QString name = QFileInfo(proposed).fileName();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Quay_Crane 1 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.jpg$"))
+                 .match(name).hasMatch(), qPrintable(name));
+    // A PNG at the camera's size, larger than the cell shows it.
+    QImage saved;
+    QVERIFY(saved.load(path, "png"));
+    QCOMPARE(saved.size(), QSize(320, 240));
+    QVERIFY(cell->picture().width() < 320);
+}
+
+void tst_VideoExtras::savePictureFromViewer()
+{
+    m_tree.setSelectedKey(cameraKeys()[1]);
+    Viewer *viewer = m_desk->openViewer();
+    QVERIFY(viewer);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->OCX()->picturesReceived() > 0, 10000);
+    const QByteArray sent = viewer->OCX()->pictureData();
+    QVERIFY(sent.startsWith("\xff\xd8\xff"));
+
+    // A name without a suffix takes the chosen type: JPEG, the camera's own bytes.
+    const QString path = m_dir.filePath(QStringLiteral("viewer shot"));
+    QString proposed;
+    answerFileDialog(path, &proposed);
+    viewer->savePicture();
+    QVERIFY(QFileInfo(proposed).fileName().startsWith(QLatin1String("Quay_Crane 2 ")));
+    QFile file(path + QStringLiteral(".jpg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), sent);
+
+    // Cancelled: nothing written.
+    answerFileDialog(QString(), nullptr);
+    const int files = QDir(m_dir.path()).entryList(QDir::Files).size();
+    viewer->savePicture();
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), files);
+}
+
+void tst_VideoExtras::fullScreenAndBack()
+{
+    GridWindow *window = openQuay(4);
+    QWidget *canvas = window->widget();
+    FullScreenHost::toggle(window);
+    FullScreenHost *host = FullScreenHost::hostOf(window);
+    QVERIFY(host);
+    QTRY_VERIFY(host->isFullScreen());
+    QCOMPARE(canvas->window(), host);
+    QCOMPARE(window->widget()->objectName(), QStringLiteral("FullScreenNote"));
+    // The cells fill the screen and keep receiving pictures.
+    QTRY_COMPARE(canvas->size(), host->size());
+    QTRY_COMPARE(window->cell(3)->geometry(), gridCellPixelRects(GridKind::Grid2x2, host->size())[3]);
+    const int received = window->cell(3)->picturesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(3)->picturesReceived() > received + 1, 10000);
+
+    // Esc in full screen first ends a zoom, then full screen.
+    window->zoomCell(2);
+    QTest::keyClick(host, Qt::Key_Escape);
+    QCOMPARE(window->zoomedIndex(), -1);
+    QVERIFY(FullScreenHost::hostOf(window));
+    QTest::keyClick(host, Qt::Key_Escape);
+    QTRY_VERIFY(!FullScreenHost::hostOf(window));
+    QCOMPARE(window->widget(), canvas);
+    QVERIFY(canvas->isVisible());
+    QTRY_COMPARE(window->cell(3)->geometry(), gridCellPixelRects(GridKind::Grid2x2, canvas->size())[3]);
+
+    // F11 in full screen comes back too; a viewer goes full screen the same way.
+    m_tree.setSelectedKey(cameraKeys()[0]);
+    Viewer *viewer = m_desk->openViewer();
+    FullScreenHost::toggle(viewer);
+    QVERIFY(FullScreenHost::hostOf(viewer));
+    QCOMPARE(viewer->OCX()->window(), FullScreenHost::hostOf(viewer));
+    const int shown = viewer->OCX()->picturesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->OCX()->picturesReceived() > shown, 10000);
+    QTest::keyClick(FullScreenHost::hostOf(viewer), Qt::Key_F11);
+    QTRY_VERIFY(!FullScreenHost::hostOf(viewer));
+    QCOMPARE(viewer->widget(), viewer->OCX());
+
+    // Closing a window in full screen takes its full screen with it.
+    FullScreenHost::toggle(window);
+    QPointer<FullScreenHost> gone = FullScreenHost::hostOf(window);
+    QVERIFY(gone);
+    window->close();
+    QTRY_VERIFY(!gone);
+}
+
+void tst_VideoExtras::fullScreenFirstGridWaitsForOne()
+{
+    // Nothing open yet: the next grid window goes full screen, and only that one.
+    m_desk->fullScreenFirstGrid();
+    GridWindow *first = m_desk->openEmptyGrid(GridKind::Grid3x3);
+    QTRY_VERIFY(FullScreenHost::hostOf(first));
+    GridWindow *second = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    QTest::qWait(100);
+    QVERIFY(!FullScreenHost::hostOf(second));
+    FullScreenHost::leave(first);
+
+    // With windows open, the first one in creation order.
+    m_desk->fullScreenFirstGrid();
+    QTRY_VERIFY(FullScreenHost::hostOf(first));
+    QVERIFY(!FullScreenHost::hostOf(second));
+}
+
+QTEST_MAIN(tst_VideoExtras)
+#include "tst_videoextras.moc"
