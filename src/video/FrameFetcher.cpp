@@ -83,8 +83,27 @@ void FrameFetcher::decodeFinished()
         return;
     }
     m_lastBytes = m_decodeBytes;
-    m_lastData = data;
+    if (m_keepData)
+        m_lastData = data;
     emit pictureReady(picture, m_decodeBytes);
+}
+
+void FrameFetcher::setKeepPictureData(bool keep)
+{
+    m_keepData = keep;
+    if (!keep)
+        m_lastData.clear();
+}
+
+HttpReply *FrameFetcher::requestOriginal() const
+{
+    if (m_address.isEmpty() || !m_http)
+        return nullptr;
+    HttpRequest request;
+    request.url = m_address;
+    request.timeoutMs = pictureTimeoutMs;
+    request.maxBytes = kPictureReplyLimit;
+    return m_http->get(request);
 }
 
 bool FrameFetcher::retry()

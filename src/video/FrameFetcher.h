@@ -42,8 +42,13 @@ public:
 
     // Size in bytes of the last picture received (0 after a failure).
     qint64 lastBytes() const { return m_lastBytes; }
-    // The bytes of the picture last shown, as the camera sent them (for saving it at full size).
+    // The bytes of the picture last shown, as the camera sent them (for saving it at full size),
+    // when kept: a viewer keeps them; grid cells, many and small, do not.
     QByteArray lastPictureData() const { return m_lastData; }
+    void setKeepPictureData(bool keep);
+    // A request for the address's picture besides the stream (for saving it at full size);
+    // nullptr without an address. The caller owns the reply.
+    HttpReply *requestOriginal() const;
 
 signals:
     void pictureReady(const QImage &picture, qint64 bytes);
@@ -66,6 +71,7 @@ private:
     qint64 m_decodeBytes = 0;
     QByteArray m_decodeData;
     QByteArray m_lastData;
+    bool m_keepData = false;
 };
 
 } // namespace ksbcc

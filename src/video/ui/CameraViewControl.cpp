@@ -15,6 +15,7 @@ CameraViewControl::CameraViewControl(HttpClient *http, QWidget *parent)
     , m_fetcher(new FrameFetcher(http, this))
 {
     setObjectName(QStringLiteral("OCX"));
+    m_fetcher->setKeepPictureData(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &CameraViewControl::poll);

@@ -1,19 +1,52 @@
 #include "video/ui/SavePicture.h"
 
+#include "protocol/HttpReply.h"
 #include "support/Translate.h"
 #include "video/Snapshot.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 namespace ksbcc {
 
 namespace {
+constexpr int originalWaitMs = 3000;
+
+struct ReplyDeleter
+{
+    void operator()(HttpReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+// The camera's own picture, if its answer comes in time.
+QByteArray originalPicture(HttpReply *reply)
+{
+    if (!reply)
+        return {};
+    if (!reply->isFinished()) {
+        QEventLoop wait;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+        QObject::connect(reply, &HttpReply::finished, &wait, &QEventLoop::quit);
+        limit.start(originalWaitMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return reply->isFinished() && reply->response().isOk() ? reply->response().body : QByteArray();
+}
+
 QString &lastFolder()
 {
     static QString folder;
@@ -29,8 +62,10 @@ QString snapshotFolder()
     return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
-QString savePictureWithDialog(QWidget *parent, const QString &cameraName, const QByteArray &data, const QImage &shown)
+QString savePictureWithDialog(QWidget *parent, const QString &cameraName, const QByteArray &data, const QImage &shown,
+                              HttpReply *original)
 {
+    const std::unique_ptr<HttpReply, ReplyDeleter> pending(original);
     if (data.isEmpty() && shown.isNull())
         return {};
     const QString title = Translate(QStringLiteral("Save picture"));
@@ -60,7 +95,10 @@ QString savePictureWithDialog(QWidget *parent, const QString &cameraName, const 
         path += QLatin1Char('.') + snapshotSuffix(*format);
     }
     lastFolder() = QFileInfo(path).absolutePath();
-    const QString error = writeSnapshot(path, data, shown, *format);
+    QByteArray bytes = data;
+    if (bytes.isEmpty())
+        bytes = originalPicture(pending.get());
+    const QString error = writeSnapshot(path, bytes, shown, *format);
     if (!error.isEmpty()) {
         QMessageBox::warning(owner, title,
                              Translate(QStringLiteral("The picture could not be saved to %1:\n%2"))

@@ -107,11 +107,6 @@ bool VideoStreamControl::requestInFlight() const
     return m_fetcher->busy();
 }
 
-QByteArray VideoStreamControl::pictureData() const
-{
-    return m_fetcher->lastPictureData();
-}
-
 QString VideoStreamControl::cameraName() const
 {
     if (const std::optional<CameraLine> camera = cameraLineFromKey(parseCellTag(m_tag).cameraKey))
@@ -121,7 +116,8 @@ QString VideoStreamControl::cameraName() const
 
 void VideoStreamControl::savePicture()
 {
-    savePictureWithDialog(this, cameraName(), m_fetcher->lastPictureData(), m_picture);
+    // The cell keeps only its small decoded picture; the camera's full one is asked for now.
+    savePictureWithDialog(this, cameraName(), QByteArray(), m_picture, m_fetcher->requestOriginal());
 }
 
 void VideoStreamControl::pictureReady(const QImage &picture, qint64 bytes)

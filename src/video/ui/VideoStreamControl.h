@@ -47,8 +47,6 @@ public:
     bool hasSignal() const { return m_signal; }
     int picturesReceived() const { return m_received; }
     bool requestInFlight() const;
-    // The bytes of the picture shown, as the camera sent them.
-    QByteArray pictureData() const;
 
     // The frozen-cell mark: "No signal for 12 s" while the picture is too old, else "".
     QString frozenNote() const { return m_note; }
