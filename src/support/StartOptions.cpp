@@ -6,6 +6,8 @@
 #include "support/Version.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace ksbcc {
 
@@ -31,9 +33,16 @@ StartOptions parseStartOptions(const QStringList &arguments)
         options.text = parser.errorText();
         return options;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         options.action = StartOptions::Action::Help;
         options.text = parser.helpText();
+        // The usage line names the program as given here, without its folder (before the
+        // application exists the parser knows no name at all).
+        const QString used = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
+                                                          : QStringLiteral("<executable_name>");
+        const qsizetype at = options.text.indexOf(used);
+        if (!used.isEmpty() && at >= 0 && at < options.text.indexOf(QLatin1Char('\n')))
+            options.text.replace(at, used.size(), QFileInfo(arguments.value(0, QStringLiteral("ksbcc"))).fileName());
         return options;
     }
     if (parser.isSet(version)) {

@@ -40,6 +40,7 @@ void tst_StartOptions::parse_data()
     QTest::newRow("options after the file") << QStringList{"/v/a.kvf", "--fullscreen"} << A::Run << "/v/a.kvf" << "" << true;
     QTest::newRow("help") << QStringList{"--help"} << A::Help << "" << "" << false;
     QTest::newRow("short help") << QStringList{"-h"} << A::Help << "" << "" << false;
+    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << A::Help << "" << "" << false;
     QTest::newRow("help wins over a file") << QStringList{"/v/a.kvf", "--help"} << A::Help << "" << "" << false;
     QTest::newRow("version") << QStringList{"--version"} << A::Version << "" << "" << false;
     QTest::newRow("unknown option") << QStringList{"--fulscreen"} << A::Error << "" << "" << false;
@@ -69,7 +70,8 @@ void tst_StartOptions::parse()
 
 void tst_StartOptions::helpAndVersionTexts()
 {
-    const QString help = parseStartOptions({QStringLiteral("ksbcc"), QStringLiteral("--help")}).text;
+    const QString help = parseStartOptions({QStringLiteral("/opt/bin/ksbcc"), QStringLiteral("--help")}).text;
+    QVERIFY2(help.startsWith(QLatin1String("Usage: ksbcc [options] [file]")), qPrintable(help));
     for (const char *word : {"--window-set <name>", "--fullscreen", "--version", "[file]"})
         QVERIFY2(help.contains(QLatin1String(word)), word);
     const QString version = parseStartOptions({QStringLiteral("ksbcc"), QStringLiteral("--version")}).text;
