@@ -7,11 +7,15 @@
 #include "protocol/ServerRequests.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "session/WindowSetFile.h"
 #include "support/AppState.h"
+#include "video/CellTag.h"
 #include "video/GridLayout.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
+#include "video/ui/TourDialog.h"
+#include "video/ui/TourPlayer.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
@@ -19,8 +23,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +49,7 @@ private slots:
     void savePictureFromViewer();
     void fullScreenAndBack();
     void fullScreenFirstGridWaitsForOne();
+    void tourCyclesWindowSets();
 
 private:
     QStringList cameraKeys() const { return m_tree.childKeys(QStringLiteral("GCA") + m_quay); }
@@ -62,11 +70,15 @@ private:
     VideoDesk *m_desk = nullptr;
     QString m_quay;
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
 };
 
 void tst_VideoExtras::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_home.isValid());
+    qputenv("KSBCC_HOME", m_home.path().toLocal8Bit());
+    QVERIFY(QDir().mkpath(windowSetFolder()));
     fleetsim::ServerState s;
     s.name = QStringLiteral("Quay");
     s.user = QStringLiteral("op");
@@ -373,6 +385,135 @@ void tst_VideoExtras::fullScreenFirstGridWaitsForOne()
     m_desk->fullScreenFirstGrid();
     QTRY_VERIFY(FullScreenHost::hostOf(first));
     QVERIFY(!FullScreenHost::hostOf(second));
+}
+
+void tst_VideoExtras::tourCyclesWindowSets()
+{
+    const QStringList keys = cameraKeys();
+    auto writeSet = [&](const QString &name, const QString &kind, const QStringList &cells) {
+        WindowSetFile set;
+        set.kind = kind;
+        set.cells = cells;
+        QVERIFY(writeWindowSetFile(windowSetPath(name), set));
+    };
+    const QString auto_ = QStringLiteral("\t%AUTOFORMAT%");
+    writeSet(QStringLiteral("Cranes A"), QStringLiteral("Sch2x2"), {keys[0] + auto_, keys[1] + auto_, QString(), QString()});
+    writeSet(QStringLiteral("Cranes B"), QStringLiteral("Sch2x2"), {keys[2] + auto_, QString(), keys[3] + QStringLiteral("\t0320x0200040")});
+    writeSet(QStringLiteral("Wide"), QStringLiteral("Sch3x3"), {QString(), QString(), QString(), QString(), keys[0] + auto_});
+
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    window->resize(600, 480);
+    const QRect place = window->geometry();
+    m_tree.setSelectedKey(m_quay);
+    m_state.sOutput = QStringLiteral("0160x0120020");
+
+    // Started from the window's context menu, through the dialog.
+    QStringList listed;
+    whenShown([] { return qobject_cast<TourDialog *>(QApplication::activeModalWidget()); }, [&listed, this](QWidget *w) {
+        auto *dialog = static_cast<TourDialog *>(w);
+        auto *sets = dialog->findChild<QListWidget *>(QStringLiteral("TourSets"));
+        for (int i = 0; i < sets->count(); ++i)
+            listed << sets->item(i)->text();
+        QCOMPARE(dialog->findChild<QSpinBox *>(QStringLiteral("TourSeconds"))->value(), 15);
+        QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("ok"))->isEnabled());
+        for (const char *name : {"Cranes A", "Cranes B", "Wide"})
+            dialog->setChecked(QString::fromLatin1(name), true);
+        dialog->findChild<QSpinBox *>(QStringLiteral("TourSeconds"))->setValue(3);
+        dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    });
+    {
+        QMenu menu;
+        emit window->cell(0)->menuRequested(0, &menu);
+        QAction *start = menu.findChild<QAction *>(QStringLiteral("StartTour"));
+        QVERIFY(start);
+        start->trigger();
+    }
+    QTRY_VERIFY(TourPlayer::playerOf(window));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"Cranes A", "Cranes B", "Wide"}));
+    TourPlayer *player = TourPlayer::playerOf(window);
+    QPointer<TourPlayer> alive(player);
+    QCOMPARE(player->plan().names(), (QStringList{"Cranes A", "Cranes B", "Wide"}));
+
+    // The first set at once, in the same window; the tree's selection and the last quality stay.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Cranes A (tour 1 of 3)"));
+    QCOMPARE(window->cell(1)->Tag(), keys[1] + auto_);
+    QVERIFY(window->cell(2)->address().isEmpty());
+    QCOMPARE(m_tree.selectedKey(), m_quay);
+    QCOMPARE(m_state.sOutput, QStringLiteral("0160x0120020"));
+    window->setInterval(25);
+    QTRY_VERIFY_WITH_TIMEOUT(window->cell(1)->picturesReceived() > 0, 10000);
+
+    // After its seconds the next set, same kind, same window.
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3)"), 6000);
+    QCOMPARE(window->cell(0)->Tag(), keys[2] + auto_);
+    QVERIFY(window->cell(1)->address().isEmpty());
+    QVERIFY(window->cell(1)->Tag().isEmpty());
+    QVERIFY(window->cell(2)->address().endsWith(QStringLiteral("?live-special0320x0200040")));
+
+    // Paused from the context menu: the set stays past its time, the rest of it kept.
+    {
+        QMenu menu;
+        emit window->cell(3)->menuRequested(3, &menu);
+        QAction *pause = menu.findChild<QAction *>(QStringLiteral("PauseTour"));
+        QVERIFY(pause);
+        QCOMPARE(pause->text(), QStringLiteral("Pause tour"));
+        pause->trigger();
+    }
+    QVERIFY(player->isPaused());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3, paused)"));
+    const int left = player->remainingMs();
+    QVERIFY(left > 0 && left <= 3000);
+    QTest::qWait(3500);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3, paused)"));
+    QCOMPARE(player->remainingMs(), left);
+    {
+        QMenu menu;
+        emit window->cell(3)->menuRequested(3, &menu);
+        QAction *resume = menu.findChild<QAction *>(QStringLiteral("PauseTour"));
+        QCOMPARE(resume->text(), QStringLiteral("Resume tour"));
+        resume->trigger();
+    }
+    QVERIFY(!player->isPaused());
+
+    // A 3 x 3 set takes a new window in the same place; full screen goes along.
+    FullScreenHost::enter(window);
+    QPointer<GridWindow> old(window);
+    QTRY_VERIFY_WITH_TIMEOUT(player->window() != window, 6000);
+    GridWindow *wide = player->window();
+    QCOMPARE(wide->kindName(), QStringLiteral("Sch3x3"));
+    QCOMPARE(wide->windowTitle(), QStringLiteral("Wide (tour 3 of 3)"));
+    QCOMPARE(wide->geometry(), place);
+    QCOMPARE(parseCellTag(wide->cell(4)->Tag()).cameraKey, keys[0]);
+    QTRY_VERIFY(!old);
+    QVERIFY(FullScreenHost::hostOf(wide));
+    QCOMPARE(m_area.subWindowList().size(), 1);
+    FullScreenHost::leave(wide);
+
+    // A set removed meanwhile leaves the tour; the next one shows at once.
+    QVERIFY(QFile::remove(windowSetPath(QStringLiteral("Cranes A"))));
+    player->step();
+    QCOMPARE(player->plan().names(), (QStringList{"Cranes B", "Wide"}));
+    QCOMPARE(player->window()->windowTitle(), QStringLiteral("Cranes B (tour 1 of 2)"));
+
+    // Stop keeps the window with the set it shows; closing a tour window ends its tour.
+    GridWindow *last = player->window();
+    {
+        QMenu menu;
+        emit last->cell(0)->menuRequested(0, &menu);
+        menu.findChild<QAction *>(QStringLiteral("StopTour"))->trigger();
+    }
+    QTRY_VERIFY(!alive);
+    QCOMPARE(last->windowTitle(), QStringLiteral("Cranes B"));
+    QVERIFY(!TourPlayer::playerOf(last));
+
+    QPointer<TourPlayer> second = m_desk->startTour(last, {QStringLiteral("Wide"), QStringLiteral("Cranes B")}, 3);
+    QVERIFY(second);
+    second->window()->close();
+    QTRY_VERIFY(!second);
+
+    // No set that can be opened: no tour.
+    QVERIFY(!m_desk->startTour(m_desk->openEmptyGrid(GridKind::Grid2x2), {QStringLiteral("Gone")}, 3));
 }
 
 QTEST_MAIN(tst_VideoExtras)

@@ -2,21 +2,27 @@
 
 #include "protocol/ServerRequests.h"
 #include "servers/ServerTreeModel.h"
+#include "session/WindowSetFile.h"
 #include "support/AppState.h"
+#include "support/Translate.h"
 #include "support/Twips.h"
 #include "support/ui/MdiPlacement.h"
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
 #include "video/QualityToken.h"
+#include "video/TourPlan.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/Quality.h"
+#include "video/ui/TourDialog.h"
+#include "video/ui/TourPlayer.h"
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTimer>
 
 #include <cmath>
@@ -29,6 +35,7 @@ VideoDesk::VideoDesk(ServerTreeModel *tree, AppState *state, QMdiArea *area, Htt
     , m_state(state)
     , m_area(area)
     , m_http(http)
+    , m_tourSeconds(TourPlan::defaultSeconds)
 {
 }
 
@@ -43,6 +50,23 @@ void VideoDesk::wire(GridWindow *window)
         SendCamerasToSB(w, index, m_tree->selectedKey(), QString());
     });
     connect(window, &GridWindow::qualityChangeRequested, this, &VideoDesk::ChangeQuality);
+    connect(window, &GridWindow::cellMenuRequested, this, [this](GridWindow *w, int, QMenu *menu) {
+        menu->addSeparator();
+        if (TourPlayer *player = TourPlayer::playerOf(w)) {
+            player->addMenuEntries(menu);
+            return;
+        }
+        QAction *tour = menu->addAction(Translate(QStringLiteral("Tour of window sets...")));
+        tour->setObjectName(QStringLiteral("StartTour"));
+        QPointer<GridWindow> target(w);
+        // The dialog opens once the menu is gone.
+        connect(tour, &QAction::triggered, this, [this, target] {
+            QTimer::singleShot(0, this, [this, target] {
+                if (target)
+                    askTour(target);
+            });
+        });
+    });
     connect(window, &GridWindow::closeRequested, this, [this] {
         // A viewer file still filling a window stops at its next step.
         m_state->viewerLoading = false;
@@ -80,6 +104,30 @@ void VideoDesk::goFullScreenWhenShown(GridWindow *window, int tries)
         else if (tries > 0)
             goFullScreenWhenShown(window, tries - 1);
     });
+}
+
+TourPlayer *VideoDesk::startTour(GridWindow *window, const QStringList &setNames, int seconds)
+{
+    if (!window)
+        return nullptr;
+    if (TourPlayer *running = TourPlayer::playerOf(window))
+        running->stop();
+    auto *player = new TourPlayer(this, window, TourPlan(setNames, seconds));
+    player->start();
+    return player->isRunning() ? player : nullptr;
+}
+
+void VideoDesk::askTour(GridWindow *window)
+{
+    const QStringList names = listWindowSetNames(windowSetFolder());
+    TourDialog dialog(names, m_tourSets, m_tourSeconds, window);
+    QPointer<GridWindow> target(window);
+    if (dialog.exec() != QDialog::Accepted || !target)
+        return;
+    m_tourSets = dialog.chosenSets();
+    m_tourSeconds = dialog.seconds();
+    if (!startTour(target, m_tourSets, m_tourSeconds) && m_state)
+        m_state->showStatus(Translate(QStringLiteral("None of the chosen window sets could be opened.")));
 }
 
 void VideoDesk::fullScreenFirstGrid()

@@ -16,6 +16,7 @@ class AppState;
 class GridWindow;
 class HttpClient;
 class ServerTreeModel;
+class TourPlayer;
 class Viewer;
 
 // Opens the video windows in the main window's area and sends cameras to their cells. It
@@ -64,6 +65,12 @@ public:
     ServerTreeModel *tree() const { return m_tree; }
     QMdiArea *area() const;
 
+    // Plays a tour of window sets in a window (it replaces a tour already running there).
+    // nullptr when none of the sets can be opened.
+    TourPlayer *startTour(GridWindow *window, const QStringList &setNames, int seconds);
+    // The tour dialog for a window, then the tour.
+    void askTour(GridWindow *window);
+
     // The first grid window goes full screen; with none open yet, the next one that opens.
     void fullScreenFirstGrid();
 
@@ -80,6 +87,8 @@ private:
     HttpClient *m_http;
     QString m_title;
     bool m_fullScreenPending = false;
+    QStringList m_tourSets;
+    int m_tourSeconds;
 };
 
 } // namespace ksbcc
