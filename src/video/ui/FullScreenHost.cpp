@@ -46,9 +46,12 @@ void FullScreenHost::enter(QMdiSubWindow *window)
     if (!canShow(window) || hostOf(window) || !window->widget())
         return;
     auto *host = new FullScreenHost(window, window->widget());
-    // On the screen the main window is on.
-    if (QWidget *top = window->window(); top && top->screen())
+    // On the screen the main window is on, covering it even where no window manager takes
+    // the full-screen request (a bare X server driving a video wall).
+    if (QWidget *top = window->window(); top && top->screen()) {
         host->setScreen(top->screen());
+        host->setGeometry(top->screen()->geometry());
+    }
     host->showFullScreen();
     host->raise();
     host->activateWindow();
