@@ -4,14 +4,20 @@
 #include "servers/CameraListModel.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "session/WindowSetFile.h"
+#include "support/AppState.h"
+#include "support/StartOptions.h"
+#include "support/StartSequence.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoExtensions.h"
+#include "video/ui/VideoStartOptions.h"
 #include "video/ui/VideoStreamControl.h"
 
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -27,6 +33,7 @@ private slots:
     void layoutNodesOpenEmptyGrids();
     void showSelectedCameras();
     void f11ShowsActiveWindowFullScreen();
+    void startOptionsOpenWindowSetFullScreen();
 
 private:
     QTemporaryDir m_home;
@@ -127,6 +134,47 @@ void tst_VideoMaster::f11ShowsActiveWindowFullScreen()
     QTest::keyClick(host, Qt::Key_F11);
     QTRY_VERIFY(!FullScreenHost::hostOf(second));
     QCOMPARE(second->cell(8)->window(), &master);
+}
+
+void tst_VideoMaster::startOptionsOpenWindowSetFullScreen()
+{
+    QVERIFY(QDir().mkpath(windowSetFolder()));
+    WindowSetFile set;
+    set.kind = QStringLiteral("Sch3x3");
+    set.placement = {300, 600, 9000, 6000, 0}; // twips
+    set.cells = {QString(), QStringLiteral("CAM123\t%AUTOFORMAT%")}; // a camera no longer in the tree
+    QVERIFY(writeWindowSetFile(windowSetPath(QStringLiteral("Night [*] shift")), set));
+
+    // As "ksbcc --fullscreen --window-set 'Night [*] shift'" starts it.
+    const StartOptions options = parseStartOptions(
+        {QStringLiteral("ksbcc"), QStringLiteral("--fullscreen"), QStringLiteral("--window-set"), QStringLiteral("Night [*] shift")});
+    Master master;
+    installVideoStartOptions(master, options);
+    QVERIFY(master.startSequence().stepNames().contains(QStringLiteral("OpenWindowSet")));
+    master.resize(1000, 700);
+    master.show();
+    QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 10000);
+    const QList<QMdiSubWindow *> windows = master.windowArea()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    auto *grid = qobject_cast<GridWindow *>(windows.first());
+    QVERIFY(grid);
+    QCOMPARE(grid->kindName(), QStringLiteral("Sch3x3"));
+    QCOMPARE(grid->windowTitle(), QStringLiteral("Night [*][*] shift")); // shown as "Night [*] shift"
+    QVERIFY(grid->cell(1)->address().isEmpty());
+    QVERIFY(grid->clockActive());
+    QTRY_VERIFY(FullScreenHost::hostOf(grid));
+
+    // A set that is not there: the status bar says so, nothing opens.
+    Master other;
+    installVideoStartOptions(other, parseStartOptions({QStringLiteral("ksbcc"), QStringLiteral("--window-set=Gone")}));
+    QSignalSpy status(&other.state(), &AppState::statusMessage);
+    other.show();
+    QTRY_VERIFY_WITH_TIMEOUT(other.startSequence().isFinished(), 10000);
+    QVERIFY(other.windowArea()->subWindowList().isEmpty());
+    bool said = false;
+    for (const QList<QVariant> &args : std::as_const(status))
+        said = said || args.value(0).toString() == QStringLiteral("The window set Gone could not be opened.");
+    QVERIFY(said);
 }
 
 QTEST_MAIN(tst_VideoMaster)

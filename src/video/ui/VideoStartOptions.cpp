@@ -1,8 +1,10 @@
 #include "video/ui/VideoStartOptions.h"
 
 #include "app/Master.h"
+#include "support/AppState.h"
 #include "support/StartOptions.h"
 #include "support/StartSequence.h"
+#include "support/Translate.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoExtensions.h"
 
@@ -16,6 +18,14 @@ constexpr int fullScreenOrder = StartSequence::OpenViewerFileOrder + 20;
 
 void installVideoStartOptions(Master &master, const StartOptions &options)
 {
+    if (!options.windowSet.isEmpty()) {
+        const QString name = options.windowSet;
+        master.startSequence().addStep(openWindowSetOrder, QStringLiteral("OpenWindowSet"), [&master, name] {
+            VideoDesk *desk = videoDesk(master);
+            if (!desk || !desk->openWindowSetByName(name))
+                master.state().showStatus(Translate(QStringLiteral("The window set %1 could not be opened.")).arg(name));
+        });
+    }
     if (options.fullScreen) {
         master.startSequence().addStep(fullScreenOrder, QStringLiteral("FullScreen"), [&master] {
             if (VideoDesk *desk = videoDesk(master))
