@@ -106,34 +106,6 @@ void VideoDesk::goFullScreenWhenShown(GridWindow *window, int tries)
     });
 }
 
-GridWindow *VideoDesk::openWindowSetByName(const QString &name)
-{
-    if (!isUsableWindowSetName(name))
-        return nullptr;
-    FormatError error;
-    const WindowSetFile set = readWindowSetFile(windowSetPath(name), &error);
-    const std::optional<GridKind> kind = gridKindFromName(set.kind);
-    if (!error.ok() || !kind)
-        return nullptr;
-    GridWindow *window = createGridWindow(*kind);
-    // Qt reads "[*]" in a title as the modified marker.
-    window->setWindowTitle(QString(name).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
-    const Placement &p = set.placement;
-    if (p.width > 0 && p.height > 0) {
-        window->move(int(std::lround(p.left / twipsPerPixelX())), int(std::lround(p.top / twipsPerPixelY())));
-        window->resize(int(std::lround(p.width / twipsPerPixelX())), int(std::lround(p.height / twipsPerPixelY())));
-    }
-    if (p.windowState == 1)
-        window->showMinimized();
-    else if (p.windowState == 2)
-        window->showMaximized();
-    else
-        window->show();
-    fillCells(window, set.cells);
-    window->startClock();
-    return window;
-}
-
 TourPlayer *VideoDesk::startTour(GridWindow *window, const QStringList &setNames, int seconds)
 {
     if (!window)

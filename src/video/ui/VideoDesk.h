@@ -65,11 +65,6 @@ public:
     ServerTreeModel *tree() const { return m_tree; }
     QMdiArea *area() const;
 
-    // The window set "<name>.kws" in a new grid window: its kind, caption, placement and the
-    // cameras still in the tree, sent without touching the tree's selection. nullptr when the
-    // set is missing or names no grid kind.
-    GridWindow *openWindowSetByName(const QString &name);
-
     // Plays a tour of window sets in a window (it replaces a tour already running there).
     // nullptr when none of the sets can be opened.
     TourPlayer *startTour(GridWindow *window, const QStringList &setNames, int seconds);

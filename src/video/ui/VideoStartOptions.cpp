@@ -1,6 +1,7 @@
 #include "video/ui/VideoStartOptions.h"
 
 #include "app/Master.h"
+#include "session/ui/WindowSets.h"
 #include "support/AppState.h"
 #include "support/StartOptions.h"
 #include "support/StartSequence.h"
@@ -21,8 +22,7 @@ void installVideoStartOptions(Master &master, const StartOptions &options)
     if (!options.windowSet.isEmpty()) {
         const QString name = options.windowSet;
         master.startSequence().addStep(openWindowSetOrder, QStringLiteral("OpenWindowSet"), [&master, name] {
-            VideoDesk *desk = videoDesk(master);
-            if (!desk || !desk->openWindowSetByName(name))
+            if (!openWindowSet(master, name))
                 master.state().showStatus(Translate(QStringLiteral("The window set %1 could not be opened.")).arg(name));
         });
     }
