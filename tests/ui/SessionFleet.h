@@ -89,7 +89,7 @@ void onModal(const QString &objectName, std::function<void(T *)> act)
     QObject::connect(timer, &QTimer::timeout, [timer, clock, objectName, act] {
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
         const bool match = dialog && (objectName.isEmpty() || dialog->objectName() == objectName);
-        if (match || clock->elapsed() > 10000) {
+        if (match || clock->elapsed() > 30000) { // generous: a loaded machine opens dialogs slowly
             timer->stop();
             timer->deleteLater();
         }
