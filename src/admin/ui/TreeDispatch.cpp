@@ -40,6 +40,9 @@ QString serverNodeOf(const ServerTreeModel &tree, const QString &key, int levels
 TreeDispatch::TreeDispatch(Master &master)
     : QObject(&master)
     , m_master(master)
+    , m_treeView(master.serversView())
+    , m_treeViewport(master.serversView()->viewport())
+    , m_areaViewport(master.windowArea()->viewport())
 {
     setObjectName(QStringLiteral("TreeDispatch"));
     RemoteCommands::Host host;
@@ -131,17 +134,17 @@ void TreeDispatch::camEntry(int index)
 
 bool TreeDispatch::eventFilter(QObject *watched, QEvent *event)
 {
-    QTreeView *tree = m_master.serversView();
-    if (watched == tree || watched == tree->viewport())
+    // Compared by identity only: while the main window is being destroyed its children still
+    // send events, and it is no longer a Master to ask. Only input events reach the handlers.
+    if (watched == m_treeView || watched == m_treeViewport)
         return treeEvent(event);
-    if (watched == m_master.windowArea()->viewport())
+    if (watched == m_areaViewport)
         return areaEvent(event);
     return QObject::eventFilter(watched, event);
 }
 
 bool TreeDispatch::treeEvent(QEvent *event)
 {
-    QTreeView *tree = m_master.serversView();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -158,6 +161,7 @@ bool TreeDispatch::treeEvent(QEvent *event)
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         // The mouse already had its say at the press; the menu key opens it at the node.
         if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
+            QTreeView *tree = m_master.serversView();
             const QRect rect = tree->visualRect(tree->currentIndex());
             showCameraMenu(tree->viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint()));
         }
@@ -180,9 +184,8 @@ bool TreeDispatch::treeEvent(QEvent *event)
 
 bool TreeDispatch::areaEvent(QEvent *event)
 {
-    QMdiArea *area = m_master.windowArea();
-    auto overEmptyArea = [area](const QPoint &pos) {
-        const QList<QMdiSubWindow *> windows = area->subWindowList();
+    auto overEmptyArea = [this](const QPoint &pos) {
+        const QList<QMdiSubWindow *> windows = m_master.windowArea()->subWindowList();
         for (const QMdiSubWindow *w : windows) {
             if (w->isVisible() && w->geometry().contains(pos))
                 return false;

@@ -39,6 +39,10 @@ private:
     bool areaEvent(QEvent *event);
 
     Master &m_master;
+    // Identities of the watched widgets, never dereferenced.
+    const QObject *m_treeView;
+    const QObject *m_treeViewport;
+    const QObject *m_areaViewport;
     RemoteCommands *m_commands;
 };
 
