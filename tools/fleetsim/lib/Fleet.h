@@ -22,7 +22,7 @@ public:
     explicit Fleet(QObject *parent = nullptr);
     ~Fleet() override;
 
-    // Starts the look-up service and every server of the spec on free ports.
+    // Starts the look-up service and every server of the fleet description on free ports.
     bool start(const FleetSpec &spec, QString *error = nullptr);
     void stop();
 
