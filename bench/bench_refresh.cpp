@@ -63,13 +63,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
 
-    fleetsim::FleetSpec spec;
+    fleetsim::FleetSpec description;
     // Silent servers spread through the list, as they would be in a real fleet.
     for (int i = 0; i < kAnswering + kSilent; ++i)
-        spec.servers.append(server(i, i % ((kAnswering + kSilent) / kSilent) == 5));
+        description.servers.append(server(i, i % ((kAnswering + kSilent) / kSilent) == 5));
     fleetsim::FleetThread fleet;
     QString error;
-    if (!fleet.start(spec, &error)) {
+    if (!fleet.start(description, &error)) {
         std::fprintf(stderr, "fleet: %s\n", qPrintable(error));
         return 1;
     }
@@ -81,9 +81,9 @@ int main(int argc, char *argv[])
     HttpClient client;
     QStringList fields;
     int firstAnswering = -1, firstSilent = -1;
-    for (int i = 0; i < spec.servers.size(); ++i) {
+    for (int i = 0; i < description.servers.size(); ++i) {
         fields << codedRecord({fleet.addresses().at(i), QStringLiteral("admin"), QStringLiteral("pw")});
-        if (spec.servers.at(i).failure == fleetsim::Failure::Hang && firstSilent < 0)
+        if (description.servers.at(i).failure == fleetsim::Failure::Hang && firstSilent < 0)
             firstSilent = i;
         else if (firstAnswering < 0)
             firstAnswering = i;

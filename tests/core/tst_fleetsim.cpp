@@ -204,9 +204,9 @@ private slots:
         FleetSpec fromJson;
         QVERIFY2(FleetSpec::fromJson(json, &fromJson, &error), qPrintable(error));
 
-        for (const FleetSpec &spec : {fromIni, fromJson}) {
-            QCOMPARE(spec.servers.size(), 2);
-            const ServerState &a = spec.servers.at(0);
+        for (const FleetSpec &description : {fromIni, fromJson}) {
+            QCOMPARE(description.servers.size(), 2);
+            const ServerState &a = description.servers.at(0);
             QCOMPARE(a.name, QStringLiteral("a"));
             QCOMPARE(a.systemName, QStringLiteral("Alpha"));
             QVERIFY(a.armed);
@@ -219,8 +219,8 @@ private slots:
             QVERIFY(a.hasGps);
             QCOMPARE(a.latencyMs, 20);
             QCOMPARE(a.extra.value(QStringLiteral("mapVersion")), QStringLiteral("2"));
-            QCOMPARE(spec.servers.at(1).failure, Failure::Hang);
-            QCOMPARE(spec.lookup.value(QStringLiteral("acc")).reply, QStringLiteral("10.0.0.5"));
+            QCOMPARE(description.servers.at(1).failure, Failure::Hang);
+            QCOMPARE(description.lookup.value(QStringLiteral("acc")).reply, QStringLiteral("10.0.0.5"));
         }
 
         FleetSpec bad;

@@ -60,14 +60,14 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    fleetsim::FleetSpec spec;
+    fleetsim::FleetSpec description;
     QString error;
-    if (!fleetsim::FleetSpec::fromFile(fleetFile, &spec, &error)) {
+    if (!fleetsim::FleetSpec::fromFile(fleetFile, &description, &error)) {
         err << error << Qt::endl;
         return 1;
     }
     fleetsim::Fleet fleet;
-    if (!fleet.start(spec, &error)) {
+    if (!fleet.start(description, &error)) {
         err << error << Qt::endl;
         return 1;
     }

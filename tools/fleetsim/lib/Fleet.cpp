@@ -23,15 +23,15 @@ Fleet::~Fleet()
     stop();
 }
 
-bool Fleet::start(const FleetSpec &spec, QString *error)
+bool Fleet::start(const FleetSpec &description, QString *error)
 {
     QString localError;
     QString &err = error ? *error : localError;
     if (!m_lookup && !startLookup(&err))
         return false;
-    for (auto it = spec.lookup.begin(); it != spec.lookup.end(); ++it)
+    for (auto it = description.lookup.begin(); it != description.lookup.end(); ++it)
         m_lookupAnswers.insert(it.key(), it.value());
-    for (const ServerState &state : spec.servers) {
+    for (const ServerState &state : description.servers) {
         if (!addServer(state)) {
             err = QStringLiteral("cannot listen for ") + state.name;
             return false;

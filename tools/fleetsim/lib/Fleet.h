@@ -23,7 +23,7 @@ public:
     ~Fleet() override;
 
     // Starts the look-up service and every server of the fleet description on free ports.
-    bool start(const FleetSpec &spec, QString *error = nullptr);
+    bool start(const FleetSpec &description, QString *error = nullptr);
     void stop();
 
     // Adds and starts one more server (also without start()).

@@ -123,11 +123,11 @@ QString jsonText(const QJsonValue &v)
     return v.toString();
 }
 
-bool finish(FleetSpec *spec, QString *error)
+bool finish(FleetSpec *description, QString *error)
 {
     QSet<QString> names;
-    for (qsizetype i = 0; i < spec->servers.size(); ++i) {
-        ServerState &s = spec->servers[i];
+    for (qsizetype i = 0; i < description->servers.size(); ++i) {
+        ServerState &s = description->servers[i];
         if (s.name.isEmpty())
             s.name = QStringLiteral("server") + QString::number(i + 1);
         if (names.contains(s.name)) {
@@ -172,7 +172,7 @@ bool failureFromName(const QString &name, Failure *failure)
     return false;
 }
 
-bool FleetSpec::fromJson(const QByteArray &json, FleetSpec *spec, QString *error)
+bool FleetSpec::fromJson(const QByteArray &json, FleetSpec *description, QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -226,11 +226,11 @@ bool FleetSpec::fromJson(const QByteArray &json, FleetSpec *spec, QString *error
     }
     if (!finish(&result, error))
         return false;
-    *spec = result;
+    *description = result;
     return true;
 }
 
-bool FleetSpec::fromIni(const QByteArray &ini, FleetSpec *spec, QString *error)
+bool FleetSpec::fromIni(const QByteArray &ini, FleetSpec *description, QString *error)
 {
     FleetSpec result;
     ServerState *current = nullptr;
@@ -278,11 +278,11 @@ bool FleetSpec::fromIni(const QByteArray &ini, FleetSpec *spec, QString *error)
     }
     if (!finish(&result, error))
         return false;
-    *spec = result;
+    *description = result;
     return true;
 }
 
-bool FleetSpec::fromFile(const QString &path, FleetSpec *spec, QString *error)
+bool FleetSpec::fromFile(const QString &path, FleetSpec *description, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -294,8 +294,8 @@ bool FleetSpec::fromFile(const QString &path, FleetSpec *spec, QString *error)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fromJson(bytes, spec, error)
-                                                                      : fromIni(bytes, spec, error);
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fromJson(bytes, description, error)
+                                                                      : fromIni(bytes, description, error);
 }
 
 } // namespace fleetsim

@@ -20,11 +20,11 @@ struct FleetSpec {
     QMap<QString, LookupAnswer> lookup; // extra accounts; servers with `account` answer on their own
 
     // JSON: {"servers":[{...}], "lookup":{"account":{"status":200,"reply":"..."}}}
-    static bool fromJson(const QByteArray &json, FleetSpec *spec, QString *error);
+    static bool fromJson(const QByteArray &json, FleetSpec *description, QString *error);
     // INI: one [section] per server; repeated keys "camera", "alert", "input", "output".
-    static bool fromIni(const QByteArray &ini, FleetSpec *spec, QString *error);
+    static bool fromIni(const QByteArray &ini, FleetSpec *description, QString *error);
     // By the file name's ending: ".json" or anything else as INI.
-    static bool fromFile(const QString &path, FleetSpec *spec, QString *error);
+    static bool fromFile(const QString &path, FleetSpec *description, QString *error);
 };
 
 } // namespace fleetsim

@@ -14,7 +14,7 @@ FleetThread::~FleetThread()
     stop();
 }
 
-bool FleetThread::start(const FleetSpec &spec, QString *error)
+bool FleetThread::start(const FleetSpec &description, QString *error)
 {
     stop();
     m_thread = new QThread;
@@ -27,7 +27,7 @@ bool FleetThread::start(const FleetSpec &spec, QString *error)
         m_context,
         [&] {
             m_fleet = new Fleet;
-            ok = m_fleet->start(spec, &err);
+            ok = m_fleet->start(description, &err);
             for (const SimServer *s : m_fleet->servers())
                 m_addresses << s->address();
             m_lookupUrl = m_fleet->lookupUrl();

@@ -19,10 +19,10 @@ public:
     FleetThread();
     ~FleetThread();
 
-    bool start(const FleetSpec &spec, QString *error = nullptr);
+    bool start(const FleetSpec &description, QString *error = nullptr);
     void stop();
 
-    QStringList addresses() const { return m_addresses; } // "127.0.0.1:<port>" in spec order
+    QStringList addresses() const { return m_addresses; } // "127.0.0.1:<port>" in description order
     QString lookupUrl() const { return m_lookupUrl; }
 
 private:
