@@ -41,8 +41,12 @@ void TourPlayer::attach(GridWindow *window)
     if (!window)
         return;
     window->setProperty(playerProperty, QVariant::fromValue<QObject *>(this));
-    // The operator closed the tour's window.
-    connect(window, &QObject::destroyed, this, &TourPlayer::end);
+    // The operator closed the tour's window. It is half destroyed by now (only its QObject part
+    // is left), so it is forgotten before the tour ends rather than touched.
+    connect(window, &QObject::destroyed, this, [this] {
+        m_window = nullptr;
+        end();
+    });
 }
 
 TourPlayer::~TourPlayer()
