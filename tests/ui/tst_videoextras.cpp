@@ -1,5 +1,6 @@
 // The frozen-cell mark, zoomed cells, saved pictures and full screen, on real cells fed by the
 // simulated fleet over loopback.
+#include "FileDialogAnswer.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "protocol/Encodings.h"
@@ -174,13 +175,7 @@ void tst_VideoExtras::answerFileDialog(const QString &path, QString *proposed)
                       dialog->reject();
                       return;
                   }
-                  // Typed into the name field, as the operator does (selectFile() leaves a
-                  // focused field alone).
-                  dialog->setDirectory(QFileInfo(path).absolutePath());
-                  auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                  if (name)
-                      name->setText(QFileInfo(path).fileName());
-                  static_cast<QDialog *>(dialog)->accept(); // as its Save button does
+                  chooseInFileDialog(dialog, path);
               });
 }
 

@@ -1,5 +1,6 @@
 // Viewer files behind the main window: "Save to Viewer File...", "Open Viewer File...", both
 // forms with their revision rules, the loading flag, and the hidden controls of viewer mode.
+#include "FileDialogAnswer.h"
 #include "ReadOnlyFolder.h"
 #include "SessionFleet.h"
 
@@ -37,8 +38,7 @@ void answerFileDialog(const QString &path, QString *title = nullptr)
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseInFileDialog(dialog, path);
     });
 }
 
