@@ -382,7 +382,10 @@ void tst_ViewerFiles::closingStopsTheLoad()
     poll.start();
     sessionDesk(master)->OpenKSBCC(path, true);
     QVERIFY(!master.state().viewerLoading);
-    const qsizetype asked = m_fleet->requestsTo(QStringLiteral("office")).size();
+    // Stream look-ups only: the first cell may already have asked for a picture.
+    qsizetype asked = 0;
+    for (const auto &request : m_fleet->requestsTo(QStringLiteral("office")))
+        asked += request.target.contains("livecam=") ? 1 : 0;
     QVERIFY2(asked <= 2, qPrintable(QString::number(asked)));
     if (!closeMain) {
         QTRY_VERIFY(!seen);
