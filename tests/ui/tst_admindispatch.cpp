@@ -837,6 +837,7 @@ void tst_AdminDispatch::alertEngineAndOutput()
         QCOMPARE(tree().text(key), text);
         QCOMPARE(m_office->state().armed, command == "arm");
     }
+    QCOMPARE(m_master->statusPanel(3)->text(), text); // the clicked node's new text
     // The tree is not queried again.
     QVERIFY(m_fleet->requestsTo(u"office"_s).size() == 1);
 }

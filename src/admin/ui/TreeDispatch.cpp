@@ -54,6 +54,20 @@ TreeDispatch::TreeDispatch(Master &master)
     host.refresh = [m = &master] { m->RefreshServers(); };
     m_commands = new RemoteCommands(host, this);
     m_commands->setObjectName(QStringLiteral("RemoteCommands"));
+
+    // A command may rename the node panel 3 shows (an output switched) or give it a new key;
+    // the panel follows it rather than keep the old text.
+    ServerTreeModel *tree = &master.serverModel();
+    connect(tree, &QAbstractItemModel::dataChanged, this, [this, tree] {
+        if (tree->contains(m_panelKey))
+            m_master.setStatusPanelText(3, tree->text(m_panelKey));
+    });
+    connect(tree, &ServerTreeModel::selectedKeyChanged, this, [this, tree](const QString &key) {
+        if (!m_panelKey.isEmpty() && !tree->contains(m_panelKey) && tree->contains(key)) {
+            m_panelKey = key;
+            m_master.setStatusPanelText(3, tree->text(key));
+        }
+    });
 }
 
 void TreeDispatch::HitDoubleClick()
@@ -106,6 +120,7 @@ void TreeDispatch::nodeClick(const QString &key)
         if (QAction *button = bar->button(keys.at(i)))
             button->setEnabled(server);
     }
+    m_panelKey = key;
     m_master.setStatusPanelText(3, m_master.serverModel().text(key));
 }
 

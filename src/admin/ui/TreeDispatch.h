@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 class QMenu;
 
@@ -44,6 +45,7 @@ private:
     const QObject *m_treeViewport;
     const QObject *m_areaViewport;
     RemoteCommands *m_commands;
+    QString m_panelKey; // the node whose text status panel 3 shows
 };
 
 // Hooks the tree dispatch into the main window (after the video desk).
