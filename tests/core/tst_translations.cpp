@@ -3,6 +3,7 @@
 // embedded catalogue answers each entry through Translate, the tool bar's short forms with its hint.
 #include "support/Translate.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -56,6 +57,27 @@ QStringList placeholders(const QString &text)
         found << m.captured();
     found.sort();
     return found;
+}
+
+// Translate("..."), Translate(QStringLiteral("...")) or Translate(u"..."): the text in group 1.
+QRegularExpression translateLiteral()
+{
+    return QRegularExpression(QStringLiteral("Translate\\((?:QStringLiteral\\(|u)?\"((?:[^\"\\\\]|\\\\.)*)\""));
+}
+
+// The text a C++ string literal stands for (the escapes the sources use).
+QString unescaped(const QString &literal)
+{
+    QString text;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        QChar c = literal.at(i);
+        if (c == u'\\' && i + 1 < literal.size()) {
+            const QChar next = literal.at(++i);
+            c = next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+        }
+        text += c;
+    }
+    return text;
 }
 
 } // namespace
@@ -115,6 +137,31 @@ private slots:
         QCOMPARE(untranslatedTexts(), QStringList());
         QCOMPARE(Translate(QStringLiteral("Harbour")), QStringLiteral("Harbour"));
         QCOMPARE(untranslatedTexts(), QStringList{QStringLiteral("Harbour")});
+    }
+
+    // Every text the sources hand to Translate as a literal has an entry: a new window text
+    // without one would show English in the middle of a translated window.
+    void everyLiteralHasAnEntry()
+    {
+        QStringList sources;
+        for (const Entry &e : readCatalogue(QStringLiteral("de")))
+            sources << e.source;
+        QVERIFY(!sources.isEmpty());
+        const QRegularExpression literal = translateLiteral();
+        QDirIterator files(QStringLiteral(KSBCC_TEST_DATA "/../../src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int seen = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch &m : literal.globalMatch(code)) {
+                const QString text = unescaped(m.captured(1));
+                ++seen;
+                QVERIFY2(sources.contains(text), qPrintable(file.fileName() + QStringLiteral(": ") + text));
+            }
+        }
+        QVERIFY(seen > 50); // the scan found the sources
     }
 
     void languageChoice_data()
