@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -115,5 +117,46 @@ inline void expectSaveFailure(QString *seen)
 {
     answerMessageBox(QMessageBox::Ok, seen, QStringLiteral("saveFailed"));
 }
+
+// The fixture the session tests share: settings files of their own, and per test a fresh home
+// folder and a fleet with an "office" and a "yard" server (2 cameras). The server list is left
+// to the test.
+class SessionFleetTest : public QObject
+{
+protected:
+    // From initTestCase.
+    void useOwnSettings()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+    }
+    // From init.
+    bool startFleet(int officeCameras)
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        if (!m_home->isValid())
+            return false;
+        qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
+        m_fleet = std::make_unique<fleetsim::Fleet>();
+        if (!m_fleet->start({}))
+            return false;
+        qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
+        m_office = m_fleet->addServer(server(QStringLiteral("office"), QStringLiteral("Office"), officeCameras));
+        m_yard = m_fleet->addServer(server(QStringLiteral("yard"), QStringLiteral("Yard"), 2));
+        return m_office && m_yard;
+    }
+    // From cleanup.
+    void stopFleet()
+    {
+        m_fleet.reset();
+        m_home.reset();
+    }
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<fleetsim::Fleet> m_fleet;
+    fleetsim::SimServer *m_office = nullptr;
+    fleetsim::SimServer *m_yard = nullptr;
+};
 
 } // namespace sessiontest

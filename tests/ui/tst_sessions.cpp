@@ -70,7 +70,7 @@ QString describe(const QList<WindowView> &views)
 
 } // namespace
 
-class tst_Sessions : public QObject
+class tst_Sessions : public SessionFleetTest
 {
     Q_OBJECT
 private slots:
@@ -91,37 +91,21 @@ private:
     void sendCamera(Master &master, GridWindow *grid, int cell, const QString &key, const QString &token);
     // Closes the main window as the operator does and answers the closing question.
     void closeAnswering(Master &master, QMessageBox::StandardButton answer);
-
-    QTemporaryDir m_settings;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<fleetsim::Fleet> m_fleet;
-    fleetsim::SimServer *m_office = nullptr;
-    fleetsim::SimServer *m_yard = nullptr;
 };
 
 void tst_Sessions::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+    useOwnSettings();
 }
 
 void tst_Sessions::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
-    m_fleet = std::make_unique<fleetsim::Fleet>();
-    QVERIFY(m_fleet->start({}));
-    qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
-    m_office = m_fleet->addServer(server(QStringLiteral("office"), QStringLiteral("Office"), 9));
-    m_yard = m_fleet->addServer(server(QStringLiteral("yard"), QStringLiteral("Yard"), 2));
-    QVERIFY(m_office && m_yard);
+    QVERIFY(startFleet(9));
 }
 
 void tst_Sessions::cleanup()
 {
-    m_fleet.reset();
-    m_home.reset();
+    stopFleet();
 }
 
 QMdiSubWindow *tst_Sessions::act(Master &master, const QString &key)

@@ -58,7 +58,7 @@ QString tokenOf(const QString &streamAddress)
 
 } // namespace
 
-class tst_ViewerFiles : public QObject
+class tst_ViewerFiles : public SessionFleetTest
 {
     Q_OBJECT
 private slots:
@@ -82,38 +82,23 @@ private:
     // The tree the fixtures were written against: 127.0.0.1:8081 with cameras 1 to 3.
     QStringList addFixtureServer(Master &master);
     GridWindow *gridWithCameras(Master &master);
-
-    QTemporaryDir m_settings;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<fleetsim::Fleet> m_fleet;
-    fleetsim::SimServer *m_office = nullptr;
-    fleetsim::SimServer *m_yard = nullptr;
 };
 
 void tst_ViewerFiles::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+    useOwnSettings();
 }
 
 void tst_ViewerFiles::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
-    m_fleet = std::make_unique<fleetsim::Fleet>();
-    QVERIFY(m_fleet->start({}));
-    qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
-    m_office = m_fleet->addServer(server(QStringLiteral("office"), QStringLiteral("Office"), 4));
-    m_yard = m_fleet->addServer(server(QStringLiteral("yard"), QStringLiteral("Yard"), 2));
+    QVERIFY(startFleet(4));
     m_yard->state().password = QString::fromLatin1("p\xe4ss"); // "ä" travels as its single byte
     QVERIFY(writeServerList({m_office, m_yard}));
 }
 
 void tst_ViewerFiles::cleanup()
 {
-    m_fleet.reset();
-    m_home.reset();
+    stopFleet();
 }
 
 QStringList tst_ViewerFiles::addFixtureServer(Master &master)

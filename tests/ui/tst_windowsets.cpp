@@ -62,7 +62,7 @@ bool gridEntriesEnabled(const Master &master, bool enabled)
 
 } // namespace
 
-class tst_WindowSets : public QObject
+class tst_WindowSets : public SessionFleetTest
 {
     Q_OBJECT
 private slots:
@@ -83,37 +83,22 @@ private slots:
 private:
     GridWindow *openGrid(Master &master, const QString &layoutKey);
     void send(Master &master, GridWindow *grid, int cell, const QString &key);
-
-    QTemporaryDir m_settings;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<fleetsim::Fleet> m_fleet;
-    fleetsim::SimServer *m_office = nullptr;
-    fleetsim::SimServer *m_yard = nullptr;
 };
 
 void tst_WindowSets::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+    useOwnSettings();
 }
 
 void tst_WindowSets::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
-    m_fleet = std::make_unique<fleetsim::Fleet>();
-    QVERIFY(m_fleet->start({}));
-    qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
-    m_office = m_fleet->addServer(server(QStringLiteral("office"), QStringLiteral("Office"), 4));
-    m_yard = m_fleet->addServer(server(QStringLiteral("yard"), QStringLiteral("Yard"), 2));
+    QVERIFY(startFleet(4));
     QVERIFY(writeServerList({m_office, m_yard}));
 }
 
 void tst_WindowSets::cleanup()
 {
-    m_fleet.reset();
-    m_home.reset();
+    stopFleet();
 }
 
 GridWindow *tst_WindowSets::openGrid(Master &master, const QString &layoutKey)
