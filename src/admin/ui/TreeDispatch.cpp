@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -56,16 +57,18 @@ TreeDispatch::TreeDispatch(Master &master)
     m_commands->setObjectName(QStringLiteral("RemoteCommands"));
 
     // A command may rename the node panel 3 shows (an output switched) or give it a new key;
-    // the panel follows it rather than keep the old text.
+    // the panel follows it rather than keep the old text. Only the panel is touched: the tree
+    // also changes while the main window is being destroyed (closing viewers unbold nodes).
     ServerTreeModel *tree = &master.serverModel();
-    connect(tree, &QAbstractItemModel::dataChanged, this, [this, tree] {
-        if (tree->contains(m_panelKey))
-            m_master.setStatusPanelText(3, tree->text(m_panelKey));
+    QPointer<QLabel> panel = master.statusPanel(3);
+    connect(tree, &QAbstractItemModel::dataChanged, this, [this, tree, panel] {
+        if (panel && tree->contains(m_panelKey))
+            panel->setText(tree->text(m_panelKey));
     });
-    connect(tree, &ServerTreeModel::selectedKeyChanged, this, [this, tree](const QString &key) {
-        if (!m_panelKey.isEmpty() && !tree->contains(m_panelKey) && tree->contains(key)) {
+    connect(tree, &ServerTreeModel::selectedKeyChanged, this, [this, tree, panel](const QString &key) {
+        if (panel && !m_panelKey.isEmpty() && !tree->contains(m_panelKey) && tree->contains(key)) {
             m_panelKey = key;
-            m_master.setStatusPanelText(3, tree->text(key));
+            panel->setText(tree->text(key));
         }
     });
 }
