@@ -5,17 +5,19 @@
 
 #include <QObject>
 
-class QNetworkAccessManager;
-
 namespace ksbcc {
+
+class CurlMulti;
 
 // The one door to HTTP. GET only; escaping, time-outs and bounds happen here (HttpTypes.h).
 // Must live on the thread whose event loop runs it (the GUI thread in the program).
+// Connections are kept alive and reused per host:port; no request is ever sent twice.
 class HttpClient : public QObject
 {
     Q_OBJECT
 public:
     explicit HttpClient(QObject *parent = nullptr);
+    // Replies still running are deleted without finished().
     ~HttpClient() override;
 
     // Asynchronous: the reply emits finished() once. The caller owns it.
@@ -27,7 +29,7 @@ public:
     static HttpClient &instance();
 
 private:
-    QNetworkAccessManager *m_nam;
+    CurlMulti *m_multi;
 };
 
 } // namespace ksbcc

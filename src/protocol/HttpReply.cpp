@@ -1,36 +1,276 @@
 #include "protocol/HttpReply.h"
 
-#include <QNetworkReply>
+#include "protocol/CurlMulti.h"
+
+#include <QUrl>
+
+#include <cerrno>
+#include <limits>
+#include <utility>
 
 namespace ksbcc {
 
-HttpReply::HttpReply(QNetworkReply *reply, const HttpRequest &request, QObject *parent)
-    : QObject(parent), m_reply(reply), m_maxBytes(request.maxBytes)
+namespace {
+
+constexpr long kMaxRedirects = 5;
+// A connection idle for longer is not reused: the server may be closing it just then, and a
+// request lost that way cannot be sent again (it may have been a command).
+constexpr long kReuseIdleSeconds = 5;
+// Curl refuses larger header blocks by itself (with errors that do not say why); ours is the
+// bound that speaks first.
+constexpr qint64 kHeaderBlockLimit = 256 * 1024;
+// Room taken at once for an announced body; a larger one grows as it comes.
+constexpr curl_off_t kReserveLimit = 4 * 1024 * 1024;
+
+struct ErrorOf {
+    QNetworkReply::NetworkError error;
+    QString text;
+};
+
+// The codes Qt's own HTTP client used for these statuses; callers and users know them.
+QNetworkReply::NetworkError statusError(int status)
+{
+    switch (status) {
+    case 400: return QNetworkReply::ProtocolInvalidOperationError;
+    case 401: return QNetworkReply::AuthenticationRequiredError;
+    case 403: return QNetworkReply::ContentAccessDenied;
+    case 404: return QNetworkReply::ContentNotFoundError;
+    case 405: return QNetworkReply::ContentOperationNotPermittedError;
+    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409: return QNetworkReply::ContentConflictError;
+    case 410: return QNetworkReply::ContentGoneError;
+    case 418: return QNetworkReply::ProtocolInvalidOperationError;
+    case 500: return QNetworkReply::InternalServerError;
+    case 501: return QNetworkReply::OperationNotImplementedError;
+    case 503: return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+ErrorOf curlError(CURLcode code, long osErrno, const char *detail)
+{
+    const QString said = *detail ? QString::fromLocal8Bit(detail) : QString::fromLatin1(curl_easy_strerror(code));
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return {QNetworkReply::HostNotFoundError, QStringLiteral("Host not found")};
+    case CURLE_COULDNT_CONNECT:
+        if (osErrno == ECONNREFUSED)
+            return {QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")};
+        if (osErrno == ETIMEDOUT)
+            return {QNetworkReply::TimeoutError, QStringLiteral("timed out")};
+        return {QNetworkReply::UnknownNetworkError, said};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {QNetworkReply::TimeoutError, QStringLiteral("timed out")};
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return {QNetworkReply::RemoteHostClosedError, QStringLiteral("the server closed the connection before the reply was complete")};
+    case CURLE_OUT_OF_MEMORY: // a single header line past curl's own bound
+        return {QNetworkReply::UnknownContentError, QStringLiteral("reply too large")};
+    case CURLE_TOO_MANY_REDIRECTS:
+        return {QNetworkReply::TooManyRedirectsError, QStringLiteral("too many redirects")};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return {QNetworkReply::SslHandshakeFailedError, said};
+    case CURLE_UNSUPPORTED_PROTOCOL: // also an answer that is not HTTP at all
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return {QNetworkReply::ProtocolFailure, QStringLiteral("the reply is not valid HTTP")};
+    case CURLE_URL_MALFORMAT:
+        return {QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("invalid URL")};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return {QNetworkReply::OperationCanceledError, QStringLiteral("aborted")};
+    default:
+        return {QNetworkReply::UnknownNetworkError, said};
+    }
+}
+
+} // namespace
+
+// The part of a reply that curl calls back while the transfer runs. Callbacks only record:
+// they never call into curl or emit anything.
+class HttpTransfer final : public CurlTransfer
+{
+public:
+    HttpTransfer(HttpReply *reply, CURL *easy, qint64 maxBytes) : reply(reply), easy(easy), maxBytes(maxBytes) {}
+    ~HttpTransfer() { curl_slist_free_all(headers); }
+
+    void transferDone(CURLcode code) override { reply->transferDone(code); }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *self);
+    static size_t onBody(char *data, size_t size, size_t count, void *self);
+    static int onPrereq(void *self, char *, char *, int, int);
+
+    void touch() { lastActivityMs = reply->m_clock.elapsed(); }
+    size_t tooLarge()
+    {
+        ownError = QNetworkReply::UnknownContentError;
+        ownErrorText = QStringLiteral("reply too large");
+        return 0; // any other count than given ends the transfer
+    }
+
+    HttpReply *reply;
+    CURL *easy;
+    curl_slist *headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    qint64 maxBytes;
+    QByteArray block;           // "Name: value" CR LF per header of the latest response
+    QByteArray body;
+    int status = 0;
+    qint64 lastActivityMs = 0;  // the latest byte, or the start of the current phase
+    bool connected = false;     // a connection carries the request: waits are for data now
+    bool headersDone = false;
+    bool gotReply = false;
+    bool https = false;
+    int attempts = 0;           // requests curl was about to send (one per redirect)
+    bool statusInAttempt = false;
+    QNetworkReply::NetworkError ownError = QNetworkReply::NoError;
+    QString ownErrorText;
+};
+
+size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *self)
+{
+    auto *t = static_cast<HttpTransfer *>(self);
+    const size_t n = size * count;
+    t->touch();
+    t->gotReply = true;
+    QByteArrayView line(data, qsizetype(n));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) {
+        // A new response: an interim one, or the next after a redirect. Only the last counts.
+        t->block.clear();
+        t->body.clear();
+        t->headersDone = false;
+        t->statusInAttempt = true;
+        const qsizetype blank = line.indexOf(' ');
+        t->status = blank < 0 ? 0 : line.sliced(blank + 1, qMin<qsizetype>(3, line.size() - blank - 1)).toInt();
+        return n;
+    }
+    if (t->headersDone)
+        return n; // trailers after a chunked body
+    if (line.isEmpty()) {
+        t->headersDone = true;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        const bool redirect = t->status >= 300 && t->status < 400; // its body is skipped
+        if (announced > 0 && t->status >= 200 && !redirect) {
+            if (t->block.size() + announced > t->maxBytes)
+                return t->tooLarge();
+            t->body.reserve(qsizetype(qMin<curl_off_t>(announced, kReserveLimit)));
+        }
+        return n;
+    }
+    if ((line.startsWith(' ') || line.startsWith('\t')) && !t->block.isEmpty()) {
+        // A folded line continues the previous header's value.
+        t->block.chop(2);
+        t->block.append(' ').append(line.trimmed()).append("\r\n");
+    } else {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0) {
+            t->block.append(line.first(colon)).append(": ").append(line.sliced(colon + 1).trimmed()).append("\r\n");
+        }
+    }
+    if (t->block.size() > qMin(t->maxBytes, kHeaderBlockLimit))
+        return t->tooLarge();
+    return n;
+}
+
+size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *self)
+{
+    auto *t = static_cast<HttpTransfer *>(self);
+    const size_t n = size * count;
+    t->touch();
+    t->gotReply = true;
+    if (t->block.size() + t->body.size() + qint64(n) > t->maxBytes)
+        return t->tooLarge();
+    t->body.append(data, qsizetype(n));
+    return n;
+}
+
+int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
+{
+    auto *t = static_cast<HttpTransfer *>(self);
+    if (t->attempts > 0 && !t->statusInAttempt) {
+        // Curl sends a request again on a new connection when a reused one closed without a
+        // byte of reply. The server may have acted on it all the same (a command): no retry.
+        t->ownError = QNetworkReply::RemoteHostClosedError;
+        t->ownErrorText = QStringLiteral("the server closed the connection before the reply was complete");
+        return CURL_PREREQFUNC_ABORT;
+    }
+    if (t->attempts > 0 && t->https) {
+        char *scheme = nullptr;
+        curl_easy_getinfo(t->easy, CURLINFO_SCHEME, &scheme);
+        if (scheme && qstricmp(scheme, "https") != 0) {
+            t->ownError = QNetworkReply::InsecureRedirectError;
+            t->ownErrorText = QStringLiteral("redirected from https to plain http");
+            return CURL_PREREQFUNC_ABORT;
+        }
+    }
+    ++t->attempts;
+    t->statusInAttempt = false;
+    t->connected = true;
+    t->touch();
+    t->reply->armTimer(); // the wait for data may end sooner than the connect phase would
+    return CURL_PREREQFUNC_OK;
+}
+
+HttpReply::HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &request, QObject *parent)
+    : QObject(parent), m_multi(multi)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
     m_idleMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultIdleTimeoutMs;
-    m_phase.setSingleShot(true);
-    m_phase.setTimerType(Qt::PreciseTimer); // a coarse timer may end a 10 s phase half a second early
-    connect(&m_phase, &QTimer::timeout, this, [this] {
-        fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
-    });
-    // The phase timer restarts with every byte, so a server dripping its reply could hold the
-    // request for ever; the whole exchange gets a bound as well.
-    m_whole.setSingleShot(true);
-    connect(&m_whole, &QTimer::timeout, this, [this] {
-        fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
-    });
-    m_whole.start(m_connectMs + 3 * m_idleMs);
-    // Each phase (connecting, sending, every wait for more data) gets the whole time-out.
-    connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { armPhase(m_connectMs); });
-    connect(reply, &QNetworkReply::requestSent, this, [this] {
-        m_sent = true;
-        armPhase(m_idleMs);
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpReply::onMetaData);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpReply::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &HttpReply::onFinished);
-    armPhase(m_connectMs);
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end a 10 s phase half a second early
+    connect(&m_timer, &QTimer::timeout, this, &HttpReply::onTimer);
+
+    CURL *easy = multi->takeEasy();
+    auto *t = new HttpTransfer(this, easy, request.maxBytes);
+    m_transfer = t;
+    t->https = url.scheme() == QLatin1String("https");
+    for (const auto &header : request.headers) {
+        // "Name;" is curl's way of sending a header with an empty value.
+        QByteArray line = header.first;
+        if (header.second.isEmpty())
+            line.append(';');
+        else
+            line.append(": ").append(header.second);
+        t->headers = curl_slist_append(t->headers, line.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L); // the path goes as the program built it
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // servers are reached directly, whatever the environment says
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, kReuseIdleSeconds);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectMs));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onPrereq);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
+    armTimer();
+    multi->start(easy, t);
 }
 
 HttpReply::HttpReply(const QString &errorText, QObject *parent) : QObject(parent)
@@ -45,11 +285,7 @@ HttpReply::HttpReply(const QString &errorText, QObject *parent) : QObject(parent
 
 HttpReply::~HttpReply()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    release();
 }
 
 void HttpReply::abort()
@@ -57,68 +293,87 @@ void HttpReply::abort()
     fail(QNetworkReply::OperationCanceledError, QStringLiteral("aborted"));
 }
 
-void HttpReply::armPhase(int ms)
+void HttpReply::armTimer()
 {
-    if (!m_finished)
-        m_phase.start(ms);
+    // Each phase (connecting, every wait for more data) gets the whole time-out. The phase
+    // restarts with every byte, so a server dripping its reply could hold the request for
+    // ever: the whole exchange gets a bound as well.
+    if (!m_transfer)
+        return;
+    const qint64 phaseEnd = m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);
+    const qint64 wholeEnd = qint64(m_connectMs) + 3 * qint64(m_idleMs);
+    const qint64 left = qMin(phaseEnd, wholeEnd) - m_clock.elapsed();
+    m_timer.start(int(qBound<qint64>(0, left, qint64(std::numeric_limits<int>::max()))));
 }
 
-void HttpReply::onMetaData()
+void HttpReply::onTimer()
 {
-    if (!m_reply)
+    // Bytes that came in meanwhile moved the phase's end without restarting the timer.
+    if (!m_transfer)
         return;
-    m_gotReply = true;
-    m_response.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString block;
-    for (const auto &pair : m_reply->rawHeaderPairs())
-        block += QString::fromLatin1(pair.first) + QStringLiteral(": ") + QString::fromLatin1(pair.second) + QStringLiteral("\r\n");
-    m_response.headerBlock = block;
-    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (block.size() > m_maxBytes || block.size() + announced > m_maxBytes) {
-        fail(QNetworkReply::UnknownContentError, QStringLiteral("reply too large"));
+    const qint64 phaseEnd = m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);
+    const qint64 wholeEnd = qint64(m_connectMs) + 3 * qint64(m_idleMs);
+    if (m_clock.elapsed() >= qMin(phaseEnd, wholeEnd))
+        fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
+    else
+        armTimer();
+}
+
+void HttpReply::collect()
+{
+    HttpTransfer *t = m_transfer;
+    long requestBytes = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    m_sent = requestBytes > 0;
+    m_gotReply = t->gotReply;
+    m_response.status = t->status;
+    m_response.headerBlock = QString::fromLatin1(t->block);
+    m_response.body = std::move(t->body);
+}
+
+void HttpReply::transferDone(int curlCode)
+{
+    if (m_finished || !m_transfer)
         return;
+    const auto code = CURLcode(curlCode);
+    collect();
+    HttpTransfer *t = m_transfer;
+    if (t->ownError != QNetworkReply::NoError) {
+        m_response.error = t->ownError;
+        m_response.errorText = t->ownErrorText;
+    } else if (code != CURLE_OK) {
+        long osErrno = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_OS_ERRNO, &osErrno);
+        const ErrorOf e = curlError(code, osErrno, t->errorBuffer);
+        m_response.error = e.error;
+        m_response.errorText = e.text;
+    } else {
+        m_response.error = statusError(m_response.status);
+        if (m_response.error != QNetworkReply::NoError)
+            m_response.errorText = QStringLiteral("server replied: HTTP ") + QString::number(m_response.status);
     }
-    armPhase(m_idleMs);
-}
-
-void HttpReply::onReadyRead()
-{
-    if (!m_reply)
-        return;
-    m_gotReply = true;
-    m_response.body += m_reply->readAll();
-    if (m_response.body.size() + m_response.headerBlock.size() > m_maxBytes) {
-        fail(QNetworkReply::UnknownContentError, QStringLiteral("reply too large"));
-        return;
-    }
-    armPhase(m_idleMs);
-}
-
-void HttpReply::onFinished()
-{
-    if (m_finished || !m_reply)
-        return;
-    onReadyRead();
-    if (m_finished)
-        return;
-    if (m_response.status == 0)
-        m_response.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_response.error = m_reply->error();
-    if (m_response.error != QNetworkReply::NoError)
-        m_response.errorText = m_reply->errorString();
+    release();
     complete();
+}
+
+void HttpReply::release()
+{
+    HttpTransfer *t = std::exchange(m_transfer, nullptr);
+    if (!t)
+        return;
+    m_timer.stop();
+    if (m_multi)
+        m_multi->stop(t->easy);
+    delete t;
 }
 
 void HttpReply::fail(QNetworkReply::NetworkError error, const QString &text)
 {
     if (m_finished)
         return;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
+    if (m_transfer && m_multi)
+        collect();
+    release();
     m_response.error = error;
     m_response.errorText = text;
     complete();
@@ -126,23 +381,17 @@ void HttpReply::fail(QNetworkReply::NetworkError error, const QString &text)
 
 void HttpReply::complete()
 {
-    m_phase.stop();
-    m_whole.stop();
     const int s = m_response.status;
     const bool refusedCredentials = s == 401 || s == 403;
     const bool silent = m_response.error == QNetworkReply::TimeoutError
         || m_response.error == QNetworkReply::OperationCanceledError;
     // Delivered: the server answered without refusing the credentials, or it took the request
     // and then dropped the connection or sent nonsense (a server that reboots does that).
-    // A refused connection proves the server never got the request, even when a stale kept-alive
-    // connection had taken it first (Qt then retries on a new connection, which is refused).
+    // A refused connection proves the server never got the request (no request is ever sent
+    // twice, so it cannot be a second try after a first that arrived).
     const bool neverReached = m_response.error == QNetworkReply::ConnectionRefusedError
         || m_response.error == QNetworkReply::HostNotFoundError;
     m_response.delivered = !refusedCredentials && !neverReached && ((m_gotReply && s > 0) || (m_sent && !silent));
-    if (m_reply) {
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
     m_finished = true;
     emit finished();
 }

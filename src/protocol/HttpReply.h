@@ -2,17 +2,22 @@
 
 #include "protocol/HttpTypes.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
-class QNetworkReply;
+class QUrl;
+struct curl_slist;
 
 namespace ksbcc {
 
+class CurlMulti;
+class HttpTransfer;
+
 // One request in flight. Emits finished() exactly once (also for a URL that cannot be sent,
 // a time-out, an abort or a reply past its bound); response() is complete from then on.
-// The caller owns it (deleteLater in the finished handler is fine).
+// The caller owns it (deleteLater in the finished handler is fine, so is delete).
 class HttpReply : public QObject
 {
     Q_OBJECT
@@ -29,28 +34,28 @@ signals:
 
 private:
     friend class HttpClient;
-    HttpReply(QNetworkReply *reply, const HttpRequest &request, QObject *parent);
+    friend class HttpTransfer;
+    HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &request, QObject *parent);
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
-    void armPhase(int ms);
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
+    void armTimer();
+    void onTimer();
+    void transferDone(int curlCode);
+    void collect();
+    void release();
     void fail(QNetworkReply::NetworkError error, const QString &text);
     void complete();
 
-    QPointer<QNetworkReply> m_reply;
+    HttpTransfer *m_transfer = nullptr; // the part curl calls back; null once curl let go
+    QPointer<CurlMulti> m_multi;
     HttpResponse m_response;
-    QTimer m_phase;
-    QTimer m_whole;
-    qint64 m_maxBytes = 0;
+    QTimer m_timer;          // the nearer of the phase and whole-exchange deadlines
+    QElapsedTimer m_clock;   // since the request began
     int m_connectMs = 0;
     int m_idleMs = 0;
-    bool m_sent = false;
-    bool m_gotReply = false;
+    bool m_sent = false;     // the request went out (some of it at least)
+    bool m_gotReply = false; // a byte of a reply came back
     bool m_finished = false;
-    QNetworkReply::NetworkError m_ownError = QNetworkReply::NoError;
-    QString m_ownErrorText;
 };
 
 } // namespace ksbcc

@@ -72,9 +72,8 @@ private slots:
         QCOMPARE(sent.delivered, delivered);
         QCOMPARE(sent.reason, reason);
         if (failure != Failure::Refuse) {
-            // Qt's client sends again after a reply it cannot read at all.
-            if (failure != Failure::Garbage)
-                QCOMPARE(m_fleet->requestsTo(QStringLiteral("office")).size(), 1);
+            // Exactly once, also when the reply could not be read at all.
+            QCOMPARE(m_fleet->requestsTo(QStringLiteral("office")).size(), 1);
             QCOMPARE(m_fleet->requestsTo(QStringLiteral("office")).at(0).target,
                      QByteArray("/$openlogin/admin/pa%20ss/kws_sorbelin$output=2+1"));
         }

@@ -5,6 +5,7 @@
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRefresh.h"
 #include "protocol/ServerRequests.h"
+#include "protocol/UrlForms.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <ctime>
+#include <memory>
+#include <vector>
 
 using namespace ksbcc;
 
@@ -215,18 +218,42 @@ private slots:
         }
     }
 
+    // 8 MB of headers with a 32 MB bound: the reply ends at the header block's own bound, and
+    // queries to a healthy server running beside it are answered all the while.
+    void hugeHeaderBlockHoldsNobodyUp()
+    {
+        HttpClient client;
+        HttpRequest huge;
+        huge.url = secureUrl(m_address.value(QStringLiteral("huge-headers")), QStringLiteral("ksbviewer"));
+        huge.headers = secureHeaders(kUser, kPassword);
+        huge.timeoutMs = kTimeoutMs;
+        huge.maxBytes = kPictureReplyLimit;
+        HttpRequest healthy = huge;
+        healthy.url = secureUrl(m_address.value(QStringLiteral("none")), QStringLiteral("ksbviewer"));
+        StallProbe probe;
+        std::unique_ptr<HttpReply> big(client.get(huge));
+        std::vector<std::unique_ptr<HttpReply>> others;
+        for (int i = 0; i < 5; ++i)
+            others.emplace_back(client.get(healthy));
+        QTRY_VERIFY_WITH_TIMEOUT(big->isFinished(), 4 * kTimeoutMs);
+        for (const auto &r : others) {
+            QTRY_VERIFY_WITH_TIMEOUT(r->isFinished(), 4 * kTimeoutMs);
+            QVERIFY(r->response().isOk());
+        }
+        QCOMPARE(big->response().error, QNetworkReply::UnknownContentError);
+        QVERIFY(big->response().headerBlock.size() < 1024 * 1024);
+        QVERIFY2(probe.longestCpuMs() < kStallBoundMs, qPrintable(QStringLiteral("busy %1 ms").arg(probe.longestCpuMs())));
+    }
+
     // The whole hostile fleet in one refresh, next to a server reached through a look-up that never
     // answers: the refresh ends, the healthy server gets its branch, every other node stays at
-    // "Connecting...". The huge header block is left out: Qt reads a header block one byte per
-    // system call on the thread that serves every request, so 8 MB of headers holds the others up
-    // for seconds (the single query above shows it still ends in time).
+    // "Connecting...". The 8 MB header block is in it: it ends at its bound without holding the
+    // others up.
     void refreshOfHostileFleet()
     {
         QStringList fields;
         QHash<QString, QString> keyOf;
         for (const QString &f : kFailures) {
-            if (f == QLatin1String("huge-headers"))
-                continue;
             const ServerRecord record{m_address.value(f), kUser, kPassword};
             fields << codedRecord(record);
             keyOf.insert(f, serverKey(record));

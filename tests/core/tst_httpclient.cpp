@@ -6,10 +6,14 @@
 #include "protocol/UrlEscape.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace ksbcc;
+
+Q_DECLARE_METATYPE(fleetsim::Delivery)
 
 class TestHttpClient : public QObject
 {
@@ -101,16 +105,23 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("refused") << int(fleetsim::Failure::Refuse) << 0 << false;
-        QTest::newRow("never answers") << int(fleetsim::Failure::Hang) << 0 << false;
-        QTest::newRow("401") << int(fleetsim::Failure::Unauthorized) << 401 << false;
-        QTest::newRow("cut") << int(fleetsim::Failure::Cut) << 200 << true;
-        QTest::newRow("garbage") << int(fleetsim::Failure::Garbage) << 0 << true;
-        QTest::newRow("body past the bound") << int(fleetsim::Failure::HugeBody) << 200 << true;
-        // The network stack takes header lines slowly and shows none before the last: an endless
-        // header block ends at the phase time-out, long before it could fill memory.
-        QTest::newRow("endless header block") << int(fleetsim::Failure::HugeHeaders) << 0 << false;
-        QTest::newRow("redirect loop") << int(fleetsim::Failure::RedirectLoop) << 302 << true;
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::newRow("refused") << int(fleetsim::Failure::Refuse) << 0 << false << QNetworkReply::ConnectionRefusedError;
+        QTest::newRow("never answers") << int(fleetsim::Failure::Hang) << 0 << false << QNetworkReply::TimeoutError;
+        QTest::newRow("401") << int(fleetsim::Failure::Unauthorized) << 401 << false
+                             << QNetworkReply::AuthenticationRequiredError;
+        QTest::newRow("cut") << int(fleetsim::Failure::Cut) << 200 << true << QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("garbage") << int(fleetsim::Failure::Garbage) << 0 << true << QNetworkReply::ProtocolFailure;
+        QTest::newRow("body past the bound") << int(fleetsim::Failure::HugeBody) << 200 << true
+                                             << QNetworkReply::UnknownContentError;
+        // An endless header block ends at the bound, long before it could fill memory; the status
+        // line came first, so the server did get the request.
+        QTest::newRow("endless header block") << int(fleetsim::Failure::HugeHeaders) << 200 << true
+                                              << QNetworkReply::UnknownContentError;
+        QTest::newRow("redirect loop") << int(fleetsim::Failure::RedirectLoop) << 302 << true
+                                       << QNetworkReply::TooManyRedirectsError;
+        QTest::newRow("drips slower than the time-out") << int(fleetsim::Failure::Drip) << 0 << false
+                                                        << QNetworkReply::TimeoutError;
     }
 
     void failures()
@@ -118,7 +129,9 @@ private slots:
         QFETCH(int, failure);
         QFETCH(int, status);
         QFETCH(bool, delivered);
+        QFETCH(QNetworkReply::NetworkError, error);
         fleetsim::SimServer *bad = serverWith(fleetsim::Failure(failure));
+        bad->state().dripIntervalMs = failure == int(fleetsim::Failure::Drip) ? 1000 : 30;
         HttpClient client;
         HttpRequest request;
         request.url = QStringLiteral("http://") + bad->address() + QStringLiteral("/secure/kws_sorbelin$ksbviewer");
@@ -129,11 +142,146 @@ private slots:
         const HttpResponse r = client.getAndWait(request);
         QVERIFY2(t.elapsed() < 5000, "a failing server must not hold the caller");
         QVERIFY(!r.isOk());
-        QVERIFY(r.error != QNetworkReply::NoError);
+        QCOMPARE(r.error, error);
         QVERIFY(!r.errorText.isEmpty());
         QCOMPARE(r.status, status);
         QCOMPARE(r.delivered, delivered);
         QVERIFY(r.body.size() <= request.maxBytes);
+        // Whatever went wrong, nothing was sent twice (a redirect is a new request each time).
+        const qsizetype sent = m_fleet->requests().size();
+        if (failure == int(fleetsim::Failure::Refuse))
+            QCOMPARE(sent, 0);
+        else if (failure == int(fleetsim::Failure::RedirectLoop))
+            QCOMPARE(sent, 6);
+        else
+            QCOMPARE(sent, 1);
+    }
+
+    void brokenReplyOnAReusedConnectionIsNotSentAgain_data()
+    {
+        QTest::addColumn<fleetsim::Delivery>("delivery");
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::newRow("closed without a word") << fleetsim::Delivery::Close << QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("cut") << fleetsim::Delivery::Cut << QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("garbage") << fleetsim::Delivery::Garbage << QNetworkReply::ProtocolFailure;
+    }
+
+    // A command answered badly on a kept-alive connection: the server has it (it may reboot
+    // on it), so it must not get it a second time on a fresh connection.
+    void brokenReplyOnAReusedConnectionIsNotSentAgain()
+    {
+        QFETCH(fleetsim::Delivery, delivery);
+        QFETCH(QNetworkReply::NetworkError, error);
+        m_fleet->registry().addCommand("reboot", [delivery](fleetsim::CommandContext &) {
+            fleetsim::SimReply r = fleetsim::SimReply::text(200, "rebooting now");
+            r.delivery = delivery;
+            return r;
+        });
+        HttpClient client;
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/x");
+        request.timeoutMs = 2000;
+        QVERIFY(client.getAndWait(request).isOk()); // leaves a kept-alive connection
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/$openlogin/a/b/kws_sorbelin$reboot");
+        const HttpResponse r = client.getAndWait(request);
+        QCOMPARE(r.error, error);
+        QVERIFY(r.delivered);
+        const QList<fleetsim::RecordedRequest> seen = m_fleet->requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).target, QByteArray("/$openlogin/a/b/kws_sorbelin$reboot"));
+        QCOMPARE(seen.at(1).clientPort, seen.at(0).clientPort); // it did go over the reused connection
+
+        // The next request finds the connection gone and opens a new one.
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/y");
+        QVERIFY(client.getAndWait(request).isOk());
+        QCOMPARE(m_fleet->requests().size(), 3);
+    }
+
+    void connectionsAreKeptAlive()
+    {
+        HttpClient client;
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/x");
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(client.getAndWait(request).isOk());
+        // Many at once: at most six connections to one server, the rest wait for a free one.
+        m_server->state().latencyMs = 100;
+        QList<HttpReply *> replies;
+        for (int i = 0; i < 20; ++i)
+            replies.append(client.get(request));
+        for (HttpReply *reply : std::as_const(replies)) {
+            if (!reply->isFinished())
+                QVERIFY(QSignalSpy(reply, &HttpReply::finished).wait(5000));
+            QVERIFY(reply->response().isOk());
+        }
+        qDeleteAll(replies);
+        QSet<quint16> connections;
+        const QList<fleetsim::RecordedRequest> seen = m_fleet->requests();
+        QCOMPARE(seen.size(), 25);
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            connections.insert(seen.at(i).clientPort);
+            if (i == 4)
+                QCOMPARE(connections.size(), 1);
+        }
+        QVERIFY2(connections.size() <= 6, qPrintable(QString::number(connections.size())));
+    }
+
+    // What callers do from their finished() handlers, and a client that goes away with
+    // requests in flight: nothing crashes (the sanitizer build checks), every finished()
+    // that is due comes once.
+    void repliesEndedFromTheirHandlers()
+    {
+        fleetsim::SimServer *hang = serverWith(fleetsim::Failure::Hang);
+        auto *client = new HttpClient;
+        HttpRequest quick;
+        quick.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/x");
+        HttpRequest slow;
+        slow.url = QStringLiteral("http://") + hang->address() + QStringLiteral("/x");
+        slow.timeoutMs = 10000;
+
+        // Deleted inside its own finished(), aborting itself and another reply on the way.
+        HttpReply *other = client->get(slow);
+        QSignalSpy otherDone(other, &HttpReply::finished);
+        HttpReply *first = client->get(quick);
+        int firstDone = 0;
+        connect(first, &HttpReply::finished, this, [&] {
+            ++firstDone;
+            first->abort();
+            other->abort();
+            delete first;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(firstDone, 1, 5000);
+        QCOMPARE(otherDone.size(), 1);
+        QCOMPARE(other->response().error, QNetworkReply::OperationCanceledError);
+        delete other;
+
+        // A new request and a waiting one started from a handler.
+        HttpReply *outer = client->get(quick);
+        HttpResponse nested;
+        connect(outer, &HttpReply::finished, this, [&] {
+            nested = client->getAndWait(quick);
+            outer->deleteLater();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(nested.isOk(), 5000);
+
+        // The client itself deleted from a handler while other requests run.
+        QList<QPointer<HttpReply>> running;
+        for (int i = 0; i < 3; ++i)
+            running.append(client->get(slow));
+        HttpReply *last = client->get(quick);
+        connect(last, &HttpReply::finished, this, [&] { delete client; });
+        QTRY_VERIFY_WITH_TIMEOUT(running.constFirst().isNull(), 5000);
+        for (const QPointer<HttpReply> &r : std::as_const(running))
+            QVERIFY(r.isNull());
+
+        // And simply deleted with requests in flight.
+        auto *again = new HttpClient;
+        for (int i = 0; i < 3; ++i) {
+            again->get(slow);
+            again->get(quick);
+        }
+        QTest::qWait(50);
+        delete again;
     }
 
     void timeoutIsPerPhaseNotPerReply()

@@ -54,6 +54,7 @@ void HttpConnection::processNext()
     RecordedRequest request;
     request.server = m_serverName;
     request.port = m_socket->localPort();
+    request.clientPort = m_socket->peerPort();
     request.rawHead = head;
     request.receivedMs = m_clock ? m_clock->elapsed() : 0;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');

@@ -12,6 +12,7 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 struct RecordedRequest {
     QString server;      // fleet name of the server, "lookup" for the look-up service
     quint16 port = 0;
+    quint16 clientPort = 0; // the client's end of the connection: equal ones share a connection
     QByteArray method;
     QByteArray target;   // the raw request target, exactly as sent
     HeaderList headers;  // names and values as sent (values without the blanks after the colon)

@@ -1,0 +1,163 @@
+#include "protocol/CurlMulti.h"
+
+#include <QSocketNotifier>
+
+namespace ksbcc {
+
+namespace {
+
+constexpr long kConnectionsPerHost = 6;
+constexpr qsizetype kSpareHandles = 64;
+
+void initCurlOnce()
+{
+    // Not thread-safe in every libcurl build: a function-local static runs it exactly once.
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    Q_UNUSED(init);
+}
+
+// Marks a call into curl, so that a call back into us from inside it shows in debug builds.
+class Acting
+{
+public:
+    explicit Acting(bool &flag) : m_flag(flag)
+    {
+        Q_ASSERT(!m_flag);
+        m_flag = true;
+    }
+    ~Acting() { m_flag = false; }
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_shared<bool>(true))
+{
+    initCurlOnce();
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+CurlMulti::~CurlMulti()
+{
+    *m_alive = false;
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        curl_multi_remove_handle(m_multi, it.key());
+        curl_easy_cleanup(it.key());
+    }
+    for (CURL *easy : std::as_const(m_spare))
+        curl_easy_cleanup(easy);
+    // Closes the kept-alive connections; curl unregisters their sockets through onSocket.
+    curl_multi_cleanup(m_multi);
+    for (const Watch &w : std::as_const(m_watches)) {
+        delete w.read;
+        delete w.write;
+    }
+}
+
+CURL *CurlMulti::takeEasy()
+{
+    if (!m_spare.isEmpty())
+        return m_spare.takeLast();
+    return curl_easy_init();
+}
+
+void CurlMulti::start(CURL *easy, CurlTransfer *owner)
+{
+    Q_ASSERT(!m_acting);
+    m_running.insert(easy, owner);
+    // Curl asks for a time-out of 0 through onTimer; the transfer begins on the next turn of the loop.
+    curl_multi_add_handle(m_multi, easy);
+}
+
+void CurlMulti::stop(CURL *easy)
+{
+    Q_ASSERT(!m_acting);
+    if (m_running.remove(easy))
+        curl_multi_remove_handle(m_multi, easy);
+    if (m_spare.size() < kSpareHandles) {
+        curl_easy_reset(easy);
+        m_spare.append(easy);
+    } else {
+        curl_easy_cleanup(easy);
+    }
+}
+
+int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+{
+    static_cast<CurlMulti *>(self)->watch(socket, what);
+    return 0;
+}
+
+int CurlMulti::onTimer(CURLM *, long timeoutMs, void *self)
+{
+    // Only arms the timer: curl may not be called from inside its own callback.
+    auto *multi = static_cast<CurlMulti *>(self);
+    if (timeoutMs < 0)
+        multi->m_timer.stop();
+    else
+        multi->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+    return 0;
+}
+
+void CurlMulti::watch(curl_socket_t socket, int what)
+{
+    Watch &w = m_watches[socket];
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    // Notifiers are only disabled, never deleted here: this may run inside one of their own
+    // signals, and the descriptor is likely to come back for the next connection.
+    if (wantRead && !w.read) {
+        w.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(w.read, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_IN); });
+    }
+    if (wantWrite && !w.write) {
+        w.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+        connect(w.write, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_OUT); });
+    }
+    if (w.read && w.read->isEnabled() != wantRead)
+        w.read->setEnabled(wantRead);
+    if (w.write && w.write->isEnabled() != wantWrite)
+        w.write->setEnabled(wantWrite);
+}
+
+void CurlMulti::act(curl_socket_t socket, int events)
+{
+    int running = 0;
+    {
+        Acting acting(m_acting);
+        curl_multi_socket_action(m_multi, socket, events, &running);
+    }
+    drain();
+}
+
+void CurlMulti::drain()
+{
+    // Owners learn of the end one at a time, outside curl: each may start, stop or delete
+    // transfers, or delete this multi, before the next message is read.
+    const std::shared_ptr<bool> alive = m_alive;
+    int queued = 0;
+    while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        CURL *easy = msg->easy_handle;
+        const CURLcode code = msg->data.result;
+        CurlTransfer *owner = m_running.value(easy);
+        if (!owner)
+            continue;
+        owner->transferDone(code);
+        if (!*alive)
+            return;
+    }
+}
+
+} // namespace ksbcc
