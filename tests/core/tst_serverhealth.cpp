@@ -24,19 +24,6 @@ using namespace ksbcc;
 
 namespace {
 
-fleetsim::ServerState server(const QString &name, const QString &system, const QStringList &cameras)
-{
-    fleetsim::ServerState s;
-    s.name = name;
-    s.user = QStringLiteral("admin");
-    s.password = QStringLiteral("pw");
-    s.systemName = system;
-    s.version = QStringLiteral("5.3.0.1000");
-    for (int i = 0; i < cameras.size(); ++i)
-        s.cameras.append({i + 1, cameras.at(i), QString()});
-    return s;
-}
-
 // The machine goes away: nothing listens any more and the open connections drop, as when
 // it is switched off (a bare stop() would leave kept-alive connections answering).
 void goDown(fleetsim::SimServer *s)
@@ -149,9 +136,9 @@ private slots:
     // every node, flag and the selection; it comes back and is marked online again.
     void rebootingServerGoesOfflineAndComesBack()
     {
-        fleetsim::SimServer *harbour = m_fleet->addServer(server(QStringLiteral("harbour"), QStringLiteral("Harbour"),
+        fleetsim::SimServer *harbour = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"),
                                                                 {QStringLiteral("Quay"), QStringLiteral("Gate")}));
-        fleetsim::SimServer *depot = m_fleet->addServer(server(QStringLiteral("depot"), QStringLiteral("Depot"),
+        fleetsim::SimServer *depot = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("depot"), QStringLiteral("Depot"),
                                                               {QStringLiteral("Dock")}));
         harbour->state().extra[QStringLiteral("dropOffMs")] = QStringLiteral("2500");
         refreshWith({harbour, depot});
@@ -229,7 +216,7 @@ private slots:
         QFETCH(bool, online);
         fleetsim::Failure mode = fleetsim::Failure::None;
         QVERIFY(fleetsim::failureFromName(failure, &mode));
-        fleetsim::SimServer *s = m_fleet->addServer(server(QStringLiteral("s"), QStringLiteral("Site"), {QStringLiteral("Cam")}));
+        fleetsim::SimServer *s = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("s"), QStringLiteral("Site"), {QStringLiteral("Cam")}));
         refreshWith({s});
         QVERIFY(!m_tree->offline(keyOf(s)));
         s->state().failure = mode;
@@ -244,8 +231,8 @@ private slots:
     // again when it is back, and switching the poll off clears every mark.
     void timerRoundsAndSwitchingOff()
     {
-        fleetsim::SimServer *s = m_fleet->addServer(server(QStringLiteral("s"), QStringLiteral("Site"), {QStringLiteral("Cam")}));
-        fleetsim::SimServer *t = m_fleet->addServer(server(QStringLiteral("t"), QStringLiteral("Town"), {}));
+        fleetsim::SimServer *s = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("s"), QStringLiteral("Site"), {QStringLiteral("Cam")}));
+        fleetsim::SimServer *t = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("t"), QStringLiteral("Town"), {}));
         const quint16 port = s->port();
         goDown(s);
         refreshWith({s, t});
@@ -274,7 +261,7 @@ private slots:
     // A refresh rebuilds the tree: the round in flight is dropped and no round starts meanwhile.
     void heldWhileRefreshing()
     {
-        fleetsim::ServerState slow = server(QStringLiteral("slow"), QStringLiteral("Slow"), {});
+        fleetsim::ServerState slow = fleetsim::answeringServer(QStringLiteral("slow"), QStringLiteral("Slow"), {});
         fleetsim::SimServer *s = m_fleet->addServer(slow);
         refreshWith({s});
         s->state().failure = fleetsim::Failure::Hang;

@@ -1,3 +1,4 @@
+#include "../OwnSettings.h"
 #include "support/Codepage.h"
 #include "support/Files.h"
 #include "support/Paths.h"
@@ -239,8 +240,7 @@ void tst_Support::appFolderWithoutHome()
 void tst_Support::settingsAndMachineValue()
 {
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("system")));
+    useOwnSettings(dir);
 
     QCOMPARE(readSetting(QStringLiteral("AP")), QString());
     QVERIFY(writeSetting(QStringLiteral("AP"), QStringLiteral("c2VjcmV0")));

@@ -2,6 +2,7 @@
 // window-set and viewer-file tests.
 #pragma once
 
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 
@@ -127,8 +128,7 @@ protected:
     // From initTestCase.
     void useOwnSettings()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+        ::useOwnSettings(m_settings);
     }
     // From init.
     bool startFleet(int officeCameras)

@@ -1,5 +1,6 @@
 // Names from a server that look like markup or carry control characters are shown as the server
 // sent them: in the tree, the camera list, the status bar, cell captions and tool tips.
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/Master.h"
@@ -51,8 +52,7 @@ class TestHostileTexts : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+        useOwnSettings(m_settings);
     }
 
     void markupFromServerShowsAsText()

@@ -1,3 +1,4 @@
+#include "../OwnSettings.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
 #include "app/ServersPanel.h"
@@ -69,8 +70,7 @@ private:
 
 void tst_Master::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+    useOwnSettings(m_settings);
 }
 
 void tst_Master::init()

@@ -1,6 +1,7 @@
 // The main window's extras on their main paths: find in the tree (Ctrl+F, typing, picking a
 // match, Esc), the health poll marking a server that went away, the keyboard commands, and the
 // window in German and Spanish.
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/ImageList.h"
@@ -39,19 +40,6 @@
 using namespace ksbcc;
 
 namespace {
-
-fleetsim::ServerState site(const QString &name, const QString &system, const QStringList &cameras)
-{
-    fleetsim::ServerState s;
-    s.name = name;
-    s.user = QStringLiteral("admin");
-    s.password = QStringLiteral("pw");
-    s.systemName = system;
-    s.version = QStringLiteral("5.3.0.1000");
-    for (int i = 0; i < cameras.size(); ++i)
-        s.cameras.append({i + 1, cameras.at(i), QString()});
-    return s;
-}
 
 QString keyOf(const fleetsim::SimServer *s)
 {
@@ -116,8 +104,7 @@ class TestMasterExtras : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+        useOwnSettings(m_settings);
     }
 
     void init()
@@ -139,9 +126,9 @@ private slots:
     void findInTree()
     {
         fleetsim::SimServer *harbour = m_fleet->addServer(
-            site(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay"), QStringLiteral("Gate")}));
+            fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay"), QStringLiteral("Gate")}));
         fleetsim::SimServer *depot = m_fleet->addServer(
-            site(QStringLiteral("depot"), QStringLiteral("Depot"), {QStringLiteral("Dock"), QStringLiteral("Ramp")}));
+            fleetsim::answeringServer(QStringLiteral("depot"), QStringLiteral("Depot"), {QStringLiteral("Dock"), QStringLiteral("Ramp")}));
         listServers({harbour, depot});
         Master master;
         QStringList opened;
@@ -221,9 +208,9 @@ private slots:
     void healthMarksServerThatWentAway()
     {
         fleetsim::SimServer *harbour = m_fleet->addServer(
-            site(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
+            fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
         fleetsim::SimServer *depot = m_fleet->addServer(
-            site(QStringLiteral("depot"), QStringLiteral("Depot"), {QStringLiteral("Dock")}));
+            fleetsim::answeringServer(QStringLiteral("depot"), QStringLiteral("Depot"), {QStringLiteral("Dock")}));
         listServers({harbour, depot});
         QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("1")));
         Master master;
@@ -384,7 +371,7 @@ private slots:
         QCOMPARE(translationLanguage().left(2), language);
 
         fleetsim::SimServer *harbour = m_fleet->addServer(
-            site(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
+            fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
         listServers({harbour});
         Master master;
         startAndWait(master);

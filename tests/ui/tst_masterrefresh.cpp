@@ -1,4 +1,5 @@
 // The refresh behind the main window: the start step, the counter panels, F5 and the button.
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/Master.h"
@@ -26,8 +27,7 @@ class TestMasterRefresh : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(QStringLiteral("system")));
+        useOwnSettings(m_settings);
     }
 
     void startRefreshesAndF5StartsOver()

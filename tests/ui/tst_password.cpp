@@ -1,3 +1,4 @@
+#include "../OwnSettings.h"
 #include "app/AboutBox.h"
 #include "app/AppLogin.h"
 #include "app/MainToolbar.h"
@@ -47,8 +48,7 @@ private:
 
 void tst_Password::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_dir.filePath(QStringLiteral("system")));
+    useOwnSettings(m_dir);
     qputenv("KSBCC_HOME", QFile::encodeName(m_dir.path()));
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace fleetsim {
 
@@ -76,5 +77,19 @@ struct ServerState {
 
     QMap<QString, QString> extra; // free-form values other endpoints keep (map version, texts, ...)
 };
+
+// A server that answers "admin" / "pw" with these cameras, numbered from 1 in this order.
+inline ServerState answeringServer(const QString &name, const QString &systemName, const QStringList &cameras)
+{
+    ServerState s;
+    s.name = name;
+    s.user = QStringLiteral("admin");
+    s.password = QStringLiteral("pw");
+    s.systemName = systemName;
+    s.version = QStringLiteral("5.3.0.1000");
+    for (int i = 0; i < cameras.size(); ++i)
+        s.cameras.append({i + 1, cameras.at(i), QString()});
+    return s;
+}
 
 } // namespace fleetsim
