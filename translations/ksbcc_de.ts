@@ -759,5 +759,37 @@
         <source>The window set could not be saved.</source>
         <translation>Die Fensteranordnung konnte nicht gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Server checks off</source>
+        <translation>Serverprüfung aus</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>Jetzt prüfen</translation>
+    </message>
+    <message>
+        <source>Check every 30 seconds</source>
+        <translation>Alle 30 Sekunden prüfen</translation>
+    </message>
+    <message>
+        <source>Check every minute</source>
+        <translation>Jede Minute prüfen</translation>
+    </message>
+    <message>
+        <source>Check every 5 minutes</source>
+        <translation>Alle 5 Minuten prüfen</translation>
+    </message>
+    <message>
+        <source>Check every 15 minutes</source>
+        <translation>Alle 15 Minuten prüfen</translation>
+    </message>
+    <message>
+        <source>Do not check</source>
+        <translation>Nicht prüfen</translation>
+    </message>
+    <message>
+        <source>Right-click to choose how often the servers are checked</source>
+        <translation>Rechtsklick: wählen, wie oft die Server geprüft werden</translation>
+    </message>
 </context>
 </TS>

@@ -759,5 +759,37 @@
         <source>The window set could not be saved.</source>
         <translation>No se pudo guardar el conjunto de ventanas.</translation>
     </message>
+    <message>
+        <source>Server checks off</source>
+        <translation>Comprobación de servidores desactivada</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>Comprobar ahora</translation>
+    </message>
+    <message>
+        <source>Check every 30 seconds</source>
+        <translation>Comprobar cada 30 segundos</translation>
+    </message>
+    <message>
+        <source>Check every minute</source>
+        <translation>Comprobar cada minuto</translation>
+    </message>
+    <message>
+        <source>Check every 5 minutes</source>
+        <translation>Comprobar cada 5 minutos</translation>
+    </message>
+    <message>
+        <source>Check every 15 minutes</source>
+        <translation>Comprobar cada 15 minutos</translation>
+    </message>
+    <message>
+        <source>Do not check</source>
+        <translation>No comprobar</translation>
+    </message>
+    <message>
+        <source>Right-click to choose how often the servers are checked</source>
+        <translation>Clic derecho: elegir con qué frecuencia se comprueban los servidores</translation>
+    </message>
 </context>
 </TS>

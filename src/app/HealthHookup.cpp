@@ -1,11 +1,14 @@
 #include "app/HealthHookup.h"
 
+#include "app/HealthMenu.h"
 #include "app/Master.h"
 #include "protocol/HttpClient.h"
 #include "protocol/ServerHealth.h"
 #include "protocol/ServerRefresh.h"
+#include "support/Translate.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 
 namespace ksbcc {
@@ -20,11 +23,17 @@ ServerHealth *installHealth(Master &master)
     panel->setTextFormat(Qt::PlainText);
     panel->setContentsMargins(4, 0, 4, 0);
     master.statusBar()->addPermanentWidget(panel);
-    const auto showCounts = [health, panel] {
-        panel->setVisible(health->isEnabled());
-        panel->setText(health->panelText());
-    };
+    panel->setToolTip(Translate(QStringLiteral("Right-click to choose how often the servers are checked")));
+    const auto showCounts = [health, panel] { panel->setText(health->panelText()); };
     QObject::connect(health, &ServerHealth::countsChanged, panel, showCounts);
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [health, panel](const QPoint &pos) {
+        auto *menu = new QMenu(panel);
+        menu->setObjectName(QStringLiteral("healthMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillHealthMenu(menu, health);
+        menu->popup(panel->mapToGlobal(pos));
+    });
 
     if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh"))) {
         // The refresh rebuilds the tree: a round in flight would mark nodes that are gone, and

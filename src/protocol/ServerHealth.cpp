@@ -38,16 +38,24 @@ int ServerHealth::intervalSecondsFromSettings()
     return seconds;
 }
 
+bool ServerHealth::storeIntervalSeconds(int seconds)
+{
+    return writeSetting(QStringLiteral("HealthPollSeconds"), QString::number(qMax(0, seconds)));
+}
+
 void ServerHealth::setIntervalMs(int ms)
 {
+    const bool wasEnabled = isEnabled();
     m_intervalMs = qMax(0, ms);
     if (m_intervalMs == 0) {
         m_timer.stop();
         cancel();
         clearMarks();
-        return;
+    } else {
+        m_timer.start(m_intervalMs);
     }
-    m_timer.start(m_intervalMs);
+    if (isEnabled() != wasEnabled)
+        emit countsChanged(); // the panel says whether servers are checked at all
 }
 
 void ServerHealth::setHeld(bool held)
@@ -149,6 +157,8 @@ int ServerHealth::onlineCount() const
 
 QString ServerHealth::panelText() const
 {
+    if (!isEnabled())
+        return Translate(QStringLiteral("Server checks off"));
     return Translate(QStringLiteral("%1 of %2 servers online"))
         .arg(QString::number(onlineCount()), QString::number(serverCount()));
 }

@@ -26,6 +26,8 @@ public:
     // Seconds between polls from the setting "HealthPollSeconds" (0 switches the poll off;
     // missing or not a number: the default).
     static int intervalSecondsFromSettings();
+    // Stores the operator's choice for the next start; false when the settings can't be written.
+    static bool storeIntervalSeconds(int seconds);
 
     // 0 stops the poll and clears every mark.
     void setIntervalMs(int ms);
@@ -45,7 +47,7 @@ public:
 
     int serverCount() const;
     int onlineCount() const;
-    // "N of M servers online".
+    // "N of M servers online", or "Server checks off" while the poll is off.
     QString panelText() const;
 
 signals:

@@ -4,6 +4,7 @@
 #include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
+#include "app/HealthMenu.h"
 #include "app/ImageList.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
@@ -248,14 +249,58 @@ private slots:
         master.hide();
     }
 
-    void healthSwitchedOff()
+    // The poll is off by the settings; the panel's menu turns it on again, checks at once, and
+    // the choices are kept for the next start.
+    void healthIntervalFromPanelMenu()
     {
+        fleetsim::SimServer *harbour = m_fleet->addServer(
+            fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
+        listServers({harbour});
         QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("0")));
         Master master;
         startAndWait(master);
         auto *health = master.findChild<ServerHealth *>(QStringLiteral("serverHealth"));
+        auto *panel = master.findChild<QLabel *>(QStringLiteral("healthPanel"));
+        QVERIFY(health && panel);
         QVERIFY(!health->isEnabled());
-        QVERIFY(!master.findChild<QLabel *>(QStringLiteral("healthPanel"))->isVisible());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->text(), QStringLiteral("Server checks off"));
+
+        const auto menuEntry = [&](const QString &name) {
+            QMenu menu;
+            fillHealthMenu(&menu, health);
+            QAction *entry = menu.findChild<QAction *>(name);
+            return entry ? std::make_pair(entry->isEnabled(), entry->isChecked()) : std::make_pair(false, false);
+        };
+        QCOMPARE(menuEntry(QStringLiteral("healthOff")), std::make_pair(true, true));
+        QCOMPARE(menuEntry(QStringLiteral("healthCheckNow")).first, false);
+
+        // Through the real context menu, as the operator opens it.
+        const auto choose = [&](const QString &name) {
+            QTimer::singleShot(0, panel, [name] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (QAction *entry = menu ? menu->findChild<QAction *>(name) : nullptr)
+                    entry->trigger();
+                if (menu)
+                    menu->close();
+            });
+            emit panel->customContextMenuRequested(QPoint(2, 2));
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+        choose(QStringLiteral("healthEvery60"));
+        QCOMPARE(health->intervalMs(), 60000);
+        QCOMPARE(readSetting(QStringLiteral("HealthPollSeconds")), QStringLiteral("60"));
+        QTRY_COMPARE(panel->text(), QStringLiteral("1 of 1 servers online"));
+        QCOMPARE(menuEntry(QStringLiteral("healthEvery60")), std::make_pair(true, true));
+
+        QSignalSpy round(health, &ServerHealth::roundFinished);
+        choose(QStringLiteral("healthCheckNow"));
+        QVERIFY(round.wait(10000));
+
+        choose(QStringLiteral("healthOff"));
+        QVERIFY(!health->isEnabled());
+        QCOMPARE(readSetting(QStringLiteral("HealthPollSeconds")), QStringLiteral("0"));
+        QCOMPARE(panel->text(), QStringLiteral("Server checks off"));
         master.hide();
     }
 
