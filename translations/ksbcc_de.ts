@@ -791,5 +791,9 @@
         <source>Right-click to choose how often the servers are checked</source>
         <translation>Rechtsklick: wählen, wie oft die Server geprüft werden</translation>
     </message>
+    <message>
+        <source>The server did not answer; the command may have been carried out:</source>
+        <translation>Der Server hat nicht geantwortet; der Befehl wurde vielleicht ausgeführt:</translation>
+    </message>
 </context>
 </TS>

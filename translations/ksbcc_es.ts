@@ -791,5 +791,9 @@
         <source>Right-click to choose how often the servers are checked</source>
         <translation>Clic derecho: elegir con qué frecuencia se comprueban los servidores</translation>
     </message>
+    <message>
+        <source>The server did not answer; the command may have been carried out:</source>
+        <translation>El servidor no respondió; puede que la orden se haya ejecutado:</translation>
+    </message>
 </context>
 </TS>

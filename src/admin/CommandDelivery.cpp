@@ -22,7 +22,12 @@ QString undeliveredReason(const HttpResponse &response)
     if (response.status == 401 || response.status == 403)
         return Translate(QStringLiteral("The server refused the request:")) + QStringLiteral(" HTTP ")
             + QString::number(response.status);
-    return unreachable(response.errorText.isEmpty() ? Translate(QStringLiteral("no reply")) : response.errorText);
+    const QString why = response.errorText.isEmpty() ? Translate(QStringLiteral("no reply")) : response.errorText;
+    // The server took the request and went silent: it may well have acted (a reboot does that).
+    if (response.sent && response.status == 0)
+        return Translate(QStringLiteral("The server did not answer; the command may have been carried out:"))
+            + QLatin1Char(' ') + why;
+    return unreachable(why);
 }
 
 CommandDelivery sendCommand(HttpClient &client, const QString &url, const CommandOptions &options)

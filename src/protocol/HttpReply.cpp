@@ -392,6 +392,7 @@ void HttpReply::complete()
     const bool neverReached = m_response.error == QNetworkReply::ConnectionRefusedError
         || m_response.error == QNetworkReply::HostNotFoundError;
     m_response.delivered = !refusedCredentials && !neverReached && ((m_gotReply && s > 0) || (m_sent && !silent));
+    m_response.sent = m_sent && !neverReached;
     m_finished = true;
     emit finished();
 }

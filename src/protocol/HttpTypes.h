@@ -30,6 +30,7 @@ struct HttpResponse {
     QString headerBlock;            // "Name: value" CR LF per header, as received
     QByteArray body;
     bool delivered = false;         // the server got the request (see HttpClient)
+    bool sent = false;              // the whole request went out on a connection
 
     bool isOk() const { return error == QNetworkReply::NoError && status == 200; }
     QString text() const;           // body as single-byte text

@@ -53,7 +53,8 @@ private slots:
                                  << QStringLiteral("Could not reach the server: Connection refused");
         QTest::newRow("credentials refused") << Failure::Unauthorized << false
                                              << QStringLiteral("The server refused the request: HTTP 401");
-        QTest::newRow("silent") << Failure::Hang << false << QStringLiteral("Could not reach the server: timed out");
+        QTest::newRow("silent") << Failure::Hang << false
+                                << QStringLiteral("The server did not answer; the command may have been carried out: timed out");
     }
 
     void judgedByWhatHappened()

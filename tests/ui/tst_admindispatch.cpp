@@ -936,7 +936,8 @@ void tst_AdminDispatch::undeliverable_data()
         QTest::newRow(qPrintable(QString::fromLatin1(command) + u" refused"_s)) << QString::fromLatin1(command) << u"refuse"_s << refused;
     QTest::newRow("output, credentials refused") << u"output"_s << u"401"_s
                                                  << u"The server refused the request: HTTP 401"_s;
-    QTest::newRow("output, no reply in time") << u"output"_s << u"hang"_s << u"Could not reach the server: timed out"_s;
+    QTest::newRow("output, no reply in time")
+        << u"output"_s << u"hang"_s << u"The server did not answer; the command may have been carried out: timed out"_s;
     QTest::newRow("output, reply cut off") << u"output"_s << u"cut"_s << QString();
 }
 
