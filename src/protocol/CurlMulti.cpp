@@ -75,8 +75,28 @@ void CurlMulti::start(CURL *easy, CurlTransfer *owner)
 {
     Q_ASSERT(!m_acting);
     m_running.insert(easy, owner);
-    // Curl asks for a time-out of 0 through onTimer; the transfer begins on the next turn of the loop.
     curl_multi_add_handle(m_multi, easy);
+    // Sent at once rather than on curl's time-out of 0: one turn of the event loop less per
+    // request. What ends in here (a refused connection) is told on the next turn, once the
+    // caller holds its reply.
+    {
+        Acting acting(m_acting);
+        int running = 0;
+        curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+    holdEnded(true);
+}
+
+void CurlMulti::holdEnded(bool tellLater)
+{
+    const bool wasEmpty = m_ended.isEmpty();
+    int queued = 0;
+    while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
+        if (msg->msg == CURLMSG_DONE)
+            m_ended.append({msg->easy_handle, msg->data.result});
+    }
+    if (tellLater && wasEmpty && !m_ended.isEmpty())
+        QMetaObject::invokeMethod(this, &CurlMulti::drain, Qt::QueuedConnection);
 }
 
 void CurlMulti::stop(CURL *easy)
@@ -84,6 +104,8 @@ void CurlMulti::stop(CURL *easy)
     Q_ASSERT(!m_acting);
     if (m_running.remove(easy))
         curl_multi_remove_handle(m_multi, easy);
+    // The handle may come back for another transfer: an end held for this one is not its.
+    m_ended.removeIf([easy](const QPair<CURL *, CURLcode> &e) { return e.first == easy; });
     if (m_spare.size() < kSpareHandles) {
         curl_easy_reset(easy);
         m_spare.append(easy);
@@ -145,18 +167,15 @@ void CurlMulti::drain()
     // Owners learn of the end one at a time, outside curl: each may start, stop or delete
     // transfers, or delete this multi, before the next message is read.
     const std::shared_ptr<bool> alive = m_alive;
-    int queued = 0;
-    while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE)
-            continue;
-        CURL *easy = msg->easy_handle;
-        const CURLcode code = msg->data.result;
-        CurlTransfer *owner = m_running.value(easy);
-        if (!owner)
-            continue;
-        owner->transferDone(code);
-        if (!*alive)
-            return;
+    holdEnded(false);
+    while (!m_ended.isEmpty()) {
+        const auto [easy, code] = m_ended.takeFirst();
+        if (CurlTransfer *owner = m_running.value(easy)) {
+            owner->transferDone(code);
+            if (!*alive)
+                return;
+        }
+        holdEnded(false);
     }
 }
 

@@ -54,11 +54,13 @@ private:
     void watch(curl_socket_t socket, int what);
     void act(curl_socket_t socket, int events);
     void drain();
+    void holdEnded(bool tellLater);
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
     QHash<curl_socket_t, Watch> m_watches; // kept per descriptor; disabled while curl has no use
     QHash<CURL *, CurlTransfer *> m_running;
+    QList<QPair<CURL *, CURLcode>> m_ended; // ended inside start(), reported on the next turn
     QList<CURL *> m_spare;
     bool m_acting = false;
     std::shared_ptr<bool> m_alive;

@@ -2,6 +2,8 @@
 
 #include "protocol/CurlMulti.h"
 
+#include <QTimer>
+#include <QTimerEvent>
 #include <QUrl>
 
 #include <cerrno>
@@ -233,9 +235,6 @@ HttpReply::HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &reque
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
     m_idleMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultIdleTimeoutMs;
     m_clock.start();
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end a 10 s phase half a second early
-    connect(&m_timer, &QTimer::timeout, this, &HttpReply::onTimer);
 
     CURL *easy = multi->takeEasy();
     auto *t = new HttpTransfer(this, easy, request.maxBytes);
@@ -303,12 +302,18 @@ void HttpReply::armTimer()
     const qint64 phaseEnd = m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);
     const qint64 wholeEnd = qint64(m_connectMs) + 3 * qint64(m_idleMs);
     const qint64 left = qMin(phaseEnd, wholeEnd) - m_clock.elapsed();
-    m_timer.start(int(qBound<qint64>(0, left, qint64(std::numeric_limits<int>::max()))));
+    // Precise: a coarse timer may end a 10 s phase half a second early.
+    m_timer.start(int(qBound<qint64>(0, left, qint64(std::numeric_limits<int>::max()))), Qt::PreciseTimer, this);
 }
 
-void HttpReply::onTimer()
+void HttpReply::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() != m_timer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
     // Bytes that came in meanwhile moved the phase's end without restarting the timer.
+    m_timer.stop();
     if (!m_transfer)
         return;
     const qint64 phaseEnd = m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);

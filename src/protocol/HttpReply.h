@@ -2,10 +2,10 @@
 
 #include "protocol/HttpTypes.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 class QUrl;
 struct curl_slist;
@@ -32,6 +32,9 @@ public:
 signals:
     void finished();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     friend class HttpClient;
     friend class HttpTransfer;
@@ -39,7 +42,6 @@ private:
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
     void armTimer();
-    void onTimer();
     void transferDone(int curlCode);
     void collect();
     void release();
@@ -49,7 +51,7 @@ private:
     HttpTransfer *m_transfer = nullptr; // the part curl calls back; null once curl let go
     QPointer<CurlMulti> m_multi;
     HttpResponse m_response;
-    QTimer m_timer;          // the nearer of the phase and whole-exchange deadlines
+    QBasicTimer m_timer;     // the nearer of the phase and whole-exchange deadlines
     QElapsedTimer m_clock;   // since the request began
     int m_connectMs = 0;
     int m_idleMs = 0;
