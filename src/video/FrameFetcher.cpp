@@ -9,6 +9,21 @@
 
 namespace ksbcc {
 
+namespace {
+
+// A small JPEG for a small cell decodes in well under a millisecond: handing it to a worker
+// thread and back costs more than that (two thread wake-ups, several events). Anything larger,
+// or whose size cannot be read from its header, goes to a worker so the window never waits.
+bool decodesInPlace(const QByteArray &data, QSize target)
+{
+    if (target.isEmpty() || target.width() > 320 || target.height() > 240 || data.size() > 128 * 1024)
+        return false;
+    const QSize source = jpegSize(data);
+    return source.isValid() && qint64(source.width()) * source.height() <= 1280 * 1024;
+}
+
+} // namespace
+
 FrameFetcher::FrameFetcher(HttpClient *http, QObject *parent)
     : QObject(parent)
     , m_http(http)
@@ -53,19 +68,25 @@ bool FrameFetcher::request()
 
 void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
 {
-    reply->deleteLater();
-    if (generation != m_generation || reply != m_reply)
+    const bool current = generation == m_generation && reply == m_reply;
+    const HttpResponse response = current ? reply->response() : HttpResponse();
+    // Deleted at once rather than later: one event less per picture (the layer allows it).
+    delete reply;
+    if (!current)
         return;
     m_reply = nullptr;
-    const HttpResponse response = reply->response();
     if (!response.isOk() || response.body.isEmpty()) {
         m_lastBytes = 0;
         emit pictureFailed(response.errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status) : response.errorText);
         return;
     }
+    m_decodeBytes = response.body.size();
+    if (decodesInPlace(response.body, m_target)) {
+        show(decodePictureScaled(response.body, m_target), response.body);
+        return;
+    }
     m_decoding = true;
     m_decodeGeneration = generation;
-    m_decodeBytes = response.body.size();
     m_decodeData = response.body;
     m_decoder.setFuture(QtConcurrent::run(decodePictureScaled, response.body, m_target));
 }
@@ -76,7 +97,11 @@ void FrameFetcher::decodeFinished()
     const QByteArray data = std::exchange(m_decodeData, QByteArray());
     if (m_decodeGeneration != m_generation)
         return;
-    const QImage picture = m_decoder.result();
+    show(m_decoder.result(), data);
+}
+
+void FrameFetcher::show(const QImage &picture, const QByteArray &data)
+{
     if (picture.isNull()) {
         m_lastBytes = 0;
         emit pictureFailed(QStringLiteral("not a picture"));
@@ -117,8 +142,7 @@ void FrameFetcher::cancel()
     ++m_generation;
     if (HttpReply *reply = m_reply) {
         m_reply = nullptr;
-        reply->abort();
-        reply->deleteLater();
+        delete reply; // ends the request without a finished()
     }
 }
 

@@ -13,7 +13,8 @@ namespace ksbcc {
 class HttpClient;
 
 // Fetches one picture per request from a picture address and decodes it scaled to a target
-// size on a worker thread. At most one request (fetch plus decode) is ever in flight.
+// size (on a worker thread unless it is small). At most one request (fetch plus decode) is
+// ever in flight.
 class FrameFetcher : public QObject
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ signals:
 private:
     void replyFinished(HttpReply *reply, quint64 generation);
     void decodeFinished();
+    void show(const QImage &picture, const QByteArray &data);
     void cancel();
 
     HttpClient *m_http;

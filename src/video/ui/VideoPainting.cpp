@@ -2,10 +2,58 @@
 
 #include "support/Translate.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 namespace ksbcc {
+
+namespace {
+
+struct CaptionEntry {
+    QFont font;
+    int width = -1;
+    QStaticText text;
+};
+using CaptionCache = QHash<QString, CaptionEntry>;
+
+CaptionCache &captionCache()
+{
+    // Not a plain static: it is emptied while the application still exists, as fonts must not
+    // outlive it.
+    static CaptionCache *cache = [] {
+        qAddPostRoutine([] { captionCache().clear(); });
+        return new CaptionCache;
+    }();
+    return *cache;
+}
+
+// Laying a caption out (shaping, eliding) costs more than drawing the picture, and a cell
+// repaints with the same caption many times a second: the laid-out text is kept (GUI thread
+// only, as all painting).
+const QStaticText &laidOutCaption(const QString &caption, const QFont &font, int width)
+{
+    CaptionCache &cache = captionCache();
+    auto it = cache.find(caption);
+    if (it == cache.end() || it->width != width || it->font != font) {
+        if (it == cache.end()) {
+            if (cache.size() >= 2048) // captions of windows long closed
+                cache.clear();
+            it = cache.insert(caption, CaptionEntry());
+        }
+        it->font = font;
+        it->width = width;
+        // Server texts are shown as plain text; elided so a long name never spills over.
+        it->text = QStaticText(QFontMetrics(font).elidedText(caption, Qt::ElideRight, width));
+        it->text.setTextFormat(Qt::PlainText);
+        it->text.prepare(QTransform(), font);
+    }
+    return it->text;
+}
+
+} // namespace
 
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
                        bool signal, bool connected, const QString &note)
@@ -39,9 +87,8 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
             const QRect strip(area.left(), area.bottom() - height + 1, area.width(), height);
             painter.fillRect(strip, QColor(0, 0, 0, 140));
             painter.setPen(Qt::white);
-            // Server texts are shown as plain text; elided so a long name never spills over.
-            painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             metrics.elidedText(caption, Qt::ElideRight, strip.width() - 8));
+            painter.drawStaticText(strip.left() + 4, strip.top() + (strip.height() - metrics.height()) / 2,
+                                   laidOutCaption(caption, painter.font(), strip.width() - 8));
         }
     }
 }
