@@ -1,6 +1,8 @@
 // The background health poll against the simulated fleet: a server that stops answering is
 // marked offline with its branch greyed, and back when it answers again, without the tree being
 // rebuilt; the failure modes that count as "not answering"; the interval setting.
+#include "RefreshFixture.h"
+
 #include "Fleet.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
@@ -36,31 +38,16 @@ void goDown(fleetsim::SimServer *s)
 
 } // namespace
 
-class TestServerHealth : public QObject
+class TestServerHealth : public RefreshFixture
 {
     Q_OBJECT
 
-    QTemporaryDir *m_dir = nullptr;
-    fleetsim::Fleet *m_fleet = nullptr;
-    ServerTreeModel *m_tree = nullptr;
-    CameraListModel *m_cameras = nullptr;
-    AppState *m_state = nullptr;
-    HttpClient *m_client = nullptr;
-    ServerRefresh *m_refresh = nullptr;
     ServerHealth *m_health = nullptr;
-
-    QString keyOf(const fleetsim::SimServer *s) const
-    {
-        return serverKey({s->address(), s->state().user, s->state().password});
-    }
 
     // The tree as a refresh leaves it for these servers.
     void refreshWith(const QList<fleetsim::SimServer *> &servers)
     {
-        QStringList fields;
-        for (const fleetsim::SimServer *s : servers)
-            fields << codedRecord({s->address(), s->state().user, s->state().password});
-        buildServerTree(*m_tree, fields);
+        listServers(servers);
         QSignalSpy done(m_refresh, &ServerRefresh::finished);
         m_refresh->RefreshServers();
         if (done.isEmpty())
@@ -103,33 +90,19 @@ private slots:
 
     void init()
     {
-        m_dir = new QTemporaryDir;
-        m_fleet = new fleetsim::Fleet;
-        m_tree = new ServerTreeModel;
+        setUpRefresh();
         m_tree->setIconProvider([](const QString &imageKey) { return QVariant(imageKey); });
-        m_cameras = new CameraListModel;
-        m_state = new AppState;
-        m_client = new HttpClient;
-        m_refresh = new ServerRefresh(*m_tree, *m_cameras, *m_state, *m_client);
-        m_refresh->setServersIniPath(m_dir->filePath(QStringLiteral("servers.ini")));
         m_health = new ServerHealth(*m_tree, *m_client);
         m_health->setTimeoutMs(1500);
         m_health->setIntervalMs(3600 * 1000); // enabled; rounds are started by hand
         connect(m_refresh, &ServerRefresh::serverFinished, m_health,
                 [this](const QString &key, bool answered) { m_health->noteAnswer(key, answered); });
-        qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
     }
 
     void cleanup()
     {
         delete m_health;
-        delete m_refresh;
-        delete m_client;
-        delete m_state;
-        delete m_cameras;
-        delete m_tree;
-        delete m_fleet;
-        delete m_dir;
+        tearDownRefresh();
     }
 
     // The main path: a server reboots, drops off, is marked with its branch greyed; the tree keeps

@@ -1,5 +1,7 @@
 // The refresh cycle against the simulated fleet: the branch each answer builds, the camera list,
 // the counts, and that concurrent answers leave what one-after-another querying would.
+#include "RefreshFixture.h"
+
 #include "Fleet.h"
 #include "SimServer.h"
 #include "protocol/Encodings.h"
@@ -70,38 +72,9 @@ fleetsim::ServerState plainServer(const QString &name, const QString &system)
 
 } // namespace
 
-class TestServerRefresh : public QObject
+class TestServerRefresh : public RefreshFixture
 {
     Q_OBJECT
-
-    QTemporaryDir *m_dir = nullptr;
-    fleetsim::Fleet *m_fleet = nullptr;
-    ServerTreeModel *m_tree = nullptr;
-    CameraListModel *m_cameras = nullptr;
-    AppState *m_state = nullptr;
-    HttpClient *m_client = nullptr;
-    ServerRefresh *m_refresh = nullptr;
-
-    QString keyOf(const fleetsim::SimServer *s) const
-    {
-        return serverKey({s->address(), s->state().user, s->state().password});
-    }
-
-    void listRecords(const QList<ServerRecord> &records)
-    {
-        QStringList fields;
-        for (const ServerRecord &r : records)
-            fields << codedRecord(r);
-        buildServerTree(*m_tree, fields);
-    }
-
-    void listServers(const QList<fleetsim::SimServer *> &servers)
-    {
-        QList<ServerRecord> records;
-        for (const fleetsim::SimServer *s : servers)
-            records.append({s->address(), s->state().user, s->state().password});
-        listRecords(records);
-    }
 
     void refreshAndWait()
     {
@@ -135,29 +108,9 @@ class TestServerRefresh : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        m_fleet = new fleetsim::Fleet;
-        m_tree = new ServerTreeModel;
-        m_cameras = new CameraListModel;
-        m_state = new AppState;
-        m_client = new HttpClient;
-        m_refresh = new ServerRefresh(*m_tree, *m_cameras, *m_state, *m_client);
-        m_refresh->setServersIniPath(m_dir->filePath(QStringLiteral("servers.ini")));
-        qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
-    }
+    void init() { setUpRefresh(); }
 
-    void cleanup()
-    {
-        delete m_refresh;
-        delete m_client;
-        delete m_state;
-        delete m_cameras;
-        delete m_tree;
-        delete m_fleet;
-        delete m_dir;
-    }
+    void cleanup() { tearDownRefresh(); }
 
     void noServers()
     {
