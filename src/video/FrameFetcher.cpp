@@ -9,21 +9,6 @@
 
 namespace ksbcc {
 
-namespace {
-
-// A small JPEG for a small cell decodes in well under a millisecond: handing it to a worker
-// thread and back costs more than that (two thread wake-ups, several events). Anything larger,
-// or whose size cannot be read from its header, goes to a worker so the window never waits.
-bool decodesInPlace(const QByteArray &data, QSize target)
-{
-    if (target.isEmpty() || target.width() > 320 || target.height() > 240 || data.size() > 128 * 1024)
-        return false;
-    const QSize source = jpegSize(data);
-    return source.isValid() && qint64(source.width()) * source.height() <= 1280 * 1024;
-}
-
-} // namespace
-
 FrameFetcher::FrameFetcher(HttpClient *http, QObject *parent)
     : QObject(parent)
     , m_http(http)
@@ -81,10 +66,6 @@ void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
         return;
     }
     m_decodeBytes = response.body.size();
-    if (decodesInPlace(response.body, m_target)) {
-        show(decodePictureScaled(response.body, m_target), response.body);
-        return;
-    }
     m_decoding = true;
     m_decodeGeneration = generation;
     m_decodeData = response.body;

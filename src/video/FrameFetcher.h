@@ -13,8 +13,7 @@ namespace ksbcc {
 class HttpClient;
 
 // Fetches one picture per request from a picture address and decodes it scaled to a target
-// size (on a worker thread unless it is small). At most one request (fetch plus decode) is
-// ever in flight.
+// size on a worker thread. At most one request (fetch plus decode) is ever in flight.
 class FrameFetcher : public QObject
 {
     Q_OBJECT

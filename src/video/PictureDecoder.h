@@ -10,10 +10,6 @@ namespace ksbcc {
 // non-empty source and bounds).
 QSize fittedSize(QSize source, QSize bounds);
 
-// Width and height from a JPEG's frame header, read without decoding; invalid for anything
-// else or a header cut short.
-QSize jpegSize(const QByteArray &data);
-
 // Decodes a picture (any format Qt reads) straight to the size that fits bounds, letting the
 // decoder scale (JPEG scales during the DCT). Bounds that are empty decode at full size.
 // A null image means the data was not a picture. Safe to call from any thread.

@@ -2,10 +2,6 @@
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
 #include "video/FrameFetcher.h"
-#include "video/PictureDecoder.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,8 +16,6 @@ private slots:
     void oneRequestInFlight();
     void fittedToTheTarget_data();
     void fittedToTheTarget();
-    void jpegSizeFromTheHeader_data();
-    void jpegSizeFromTheHeader();
     void failures_data();
     void failures();
     void newAddressDropsOldPicture();
@@ -75,8 +69,7 @@ void tst_FrameFetcher::oneRequestInFlight()
     QVERIFY(ready.wait(5000));
 }
 
-// Small pictures for small cells are decoded in place, the others on a worker thread: both
-// arrive fitted to the target.
+// Decoded straight to the size that fits the target, whatever the picture's own size.
 void tst_FrameFetcher::fittedToTheTarget_data()
 {
     QTest::addColumn<QString>("token");
@@ -100,41 +93,6 @@ void tst_FrameFetcher::fittedToTheTarget()
     QVERIFY(ready.wait(10000));
     QCOMPARE(ready.at(0).at(0).value<QImage>().size(), shown);
     QVERIFY(!fetcher.busy());
-}
-
-void tst_FrameFetcher::jpegSizeFromTheHeader_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QSize>("size");
-    const auto jpeg = [](QSize size, bool progressive) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        writer.write(image);
-        return buffer.data();
-    };
-    QTest::newRow("camera picture") << jpeg(QSize(640, 480), false) << QSize(640, 480);
-    QTest::newRow("progressive") << jpeg(QSize(3000, 17), true) << QSize(3000, 17);
-    QTest::newRow("one pixel") << jpeg(QSize(1, 1), false) << QSize(1, 1);
-    QTest::newRow("cut before the frame header") << jpeg(QSize(640, 480), false).left(20) << QSize();
-    QTest::newRow("empty") << QByteArray() << QSize();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
-    QTest::newRow("not a JPEG") << png << QSize();
-    QTest::newRow("start marker only") << QByteArray("\xFF\xD8\xFF\xD9", 4) << QSize();
-    QTest::newRow("zero length segment") << QByteArray("\xFF\xD8\xFF\xE0\x00\x00\x00\x00", 8) << QSize();
-}
-
-void tst_FrameFetcher::jpegSizeFromTheHeader()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(QSize, size);
-    QCOMPARE(jpegSize(data), size);
 }
 
 void tst_FrameFetcher::failures_data()
