@@ -457,9 +457,10 @@ void tst_VideoExtras::tourCyclesWindowSets()
     }
     QVERIFY(player->isPaused());
     QCOMPARE(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3, paused)"));
-    // The rest of the set's time, never a fresh one (0 when a loaded machine let it fall due).
+    // The rest of the set's time (0 when a loaded machine let it fall due; the timer may round
+    // a just-started 3 s up by a millisecond).
     const int left = player->remainingMs();
-    QVERIFY2(left >= 0 && left <= 3000, qPrintable(QString::number(left)));
+    QVERIFY2(left >= 0 && left <= 3001, qPrintable(QString::number(left)));
     QTest::qWait(3500);
     QCOMPARE(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3, paused)"));
     QCOMPARE(player->remainingMs(), left);
