@@ -2,7 +2,9 @@
 // child process (so that its CPU time is not ours). Prints delivery, the program's CPU time per
 // picture against decoding the same pictures alone, the longest GUI-thread stall and peak
 // memory. Run: scripts/bench, or bench_frames [seconds].
+#include "CpuUsage.h"
 #include "Fleet.h"
+#include "StallProbe.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
 #include "video/PictureDecoder.h"
@@ -16,40 +18,38 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <time.h>
-
 #include <cstdio>
 
 using namespace ksbcc;
+namespace ksbcc { extern qint64 g_decodeNs; extern qint64 g_decodes; }
 
 namespace {
+
+using bench::CpuUsage;
+using bench::threadCpuSeconds;
 
 constexpr int windows = 4;
 constexpr int cellsPerWindow = 36;
 constexpr int intervalMs = 40; // 25 pictures per second per window
+constexpr int pacedIntervalMs = 10; // the live run's pace: 100 pictures per second
 const QString token = QStringLiteral("0640x0480060");
 
-double processCpuSeconds()
+// Decoding samples at cell size on the calling thread, timed in its CPU time.
+struct DecodeTiming
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+    double cpu = 0;
+    qint64 count = 0;
 
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+    bool decode(const QByteArray &picture, QSize cellSize)
+    {
+        const double before = threadCpuSeconds();
+        const bool ok = !decodePictureScaled(picture, cellSize).isNull();
+        cpu += threadCpuSeconds() - before;
+        ++count;
+        return ok;
+    }
+    double perPictureMs() const { return count ? cpu * 1000 / count : 0; }
+};
 
 // The fleet: one server per window, 36 cameras each; prints the ports and serves until stdin
 // closes.
@@ -154,21 +154,17 @@ int main(int argc, char *argv[])
                 ++ticks;
         });
     }
+    bench::StallProbe stalls;
 
-    // GUI-thread stall probe.
-    QElapsedTimer probeClock;
-    qint64 lastProbe = 0;
-    qint64 worstStall = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
-        const qint64 now = probeClock.elapsed();
+    // The same decode inside the live run, four times a second on the GUI thread: what the
+    // machine's caches and load make of it there. Its time is left out of the program's.
+    DecodeTiming inRun;
+    QTimer inRunTimer;
+    QObject::connect(&inRunTimer, &QTimer::timeout, &app, [&] {
         if (measuring)
-            worstStall = qMax(worstStall, now - lastProbe - 10);
-        lastProbe = now;
+            inRun.decode(samples[inRun.count % samples.size()], cellSize);
     });
-    probeClock.start();
-    probe.start(10);
+    inRunTimer.start(250);
 
     auto received = [&grids] {
         qint64 n = 0;
@@ -181,53 +177,73 @@ int main(int argc, char *argv[])
 
     // Warm up, then measure.
     qint64 startPictures = 0;
-    double startCpu = 0;
+    CpuUsage startUsage;
+    CpuUsage startReference;
     QElapsedTimer wall;
     QTimer::singleShot(2000, &app, [&] {
         startPictures = received();
-        startCpu = processCpuSeconds();
-        lastProbe = probeClock.elapsed();
-        worstStall = 0;
+        startUsage = CpuUsage::now();
+        startReference = stalls.referenceUsage();
+        stalls.start();
         measuring = true;
         wall.start();
     });
     QTimer::singleShot(2000 + seconds * 1000, &app, [&] { app.quit(); });
     app.exec();
     measuring = false;
+    stalls.stop();
     const double elapsed = wall.elapsed() / 1000.0;
-    const double cpu = processCpuSeconds() - startCpu;
+    CpuUsage used = CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference);
+    used.processCpu -= inRun.cpu;
+    used.threadCpu -= inRun.cpu;
     const qint64 delivered = received() - startPictures;
     for (GridWindow *g : grids)
         g->stopClock();
+    inRunTimer.stop();
     fleet.closeWriteChannel();
     fleet.waitForFinished(5000);
 
-    // Decoding the same pictures alone at cell size, measured the same way (CPU time).
-    int decodeRounds = 0;
-    const double decodeStart = threadCpuSeconds();
-    double decodeCpu = 0;
-    while (decodeCpu < 2.0 || decodeRounds < 3) {
+    // Decoding the same pictures alone at cell size, back to back...
+    DecodeTiming alone;
+    while (alone.cpu < 2.0 || alone.count < 3 * samples.size()) {
         for (const QByteArray &s : samples) {
-            const QImage image = decodePictureScaled(s, cellSize);
-            if (image.isNull())
+            if (!alone.decode(s, cellSize))
                 return 1;
         }
-        ++decodeRounds;
-        decodeCpu = threadCpuSeconds() - decodeStart;
     }
-    const double decodePerPicture = decodeCpu / (double(decodeRounds) * samples.size());
+    // ... and at the live run's pace, with nothing else to do in between.
+    DecodeTiming paced;
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pace, &QTimer::timeout, &app, [&] {
+        paced.decode(samples[paced.count % samples.size()], cellSize);
+        if (paced.count == 300)
+            app.quit();
+    });
+    pace.start(pacedIntervalMs);
+    app.exec();
 
     const double requestedRate = ticks / elapsed;
     const double deliveredRate = delivered / elapsed;
-    const double cpuPerPicture = delivered ? cpu / delivered : 0;
+    const double cpuMs = delivered ? used.processCpu * 1000 / delivered : 0;
+    auto ratio = [cpuMs](const DecodeTiming &t) { return t.perPictureMs() > 0 ? cpuMs / t.perPictureMs() : 0; };
     std::printf("windows %d x %d cells at %d ms, %ds, cell %dx%d, pictures 640x480 avg %lld bytes\n", windows,
                 cellsPerWindow, intervalMs, seconds, cellSize.width(), cellSize.height(),
                 sampleBytes / samples.size());
     std::printf("requested %.1f/s  delivered %.1f/s  ratio %.3f (target >= 0.98)\n", requestedRate, deliveredRate,
                 requestedRate > 0 ? deliveredRate / requestedRate : 0);
-    std::printf("cpu per picture %.3f ms  decode alone %.3f ms  ratio %.2f (target <= 1.3)\n", cpuPerPicture * 1000,
-                decodePerPicture * 1000, decodePerPicture > 0 ? cpuPerPicture / decodePerPicture : 0);
-    std::printf("longest GUI stall %lld ms (target < 30)\n", worstStall);
-    std::printf("peak memory %.1f MB (target < 300)\n", peakMegabytes());
+    std::printf("cpu per picture %.3f ms  decode alone %.3f ms  ratio %.2f (target <= 1.3)\n", cpuMs,
+                alone.perPictureMs(), ratio(alone));
+    std::printf("  the same decode one every %d ms: %.3f ms (ratio %.2f); inside the live run: %.3f ms (ratio %.2f)\n",
+                pacedIntervalMs, paced.perPictureMs(), ratio(paced), inRun.perPictureMs(), ratio(inRun));
+    if (delivered) {
+        std::printf("  per picture: GUI thread %.3f ms, kernel %.3f ms, context switches %.2f (GUI thread %.2f)\n",
+                    used.threadCpu * 1000 / delivered, used.processKernel * 1000 / delivered,
+                    double(used.processSwitches) / delivered, double(used.threadSwitches) / delivered);
+    }
+    std::printf("longest GUI stall %lld ms (target < 30), the GUI thread running %.1f ms of it; longest oversleep "
+                "of an idle thread %lld ms\n",
+                stalls.longestMs(), stalls.longestBusyMs(), stalls.referenceLongestMs());
+    std::printf("peak memory %.1f MB (target < 300)\n", bench::peakMegabytes());
     return 0;
 }

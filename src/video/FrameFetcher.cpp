@@ -1,13 +1,45 @@
 #include "video/FrameFetcher.h"
 
 #include "protocol/HttpClient.h"
+#include "video/DecodeBudget.h"
 #include "video/PictureDecoder.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <utility>
 
 namespace ksbcc {
+
+namespace {
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Shared by every fetcher of the thread (all of them live on the GUI thread).
+DecodeBudget &inPlaceBudget()
+{
+    thread_local DecodeBudget budget;
+    return budget;
+}
+
+// A small picture decoded where it arrived, while the thread's budget allows; nullopt when it
+// belongs on a worker thread.
+std::optional<QImage> decodeInPlace(const QByteArray &data, QSize target)
+{
+    DecodeBudget &budget = inPlaceBudget();
+    const qint64 start = steadyNs();
+    if (!budget.allows(start))
+        return std::nullopt;
+    std::optional<QImage> picture = decodeSmallPictureScaled(data, target);
+    budget.spend(steadyNs() - start);
+    return picture;
+}
+
+} // namespace
 
 FrameFetcher::FrameFetcher(HttpClient *http, QObject *parent)
     : QObject(parent)
@@ -66,6 +98,10 @@ void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
         return;
     }
     m_decodeBytes = response.body.size();
+    if (const std::optional<QImage> picture = decodeInPlace(response.body, m_target)) {
+        show(*picture, response.body);
+        return;
+    }
     m_decoding = true;
     m_decodeGeneration = generation;
     m_decodeData = response.body;

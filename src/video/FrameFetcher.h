@@ -13,7 +13,8 @@ namespace ksbcc {
 class HttpClient;
 
 // Fetches one picture per request from a picture address and decodes it scaled to a target
-// size on a worker thread. At most one request (fetch plus decode) is ever in flight.
+// size: a small picture at once (within the thread's DecodeBudget), any other on a worker
+// thread. At most one request (fetch plus decode) is ever in flight.
 class FrameFetcher : public QObject
 {
     Q_OBJECT

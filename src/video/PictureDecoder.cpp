@@ -13,16 +13,24 @@ QSize fittedSize(QSize source, QSize bounds)
     return s.expandedTo(QSize(1, 1));
 }
 
-QImage decodePictureScaled(const QByteArray &data, QSize bounds)
+namespace {
+
+// A reader over bytes in memory, the picture's orientation tag ignored (as cameras send it).
+struct PictureReader
 {
-    if (data.isEmpty())
-        return {};
+    explicit PictureReader(const QByteArray &data)
+    {
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setAutoTransform(false);
+    }
     QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize source = reader.size();
+    QImageReader reader;
+};
+
+QImage readScaled(QImageReader &reader, QSize source, QSize bounds)
+{
     if (source.isValid() && !bounds.isEmpty()) {
         // Only shrink while decoding; a small picture is scaled up when it is drawn.
         const QSize target = fittedSize(source, bounds);
@@ -30,6 +38,27 @@ QImage decodePictureScaled(const QByteArray &data, QSize bounds)
             reader.setScaledSize(target);
     }
     return reader.read();
+}
+
+} // namespace
+
+QImage decodePictureScaled(const QByteArray &data, QSize bounds)
+{
+    if (data.isEmpty())
+        return {};
+    PictureReader picture(data);
+    return readScaled(picture.reader, picture.reader.size(), bounds);
+}
+
+std::optional<QImage> decodeSmallPictureScaled(const QByteArray &data, QSize bounds)
+{
+    if (data.isEmpty() || data.size() > kInPlaceBytes)
+        return std::nullopt;
+    PictureReader picture(data);
+    const QSize source = picture.reader.size();
+    if (!source.isValid() || qint64(source.width()) * source.height() > kInPlaceSourcePixels)
+        return std::nullopt;
+    return readScaled(picture.reader, source, bounds);
 }
 
 } // namespace ksbcc

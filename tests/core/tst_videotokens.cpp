@@ -1,4 +1,5 @@
 #include "video/CellTag.h"
+#include "video/DecodeBudget.h"
 #include "video/PictureDecoder.h"
 #include "video/QualityPresets.h"
 #include "video/QualityToken.h"
@@ -23,6 +24,10 @@ private slots:
     void decodeScaled_data();
     void decodeScaled();
     void decodeRejectsGarbage();
+    void decodeInPlaceOnlyWhenCheap_data();
+    void decodeInPlaceOnlyWhenCheap();
+    void decodeBudget_data();
+    void decodeBudget();
 };
 
 void tst_VideoTokens::buildToken_data()
@@ -163,6 +168,72 @@ void tst_VideoTokens::decodeRejectsGarbage()
     const QByteArray jpeg = encoded(QSize(320, 240), "jpg");
     decodePictureScaled(jpeg.left(jpeg.size() / 3), QSize(100, 100));
     decodePictureScaled(jpeg.left(20), QSize(100, 100));
+}
+
+// A JPEG whose header declares another size than its data holds, as a broken or hostile
+// camera may send.
+static QByteArray withDeclaredSize(QByteArray jpeg, QSize declared)
+{
+    const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        return {};
+    jpeg[sof + 5] = char(declared.height() >> 8);
+    jpeg[sof + 6] = char(declared.height() & 0xFF);
+    jpeg[sof + 7] = char(declared.width() >> 8);
+    jpeg[sof + 8] = char(declared.width() & 0xFF);
+    return jpeg;
+}
+
+void tst_VideoTokens::decodeInPlaceOnlyWhenCheap_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QSize>("expected");
+    const QByteArray cell = encoded(QSize(640, 480), "jpg");
+    QTest::newRow("camera picture") << cell << true << QSize(160, 120);
+    QTest::newRow("png") << encoded(QSize(320, 240), "png") << true << QSize(160, 120);
+    QTest::newRow("too many pixels") << encoded(QSize(1920, 1080), "jpg") << false << QSize();
+    QTest::newRow("header claims a huge picture") << withDeclaredSize(cell, QSize(30000, 30000)) << false << QSize();
+    QTest::newRow("too many bytes") << cell + QByteArray(kInPlaceBytes, '\0') << false << QSize();
+    QTest::newRow("not a picture") << QByteArray("<html>401 Unauthorized</html>") << false << QSize();
+    QTest::newRow("empty") << QByteArray() << false << QSize();
+}
+
+void tst_VideoTokens::decodeInPlaceOnlyWhenCheap()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, inPlace);
+    QFETCH(QSize, expected);
+    const std::optional<QImage> picture = decodeSmallPictureScaled(data, QSize(160, 160));
+    QCOMPARE(picture.has_value(), inPlace);
+    if (picture)
+        QCOMPARE(picture->size(), expected);
+}
+
+void tst_VideoTokens::decodeBudget_data()
+{
+    // Steps "allow t", "refuse t" (what allows() says at t ms) and "spend d" (a decode of d ms),
+    // for a budget of a quarter of the time and bursts of 4 ms.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("fresh") << "allow 0; spend 3; allow 0; spend 1; refuse 0";
+    QTest::newRow("a long decode is paid back") << "allow 0; spend 6; refuse 4; refuse 8; allow 9";
+    QTest::newRow("idle time refills one burst only") << "allow 0; allow 10000; spend 5; refuse 10000; allow 10005";
+    QTest::newRow("time running back refills nothing") << "spend 4; refuse 100; refuse 50; refuse 100; allow 101";
+}
+
+void tst_VideoTokens::decodeBudget()
+{
+    QFETCH(QString, steps);
+    DecodeBudget budget(0.25, 4'000'000);
+    for (const QString &step : steps.split(QLatin1Char(';'))) {
+        const QStringList words = step.simplified().split(QLatin1Char(' '));
+        QCOMPARE(words.size(), 2);
+        const qint64 ns = words[1].toLongLong() * 1'000'000;
+        if (words[0] == QLatin1String("spend"))
+            budget.spend(ns);
+        else
+            QVERIFY2(budget.allows(ns) == (words[0] == QLatin1String("allow")), qPrintable(step));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_VideoTokens)

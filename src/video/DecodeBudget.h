@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace ksbcc {
+
+// How much of a thread's time decoding pictures in place may take. Decoding a small picture
+// where it arrives saves two thread hand-offs (and their wake-ups), which cost more than the
+// decode itself; but a burst of arrivals (a backlog after a network hiccup) must not freeze the
+// window, so the time is metered: a leaky bucket holding at most burstNs, refilled at share of
+// the time that passes. Times are in nanoseconds on any steady clock.
+class DecodeBudget
+{
+public:
+    static constexpr double defaultShare = 0.25;
+    static constexpr qint64 defaultBurstNs = 4'000'000;
+
+    explicit DecodeBudget(double share = defaultShare, qint64 burstNs = defaultBurstNs);
+
+    // Whether a decode may start now.
+    bool allows(qint64 nowNs);
+    // A decode in place took this long.
+    void spend(qint64 ns);
+
+private:
+    void refill(qint64 nowNs);
+
+    double m_share;
+    qint64 m_burstNs;
+    qint64 m_creditNs;
+    qint64 m_lastNs = -1;
+};
+
+} // namespace ksbcc
