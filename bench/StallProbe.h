@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,7 +22,9 @@ class StallProbe
 public:
     static constexpr int periodMs = 10;
 
-    StallProbe()
+    // shown: how many pictures the program has shown so far.
+    explicit StallProbe(std::function<qint64()> shown)
+        : m_shown(std::move(shown))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { probe(); });
@@ -40,6 +43,7 @@ public:
     {
         m_last = m_clock.elapsed();
         m_lastCpu = threadCpuSeconds();
+        m_lastShown = m_shown();
         m_longest = 0;
         m_longestBusyMs = 0;
         m_referenceLongest = 0;
@@ -50,6 +54,8 @@ public:
     qint64 longestMs() const { return m_longest; }
     // How long the GUI thread itself ran during its longest stall.
     double longestBusyMs() const { return m_longestBusyMs; }
+    // How many pictures were shown during it: a backlog worked off, or none at all.
+    qint64 longestShown() const { return m_longestShown; }
     qint64 referenceLongestMs() const { return m_referenceLongest; }
     // The reference thread's own use so far (the benchmark leaves it out of the program's).
     CpuUsage referenceUsage() const
@@ -63,12 +69,15 @@ private:
     {
         const qint64 now = m_clock.elapsed();
         const double cpu = threadCpuSeconds();
+        const qint64 shown = m_shown();
         if (m_measuring && now - m_last - periodMs > m_longest) {
             m_longest = now - m_last - periodMs;
             m_longestBusyMs = (cpu - m_lastCpu) * 1000;
+            m_longestShown = shown - m_lastShown;
         }
         m_last = now;
         m_lastCpu = cpu;
+        m_lastShown = shown;
     }
 
     void referenceLoop()
@@ -91,6 +100,9 @@ private:
         }
     }
 
+    std::function<qint64()> m_shown;
+    qint64 m_lastShown = 0;
+    qint64 m_longestShown = 0;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;

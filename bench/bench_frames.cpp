@@ -154,7 +154,15 @@ int main(int argc, char *argv[])
                 ++ticks;
         });
     }
-    bench::StallProbe stalls;
+    auto received = [&grids] {
+        qint64 n = 0;
+        for (GridWindow *g : grids) {
+            for (VideoStreamControl *c : g->cells())
+                n += c->picturesReceived();
+        }
+        return n;
+    };
+    bench::StallProbe stalls(received);
 
     // The same decode inside the live run, four times a second on the GUI thread: what the
     // machine's caches and load make of it there. Its time is left out of the program's.
@@ -166,14 +174,6 @@ int main(int argc, char *argv[])
     });
     inRunTimer.start(250);
 
-    auto received = [&grids] {
-        qint64 n = 0;
-        for (GridWindow *g : grids) {
-            for (VideoStreamControl *c : g->cells())
-                n += c->picturesReceived();
-        }
-        return n;
-    };
 
     // Warm up, then measure.
     qint64 startPictures = 0;
@@ -241,9 +241,9 @@ int main(int argc, char *argv[])
                     used.threadCpu * 1000 / delivered, used.processKernel * 1000 / delivered,
                     double(used.processSwitches) / delivered, double(used.threadSwitches) / delivered);
     }
-    std::printf("longest GUI stall %lld ms (target < 30), the GUI thread running %.1f ms of it; longest oversleep "
-                "of an idle thread %lld ms\n",
-                stalls.longestMs(), stalls.longestBusyMs(), stalls.referenceLongestMs());
+    std::printf("longest GUI stall %lld ms (target < 30), the GUI thread running %.1f ms of it and showing %lld "
+                "pictures; longest oversleep of an idle thread %lld ms\n",
+                stalls.longestMs(), stalls.longestBusyMs(), stalls.longestShown(), stalls.referenceLongestMs());
     std::printf("peak memory %.1f MB (target < 300)\n", bench::peakMegabytes());
     return 0;
 }
