@@ -1,13 +1,47 @@
 #include "video/TourPlan.h"
 
 #include "session/WindowSetFile.h"
+#include "support/Settings.h"
 #include "support/Translate.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace ksbcc {
 
 int clampTourSeconds(int seconds)
 {
     return qBound(TourPlan::minimumSeconds, seconds, TourPlan::maximumSeconds);
+}
+
+namespace {
+
+const QString kTourSetsKey = QStringLiteral("TourSets");
+const QString kTourSecondsKey = QStringLiteral("TourSeconds");
+
+} // namespace
+
+TourChoices readTourChoices()
+{
+    TourChoices choices;
+    // Set names are file names, which may hold any character: kept as a JSON list.
+    const QJsonDocument sets = QJsonDocument::fromJson(readSetting(kTourSetsKey).toUtf8());
+    for (const QJsonValue &name : sets.array()) {
+        if (name.isString() && isUsableWindowSetName(name.toString()))
+            choices.sets << name.toString();
+    }
+    bool ok = false;
+    const int seconds = readSetting(kTourSecondsKey).trimmed().toInt(&ok);
+    if (ok)
+        choices.seconds = clampTourSeconds(seconds);
+    return choices;
+}
+
+bool storeTourChoices(const TourChoices &choices)
+{
+    const QByteArray sets = QJsonDocument(QJsonArray::fromStringList(choices.sets)).toJson(QJsonDocument::Compact);
+    return writeSetting(kTourSetsKey, QString::fromUtf8(sets))
+        && writeSetting(kTourSecondsKey, QString::number(clampTourSeconds(choices.seconds)));
 }
 
 TourPlan::TourPlan(const QStringList &names, int seconds)

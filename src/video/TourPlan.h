@@ -45,6 +45,16 @@ private:
 
 int clampTourSeconds(int seconds);
 
+// What the operator last chose for a tour, kept between runs.
+struct TourChoices
+{
+    QStringList sets;
+    int seconds = TourPlan::defaultSeconds;
+};
+// Missing or damaged settings give no sets and the default time.
+TourChoices readTourChoices();
+bool storeTourChoices(const TourChoices &choices);
+
 // The tour window's caption: "Lobby (tour 2 of 3)", "Lobby (tour 2 of 3, paused)".
 QString tourCaption(const TourPlan &plan);
 

@@ -1,4 +1,6 @@
 // The course of a tour: order, wrap-around, sets that leave it, timing bounds and caption.
+#include "../OwnSettings.h"
+#include "support/Settings.h"
 #include "video/TourPlan.h"
 
 #include <QtTest>
@@ -14,6 +16,12 @@ private slots:
     void seconds_data();
     void seconds();
     void caption();
+    void choicesKeptBetweenRuns();
+    void damagedChoices_data();
+    void damagedChoices();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 // A script of moves: "a" advance, "d" drop the set shown; expected is the set shown after each
@@ -85,6 +93,48 @@ void tst_TourPlan::caption()
     QCOMPARE(tourCaption(plan), QStringLiteral("Gate %1 (tour 2 of 2)"));
     plan.setPaused(true);
     QCOMPARE(tourCaption(plan), QStringLiteral("Gate %1 (tour 2 of 2, paused)"));
+}
+
+void tst_TourPlan::choicesKeptBetweenRuns()
+{
+    useOwnSettings(m_settings);
+    // Set names are file names: commas, quotes, line breaks and brackets are theirs to have.
+    const QStringList sets{QStringLiteral("Lobby"), QStringLiteral("Gate, \"North\""),
+                           QStringLiteral("Night\nshift [2]"), QStringLiteral("Café ✓")};
+    QVERIFY(storeTourChoices({sets, 40}));
+    const TourChoices read = readTourChoices();
+    QCOMPARE(read.sets, sets);
+    QCOMPARE(read.seconds, 40);
+}
+
+void tst_TourPlan::damagedChoices_data()
+{
+    QTest::addColumn<QString>("storedSets");
+    QTest::addColumn<QString>("storedSeconds");
+    QTest::addColumn<QStringList>("sets");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("nothing stored") << QString() << QString() << QStringList() << TourPlan::defaultSeconds;
+    QTest::newRow("not a list") << QStringLiteral("Lobby, Gate") << QStringLiteral("abc") << QStringList()
+                                << TourPlan::defaultSeconds;
+    QTest::newRow("unusable names left out")
+        << QStringLiteral(R"(["Lobby", 7, "../etc", "", null, "Gate"])") << QStringLiteral("2")
+        << QStringList{QStringLiteral("Lobby"), QStringLiteral("Gate")} << TourPlan::minimumSeconds;
+    QTest::newRow("time out of range") << QStringLiteral("[]") << QStringLiteral("99999999") << QStringList()
+                                       << TourPlan::maximumSeconds;
+}
+
+void tst_TourPlan::damagedChoices()
+{
+    QFETCH(QString, storedSets);
+    QFETCH(QString, storedSeconds);
+    QFETCH(QStringList, sets);
+    QFETCH(int, seconds);
+    useOwnSettings(m_settings);
+    QVERIFY(writeSetting(QStringLiteral("TourSets"), storedSets));
+    QVERIFY(writeSetting(QStringLiteral("TourSeconds"), storedSeconds));
+    const TourChoices read = readTourChoices();
+    QCOMPARE(read.sets, sets);
+    QCOMPARE(read.seconds, seconds);
 }
 
 QTEST_GUILESS_MAIN(tst_TourPlan)

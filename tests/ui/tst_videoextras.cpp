@@ -1,5 +1,6 @@
 // The frozen-cell mark, zoomed cells, saved pictures and full screen, on real cells fed by the
 // simulated fleet over loopback.
+#include "../OwnSettings.h"
 #include "FileDialogAnswer.h"
 #include "Fleet.h"
 #include "SimServer.h"
@@ -79,6 +80,7 @@ void tst_VideoExtras::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(m_home.isValid());
     qputenv("KSBCC_HOME", m_home.path().toLocal8Bit());
+    useOwnSettings(m_home);
     QVERIFY(QDir().mkpath(windowSetFolder()));
     fleetsim::ServerState s;
     s.name = QStringLiteral("Quay");
@@ -429,6 +431,9 @@ void tst_VideoExtras::tourCyclesWindowSets()
     TourPlayer *player = TourPlayer::playerOf(window);
     QPointer<TourPlayer> alive(player);
     QCOMPARE(player->plan().names(), (QStringList{"Cranes A", "Cranes B", "Wide"}));
+    // The choices are offered again next time, also after a restart.
+    QCOMPARE(readTourChoices().sets, (QStringList{"Cranes A", "Cranes B", "Wide"}));
+    QCOMPARE(readTourChoices().seconds, 3);
 
     // The first set at once, in the same window; the tree's selection and the last quality stay.
     QCOMPARE(window->windowTitle(), QStringLiteral("Cranes A (tour 1 of 3)"));

@@ -35,8 +35,10 @@ VideoDesk::VideoDesk(ServerTreeModel *tree, AppState *state, QMdiArea *area, Htt
     , m_state(state)
     , m_area(area)
     , m_http(http)
-    , m_tourSeconds(TourPlan::defaultSeconds)
 {
+    const TourChoices last = readTourChoices();
+    m_tourSets = last.sets;
+    m_tourSeconds = last.seconds;
 }
 
 QMdiArea *VideoDesk::area() const
@@ -126,6 +128,7 @@ void VideoDesk::askTour(GridWindow *window)
         return;
     m_tourSets = dialog.chosenSets();
     m_tourSeconds = dialog.seconds();
+    storeTourChoices({m_tourSets, m_tourSeconds});
     if (!startTour(target, m_tourSets, m_tourSeconds) && m_state)
         m_state->showStatus(Translate(QStringLiteral("None of the chosen window sets could be opened.")));
 }

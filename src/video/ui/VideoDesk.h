@@ -88,7 +88,7 @@ private:
     QString m_title;
     bool m_fullScreenPending = false;
     QStringList m_tourSets;
-    int m_tourSeconds;
+    int m_tourSeconds = 0;
 };
 
 } // namespace ksbcc
