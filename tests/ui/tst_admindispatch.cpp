@@ -1,5 +1,6 @@
 // The tree's actions inside the main window, end to end: the real tree, the real dispatch, the
 // real refresh and the simulated servers, which record every request target byte for byte.
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 
@@ -282,8 +283,7 @@ private:
 
 void tst_AdminDispatch::initTestCase()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(u"user"_s));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_settings.filePath(u"system"_s));
+    useOwnSettings(m_settings);
     // Only the requests a test makes reach the servers: no background health rounds.
     QVERIFY(writeSetting(u"HealthPollSeconds"_s, u"0"_s));
 }

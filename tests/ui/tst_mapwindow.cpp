@@ -1,3 +1,4 @@
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "SiteMap.h"
@@ -89,6 +90,7 @@ void tst_MapWindow::initTestCase()
 {
     // Private map folders are made under the temporary folder; watch that nothing stays there.
     QVERIFY(m_tmp.isValid());
+    useOwnSettings(m_tmp);
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     QCOMPARE(QDir::tempPath(), QDir(m_tmp.path()).canonicalPath());
 }

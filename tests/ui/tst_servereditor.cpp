@@ -1,3 +1,4 @@
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/MainToolbar.h"
@@ -75,6 +76,7 @@ void tst_ServerEditor::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("KSBCC_HOME", QFile::encodeName(m_home->path()));
+    useOwnSettings(*m_home);
     m_master = std::make_unique<Master>();
     m_master->LoadServers();
     m_refreshes = 0;

@@ -1,4 +1,5 @@
 // The main window's video hooks: the layout nodes and the camera list button.
+#include "../OwnSettings.h"
 #include "app/Master.h"
 #include "protocol/Encodings.h"
 #include "servers/CameraListModel.h"
@@ -43,6 +44,7 @@ void tst_VideoMaster::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("KSBCC_HOME", m_home.path().toLocal8Bit());
+    useOwnSettings(m_home);
 }
 
 void tst_VideoMaster::layoutNodesOpenEmptyGrids()

@@ -1,5 +1,6 @@
 // Grid windows, cells and viewers against the simulated fleet over loopback: real requests,
 // real pictures, real widgets on the offscreen platform.
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "protocol/Encodings.h"
@@ -48,6 +49,7 @@ private slots:
     void viewerShowsPicturesAndBoldNode();
 
 private:
+    QTemporaryDir m_settings;
     QString addServer(const QString &name, int cameras, const QString &password);
     QStringList cameraKeys(const QString &serverKey) const;
     static bool painted(VideoStreamControl *cell);
@@ -107,6 +109,8 @@ bool tst_VideoWindows::painted(VideoStreamControl *cell)
 
 void tst_VideoWindows::initTestCase()
 {
+    QVERIFY(m_settings.isValid());
+    useOwnSettings(m_settings);
     m_tree.addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"));
     m_harbour = addServer(QStringLiteral("Harbour"), 12, QStringLiteral("p w"));
     m_depot = addServer(QStringLiteral("Depot"), 40, QStringLiteral("p w"));

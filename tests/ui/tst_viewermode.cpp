@@ -1,6 +1,7 @@
 // The whole program in viewer mode: the start routine runs with a version-2 viewer file on the
 // command line (quoted, with a blank in its path) against simulated servers. The checks run
 // inside the program's own event loop once it has started.
+#include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
 
@@ -150,6 +151,7 @@ int main(int argc, char *argv[])
     scene = &s;
     // The program's own folders and settings live in a private place.
     qputenv("KSBCC_HOME", QFile::encodeName(s.home.path()));
+    useOwnSettings(s.home);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(s.home.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(s.home.filePath(QStringLiteral("data"))));
     s.viewerFile = s.home.filePath(QStringLiteral("front desk.ksbcc"));
