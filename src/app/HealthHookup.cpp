@@ -42,6 +42,11 @@ ServerHealth *installHealth(Master &master)
         QObject::connect(refresh, &ServerRefresh::finished, health, [health] { health->setHeld(false); });
         QObject::connect(refresh, &ServerRefresh::serverFinished, health,
                          [health](const QString &key, bool answered) { health->noteAnswer(key, answered); });
+        // A server back after missing the refresh gets the branch it never had.
+        QObject::connect(health, &ServerHealth::serverStateChanged, refresh, [refresh](const QString &key, bool online) {
+            if (online)
+                refresh->fetchLateBranch(key);
+        });
     }
     health->setIntervalMs(ServerHealth::intervalSecondsFromSettings() * 1000);
     showCounts();

@@ -144,14 +144,55 @@ void ServerRefresh::applyAnswer(int index)
 {
     Slot &slot = m_slots[index];
     ++m_appliedCount;
-    if (slot.report.status == 200 && m_tree.contains(slot.key)) {
+    const bool answered = slot.report.status == 200;
+    hangBranch(index);
+    emit serverFinished(slot.key, answered, slot.queryMs);
+}
+
+void ServerRefresh::hangBranch(int index)
+{
+    Slot &slot = m_slots[index];
+    if (slot.report.status == 200 && m_tree.contains(slot.key) && !slot.built) {
         const ServerBranch branch = buildServerBranch(slot.key, slot.report);
         applyBranch(index, branch);
         listCameras(index, branch);
+        slot.built = true;
     }
-    const bool answered = slot.report.status == 200;
     slot.report = StatusReport(); // the collected text can be large; it is not needed any more
+}
+
+void ServerRefresh::fetchLateBranch(const QString &key)
+{
+    if (m_running)
+        return; // the refresh under way asks it anyway
+    int index = 0;
+    while (index < m_slots.size() && m_slots.at(index).key != key)
+        ++index;
+    if (index == m_slots.size() || m_slots.at(index).built || m_slots.at(index).query || !m_tree.contains(key))
+        return;
+    Slot &slot = m_slots[index];
+    const ServerRecord record = decodeServerKey(key);
+    slot.query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs, ParseAll, this);
+    connect(slot.query, &StatusQuery::finished, this, [this, index] { onLateQueryDone(index); });
+    slot.startedMs = m_clock.isValid() ? m_clock.elapsed() : 0;
+    slot.query->start();
+}
+
+void ServerRefresh::onLateQueryDone(int index)
+{
+    Slot &slot = m_slots[index];
+    if (!slot.query)
+        return;
+    slot.report = slot.query->report();
+    slot.query->deleteLater();
+    slot.query = nullptr;
+    slot.queryMs = (m_clock.isValid() ? m_clock.elapsed() : 0) - slot.startedMs;
+    const bool answered = slot.report.status == 200;
+    const int cameras = m_cameraCount;
+    hangBranch(index);
     emit serverFinished(slot.key, answered, slot.queryMs);
+    if (m_cameraCount != cameras)
+        emit panelsChanged(camerasPanelText(), serversPanelText());
 }
 
 void ServerRefresh::applyBranch(int index, const ServerBranch &branch)

@@ -40,6 +40,9 @@ public:
 
     void RefreshServers();
     bool isRunning() const { return m_running; }
+    // A server that did not answer the last refresh answers now (the health check saw it come
+    // back): its branch is fetched and hung in where an answer in time would have put it.
+    void fetchLateBranch(const QString &key);
 
     int serverCount() const { return m_serverCount; }
     int cameraCount() const { return m_cameraCount; }
@@ -66,6 +69,7 @@ private:
         qint64 startedMs = 0;
         qint64 queryMs = 0;
         bool done = false;
+        bool built = false; // its branch is in the tree
         int listed = 0; // camera items of this server now in the list
         StatusReport report;
     };
@@ -74,6 +78,8 @@ private:
     void onQueryDone(int index);
     void applyPending();
     void applyAnswer(int index);
+    void hangBranch(int index);
+    void onLateQueryDone(int index);
     void applyBranch(int index, const ServerBranch &branch);
     void listCameras(int index, const ServerBranch &branch);
     void finish();

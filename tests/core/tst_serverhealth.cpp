@@ -172,6 +172,54 @@ private slots:
         QCOMPARE(removed.size() + inserted.size() + reset.size(), 0);
     }
 
+    // A server that was off during the refresh and answers a later check gets its whole branch,
+    // the one a refresh would have built, and its cameras take their place in the list between
+    // those of the servers around it.
+    void serverBackAfterTheRefreshGetsItsBranch()
+    {
+        connect(m_health, &ServerHealth::serverStateChanged, m_refresh, [this](const QString &key, bool online) {
+            if (online)
+                m_refresh->fetchLateBranch(key);
+        });
+        auto server = [this](const char *name, QStringList cameras) {
+            return m_fleet->addServer(fleetsim::answeringServer(QString::fromLatin1(name).toLower(),
+                                                                QString::fromLatin1(name), cameras));
+        };
+        fleetsim::SimServer *harbour = server("Harbour", {QStringLiteral("Quay"), QStringLiteral("Gate")});
+        fleetsim::SimServer *yard = server("Yard", {QStringLiteral("Crane")});
+        fleetsim::SimServer *depot = server("Depot", {QStringLiteral("Dock")});
+        const QString key = keyOf(yard);
+        const quint16 port = yard->port();
+        goDown(yard);
+        refreshWith({harbour, yard, depot});
+        QVERIFY(m_tree->offline(key));
+        QVERIFY(m_tree->childKeys(key).isEmpty());
+        auto listed = [this] {
+            QStringList out;
+            for (const QString &camera : m_cameras->keys())
+                out << m_cameras->text(camera).section(u' ', 0, 0);
+            return out;
+        };
+        QCOMPARE(listed(), (QStringList{"Quay", "Gate", "Dock"}));
+
+        QVERIFY(yard->start(port));
+        QSignalSpy panels(m_refresh, &ServerRefresh::panelsChanged);
+        pollAndWait();
+        QVERIFY(!m_tree->offline(key));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_tree->childKeys(key).isEmpty(), 5000);
+        QCOMPARE(listed(), (QStringList{"Quay", "Gate", "Crane", "Dock"}));
+        QVERIFY(!panels.isEmpty());
+        QCOMPARE(panels.last().at(0).toString(), QStringLiteral("Monitoring 4 cameras"));
+        const QStringList late = dump(QString());
+
+        // Another check asks for nothing more; a refresh builds the same tree.
+        QSignalSpy inserted(m_tree, &QAbstractItemModel::rowsInserted);
+        pollAndWait();
+        QCOMPARE(inserted.size(), 0);
+        refreshWith({harbour, yard, depot});
+        QCOMPARE(dump(QString()), late);
+    }
+
     void failureModes_data()
     {
         QTest::addColumn<QString>("failure");

@@ -8,6 +8,7 @@
 #include "app/ImageList.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
+#include "servers/CameraListModel.h"
 #include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
 #include "protocol/ServerHealth.h"
@@ -246,6 +247,35 @@ private slots:
         QCOMPARE(iconImage(serverIdx.data(Qt::DecorationRole)), iconImage(QVariant(imageIcon(QStringLiteral("server")))));
         QCOMPARE(visibleKeys(tree), shownBefore);
         QCOMPARE(tree->currentIndex(), model.indexForKey(camera));
+        master.hide();
+    }
+
+    // A server that was off when the program started gets its branch and its cameras once a
+    // check finds it back.
+    void serverMissingAtStartGetsItsBranchWhenBack()
+    {
+        fleetsim::SimServer *harbour = m_fleet->addServer(
+            fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
+        fleetsim::SimServer *yard = m_fleet->addServer(
+            fleetsim::answeringServer(QStringLiteral("yard"), QStringLiteral("Yard"), {QStringLiteral("Crane")}));
+        listServers({harbour, yard});
+        const quint16 port = yard->port();
+        goDown(yard);
+        QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("1")));
+        Master master;
+        startAndWait(master);
+        auto *panel = master.findChild<QLabel *>(QStringLiteral("healthPanel"));
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->text(), QStringLiteral("1 of 2 servers online"));
+        const QString key = keyOf(yard);
+        QVERIFY(master.serverModel().childKeys(key).isEmpty());
+        QCOMPARE(master.cameraModel().count(), 1);
+
+        QVERIFY(yard->start(port));
+        QTRY_COMPARE_WITH_TIMEOUT(panel->text(), QStringLiteral("2 of 2 servers online"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(master.cameraModel().count(), 2, 5000);
+        QVERIFY(!master.serverModel().childKeys(QStringLiteral("GCA") + key).isEmpty());
+        QCOMPARE(master.statusPanel(1)->text(), QStringLiteral("Monitoring 2 cameras"));
         master.hide();
     }
 
