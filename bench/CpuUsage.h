@@ -49,6 +49,11 @@ struct CpuUsage
         return {processCpu - o.processCpu, processKernel - o.processKernel, threadCpu - o.threadCpu,
                 processSwitches - o.processSwitches, threadSwitches - o.threadSwitches};
     }
+    CpuUsage operator+(const CpuUsage &o) const
+    {
+        return {processCpu + o.processCpu, processKernel + o.processKernel, threadCpu + o.threadCpu,
+                processSwitches + o.processSwitches, threadSwitches + o.threadSwitches};
+    }
 };
 
 inline double peakMegabytes()

@@ -38,18 +38,15 @@ public:
         m_reference.join();
     }
 
-    // Forgets what was seen so far and starts counting.
-    void start()
+    // Counts from now on, keeping what was seen before (the benchmark pauses between periods).
+    void resume()
     {
         m_last = m_clock.elapsed();
         m_lastCpu = threadCpuSeconds();
         m_lastShown = m_shown();
-        m_longest = 0;
-        m_longestBusyMs = 0;
-        m_referenceLongest = 0;
         m_measuring = true;
     }
-    void stop() { m_measuring = false; }
+    void pause() { m_measuring = false; }
 
     qint64 longestMs() const { return m_longest; }
     // How long the GUI thread itself ran during its longest stall.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -32,6 +33,8 @@ constexpr int windows = 4;
 constexpr int cellsPerWindow = 36;
 constexpr int intervalMs = 40; // 25 pictures per second per window
 constexpr int pacedIntervalMs = 10; // the live run's pace: 100 pictures per second
+constexpr int livePeriodSeconds = 4;
+constexpr double aloneSliceSeconds = 0.3;
 const QString token = QStringLiteral("0640x0480060");
 
 // Decoding samples at cell size on the calling thread, timed in its CPU time.
@@ -148,7 +151,6 @@ int main(int argc, char *argv[])
     bool measuring = false;
     for (GridWindow *grid : grids) {
         grid->setInterval(intervalMs);
-        grid->startClock();
         QObject::connect(grid->findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout, &app, [&] {
             if (measuring)
                 ++ticks;
@@ -162,6 +164,20 @@ int main(int argc, char *argv[])
         }
         return n;
     };
+    auto inFlight = [&grids] {
+        for (GridWindow *g : grids) {
+            for (VideoStreamControl *c : g->cells()) {
+                if (c->requestInFlight())
+                    return true;
+            }
+        }
+        return false;
+    };
+    auto runFor = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
     bench::StallProbe stalls(received);
 
     // The same decode inside the live run, four times a second on the GUI thread: what the
@@ -174,43 +190,55 @@ int main(int argc, char *argv[])
     });
     inRunTimer.start(250);
 
-
-    // Warm up, then measure.
-    qint64 startPictures = 0;
-    CpuUsage startUsage;
-    CpuUsage startReference;
-    QElapsedTimer wall;
-    QTimer::singleShot(2000, &app, [&] {
-        startPictures = received();
-        startUsage = CpuUsage::now();
-        startReference = stalls.referenceUsage();
-        stalls.start();
-        measuring = true;
-        wall.start();
-    });
-    QTimer::singleShot(2000 + seconds * 1000, &app, [&] { app.quit(); });
-    app.exec();
-    measuring = false;
-    stalls.stop();
-    const double elapsed = wall.elapsed() / 1000.0;
-    CpuUsage used = CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference);
-    used.processCpu -= inRun.cpu;
-    used.threadCpu -= inRun.cpu;
-    const qint64 delivered = received() - startPictures;
+    // The machine's speed drifts within seconds, so the live run and the decode alone take
+    // turns: a few seconds live, then (clocks stopped, nothing in flight) a slice of decoding
+    // the same pictures back to back at cell size.
     for (GridWindow *g : grids)
-        g->stopClock();
+        g->startClock();
+    runFor(2000); // warm-up
+    const int periods = qMax(1, seconds / livePeriodSeconds);
+    qint64 delivered = 0;
+    qint64 liveMs = 0;
+    CpuUsage used;
+    DecodeTiming alone;
+    for (int period = 0; period < periods; ++period) {
+        if (period > 0) {
+            for (GridWindow *g : grids)
+                g->startClock();
+        }
+        const qint64 startPictures = received();
+        const CpuUsage startUsage = CpuUsage::now();
+        const CpuUsage startReference = stalls.referenceUsage();
+        const double startInRun = inRun.cpu;
+        QElapsedTimer wall;
+        wall.start();
+        stalls.resume();
+        measuring = true;
+        runFor(livePeriodSeconds * 1000);
+        measuring = false;
+        stalls.pause();
+        liveMs += wall.elapsed();
+        CpuUsage live = CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference);
+        live.processCpu -= inRun.cpu - startInRun;
+        live.threadCpu -= inRun.cpu - startInRun;
+        used = used + live;
+        delivered += received() - startPictures;
+
+        for (GridWindow *g : grids)
+            g->stopClock();
+        for (int waited = 0; inFlight() && waited < 1000; waited += 10)
+            runFor(10);
+        const double sliceStart = alone.cpu;
+        while (alone.cpu - sliceStart < aloneSliceSeconds) {
+            if (!alone.decode(samples[alone.count % samples.size()], cellSize))
+                return 1;
+        }
+    }
+    const double elapsed = liveMs / 1000.0;
     inRunTimer.stop();
     fleet.closeWriteChannel();
     fleet.waitForFinished(5000);
 
-    // Decoding the same pictures alone at cell size, back to back...
-    DecodeTiming alone;
-    while (alone.cpu < 2.0 || alone.count < 3 * samples.size()) {
-        for (const QByteArray &s : samples) {
-            if (!alone.decode(s, cellSize))
-                return 1;
-        }
-    }
     // ... and at the live run's pace, with nothing else to do in between.
     DecodeTiming paced;
     QTimer pace;
