@@ -1,6 +1,7 @@
 // The background health poll against the simulated fleet: a server that stops answering is
 // marked offline with its branch greyed, and back when it answers again, without the tree being
 // rebuilt; the failure modes that count as "not answering"; the interval setting.
+#include "../OwnSettings.h"
 #include "RefreshFixture.h"
 
 #include "Fleet.h"
@@ -43,6 +44,7 @@ class TestServerHealth : public RefreshFixture
     Q_OBJECT
 
     ServerHealth *m_health = nullptr;
+    QTemporaryDir m_settings;
 
     // The tree as a refresh leaves it for these servers.
     void refreshWith(const QList<fleetsim::SimServer *> &servers)
@@ -85,7 +87,7 @@ class TestServerHealth : public RefreshFixture
 private slots:
     void initTestCase()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir::tempPath() + QStringLiteral("/ksbcc-health-settings"));
+        useOwnSettings(m_settings);
     }
 
     void init()
