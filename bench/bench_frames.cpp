@@ -12,8 +12,10 @@
 #include "video/ui/VideoStreamControl.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImageReader>
 #include <QMdiArea>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -37,6 +39,18 @@ constexpr int livePeriodSeconds = 4;
 constexpr double aloneSliceSeconds = 0.3;
 const QString token = QStringLiteral("0640x0480060");
 
+// The reference decode: exactly to the cell's size, by QImageReader::setScaledSize. (The
+// program leaves the last part of a JPEG's shrinking to drawing.)
+QImage decodeAtCellSize(const QByteArray &picture, QSize cellSize)
+{
+    QBuffer buffer;
+    buffer.setData(picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(fittedSize(reader.size(), cellSize));
+    return reader.read();
+}
+
 // Decoding samples at cell size on the calling thread, timed in its CPU time.
 struct DecodeTiming
 {
@@ -46,7 +60,7 @@ struct DecodeTiming
     bool decode(const QByteArray &picture, QSize cellSize)
     {
         const double before = threadCpuSeconds();
-        const bool ok = !decodePictureScaled(picture, cellSize).isNull();
+        const bool ok = !decodeAtCellSize(picture, cellSize).isNull();
         cpu += threadCpuSeconds() - before;
         ++count;
         return ok;

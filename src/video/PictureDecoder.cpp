@@ -13,6 +13,21 @@ QSize fittedSize(QSize source, QSize bounds)
     return s.expandedTo(QSize(1, 1));
 }
 
+QSize jpegDecodeSize(QSize source, QSize target)
+{
+    int factor = 1;
+    while (factor < 8 && source.width() / (factor * 2) >= target.width()
+           && source.height() / (factor * 2) >= target.height())
+        factor *= 2;
+    const QSize decoded(source.width() / factor, source.height() / factor);
+    // Drawing shrinks well by up to a half; beyond that (or when the decoder's fraction would
+    // not come out exact) the decoder's own smooth shrink is the better picture.
+    if (factor == 1 || source.width() % factor || source.height() % factor
+        || decoded.width() >= 2 * target.width() || decoded.height() >= 2 * target.height())
+        return target;
+    return decoded;
+}
+
 namespace {
 
 // A reader over bytes in memory, the picture's orientation tag ignored (as cameras send it).
@@ -35,7 +50,7 @@ QImage readScaled(QImageReader &reader, QSize source, QSize bounds)
         // Only shrink while decoding; a small picture is scaled up when it is drawn.
         const QSize target = fittedSize(source, bounds);
         if (target.width() < source.width())
-            reader.setScaledSize(target);
+            reader.setScaledSize(reader.format() == "jpeg" ? jpegDecodeSize(source, target) : target);
     }
     return reader.read();
 }

@@ -12,9 +12,18 @@ namespace ksbcc {
 // non-empty source and bounds).
 QSize fittedSize(QSize source, QSize bounds);
 
-// Decodes a picture (any format Qt reads) straight to the size that fits bounds, letting the
-// decoder scale (JPEG scales during the DCT). Bounds that are empty decode at full size.
-// A null image means the data was not a picture. Safe to call from any thread.
+// The size a JPEG of size source is best decoded at to be shown at target: its decoder shrinks
+// by 1/2, 1/4 or 1/8 almost for free, while shrinking the rest of the way costs about a sixth
+// of the decode when done there, and less when the picture is drawn. So: the smallest such
+// fraction that still covers target, when it divides source exactly and leaves less than half
+// to shrink; otherwise target.
+QSize jpegDecodeSize(QSize source, QSize target);
+
+// Decodes a picture (any format Qt reads) shrunk while decoding to fit bounds, keeping its
+// aspect ratio: exactly to the fitted size, or for a JPEG to less than twice it
+// (jpegDecodeSize), the rest being left to drawing. Never enlarged; bounds that are empty
+// decode at full size. A null image means the data was not a picture. Safe to call from any
+// thread.
 QImage decodePictureScaled(const QByteArray &data, QSize bounds);
 
 // Pictures this small decode in well under a few milliseconds.

@@ -75,9 +75,11 @@ void tst_FrameFetcher::fittedToTheTarget_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<QSize>("target");
     QTest::addColumn<QSize>("shown");
-    QTest::newRow("small for a cell") << QStringLiteral("0640x0480050") << QSize(132, 79) << QSize(105, 79);
+    // The decoder shrinks a JPEG by a power of two; drawing does the rest.
+    QTest::newRow("small for a cell") << QStringLiteral("0640x0480050") << QSize(132, 79) << QSize(160, 120);
     QTest::newRow("large cell") << QStringLiteral("0640x0480050") << QSize(640, 640) << QSize(640, 480);
     QTest::newRow("large picture, small cell") << QStringLiteral("1920x1080050") << QSize(100, 100) << QSize(100, 56);
+    QTest::newRow("large picture, cell an eighth") << QStringLiteral("1920x1080050") << QSize(200, 200) << QSize(240, 135);
 }
 
 void tst_FrameFetcher::fittedToTheTarget()

@@ -24,6 +24,8 @@ private slots:
     void decodeScaled_data();
     void decodeScaled();
     void decodeRejectsGarbage();
+    void jpegDecodeSizes_data();
+    void jpegDecodeSizes();
     void decodeInPlaceOnlyWhenCheap_data();
     void decodeInPlaceOnlyWhenCheap();
     void decodeBudget_data();
@@ -143,7 +145,9 @@ void tst_VideoTokens::decodeScaled_data()
     QTest::addColumn<QSize>("bounds");
     QTest::addColumn<QSize>("expected");
     QTest::newRow("jpeg to cell") << QByteArray("jpg") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
-    QTest::newRow("aspect kept (wide cell)") << QByteArray("jpg") << QSize(640, 480) << QSize(400, 150) << QSize(200, 150);
+    QTest::newRow("jpeg shrunk by its decoder only") << QByteArray("jpg") << QSize(640, 480) << QSize(132, 79) << QSize(160, 120);
+    QTest::newRow("jpeg of an odd size") << QByteArray("jpg") << QSize(642, 482) << QSize(132, 79) << QSize(105, 79);
+    QTest::newRow("aspect kept (wide cell)") << QByteArray("png") << QSize(640, 480) << QSize(400, 150) << QSize(200, 150);
     QTest::newRow("aspect kept (tall cell)") << QByteArray("png") << QSize(640, 480) << QSize(160, 500) << QSize(160, 120);
     QTest::newRow("never upscaled") << QByteArray("jpg") << QSize(160, 120) << QSize(800, 600) << QSize(160, 120);
     QTest::newRow("no bounds") << QByteArray("png") << QSize(64, 48) << QSize() << QSize(64, 48);
@@ -158,6 +162,27 @@ void tst_VideoTokens::decodeScaled()
     const QImage image = decodePictureScaled(encoded(source, format.constData()), bounds);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), expected);
+}
+
+void tst_VideoTokens::jpegDecodeSizes_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("a quarter") << QSize(640, 480) << QSize(105, 79) << QSize(160, 120);
+    QTest::newRow("a half, exactly the target") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
+    QTest::newRow("an eighth") << QSize(1920, 1080) << QSize(200, 113) << QSize(240, 135);
+    QTest::newRow("a half would not cover it") << QSize(640, 480) << QSize(400, 300) << QSize(400, 300);
+    QTest::newRow("more than half left after an eighth") << QSize(1920, 1080) << QSize(100, 56) << QSize(100, 56);
+    QTest::newRow("the fraction not exact") << QSize(1366, 768) << QSize(132, 74) << QSize(132, 74);
+}
+
+void tst_VideoTokens::jpegDecodeSizes()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(QSize, decoded);
+    QCOMPARE(jpegDecodeSize(source, target), decoded);
 }
 
 void tst_VideoTokens::decodeRejectsGarbage()
