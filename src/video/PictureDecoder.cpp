@@ -65,6 +65,36 @@ QImage decodePictureScaled(const QByteArray &data, QSize bounds)
     return readScaled(picture.reader, picture.reader.size(), bounds);
 }
 
+bool isSequentialJpeg(const QByteArray &data)
+{
+    const auto byte = [&data](qsizetype i) { return quint8(data.at(i)); };
+    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return false;
+    // Segments up to the frame header: FF, marker, two length bytes (counting themselves).
+    qsizetype i = 2;
+    while (i + 4 <= data.size()) {
+        if (byte(i) != 0xFF)
+            return false;
+        const quint8 marker = byte(i + 1);
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xC0 || marker == 0xC1)
+            return true;
+        // Any other frame type (progressive, lossless, arithmetic, hierarchical), or a scan, an
+        // end or a marker without a length before the frame header.
+        const bool frame = marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xCC;
+        if (frame || marker == 0xDA || (marker >= 0xD0 && marker <= 0xD9) || marker == 0x01)
+            return false;
+        const int length = (byte(i + 2) << 8) | byte(i + 3);
+        if (length < 2)
+            return false;
+        i += 2 + length;
+    }
+    return false;
+}
+
 std::optional<QImage> decodeSmallPictureScaled(const QByteArray &data, QSize bounds)
 {
     if (data.isEmpty() || data.size() > kInPlaceBytes)
@@ -72,6 +102,9 @@ std::optional<QImage> decodeSmallPictureScaled(const QByteArray &data, QSize bou
     PictureReader picture(data);
     const QSize source = picture.reader.size();
     if (!source.isValid() || qint64(source.width()) * source.height() > kInPlaceSourcePixels)
+        return std::nullopt;
+    const QByteArray format = picture.reader.format();
+    if (format != "png" && !(format == "jpeg" && isSequentialJpeg(data)))
         return std::nullopt;
     return readScaled(picture.reader, source, bounds);
 }

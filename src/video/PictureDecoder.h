@@ -26,13 +26,18 @@ QSize jpegDecodeSize(QSize source, QSize target);
 // thread.
 QImage decodePictureScaled(const QByteArray &data, QSize bounds);
 
+// Whether data is a JPEG coded in one sequential pass (baseline or extended), whose decoding
+// time is bounded by its size and pixels; a progressive one may hold any number of passes over
+// the picture, a cheap way for a hostile camera to cost seconds of decoding.
+bool isSequentialJpeg(const QByteArray &data);
+
 // Pictures this small decode in well under a few milliseconds.
 constexpr qint64 kInPlaceSourcePixels = 1280 * 720;
 constexpr qint64 kInPlaceBytes = 512 * 1024;
 
-// As decodePictureScaled, but only for a picture known to be cheap: at most kInPlaceBytes of
-// data whose header declares at most kInPlaceSourcePixels. Anything else, a picture of unknown
-// size included, gives nullopt and belongs on a worker thread.
+// As decodePictureScaled, but only for a picture known to be cheap: a sequential JPEG or a PNG
+// of at most kInPlaceBytes whose header declares at most kInPlaceSourcePixels. Anything else, a
+// picture of unknown size included, gives nullopt and belongs on a worker thread.
 std::optional<QImage> decodeSmallPictureScaled(const QByteArray &data, QSize bounds);
 
 } // namespace ksbcc

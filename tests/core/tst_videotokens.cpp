@@ -26,6 +26,8 @@ private slots:
     void decodeRejectsGarbage();
     void jpegDecodeSizes_data();
     void jpegDecodeSizes();
+    void sequentialJpeg_data();
+    void sequentialJpeg();
     void decodeInPlaceOnlyWhenCheap_data();
     void decodeInPlaceOnlyWhenCheap();
     void decodeBudget_data();
@@ -209,6 +211,41 @@ static QByteArray withDeclaredSize(QByteArray jpeg, QSize declared)
     return jpeg;
 }
 
+static QByteArray progressiveJpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+void tst_VideoTokens::sequentialJpeg_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("sequential");
+    QTest::newRow("baseline") << encoded(QSize(64, 48), "jpg") << true;
+    QTest::newRow("progressive") << progressiveJpeg(QSize(64, 48)) << false;
+    QTest::newRow("fill bytes before the frame") << QByteArray::fromHex("FFD8FFFFFFC000020000") << true;
+    QTest::newRow("scan before any frame") << QByteArray::fromHex("FFD8FFDA00020000") << false;
+    QTest::newRow("lossless frame") << QByteArray::fromHex("FFD8FFC300020000") << false;
+    QTest::newRow("segment running past the end") << QByteArray::fromHex("FFD8FFE0FFFF0000") << false;
+    QTest::newRow("zero length") << QByteArray::fromHex("FFD8FFE000000000") << false;
+    QTest::newRow("header cut short") << encoded(QSize(64, 48), "jpg").left(12) << false;
+    QTest::newRow("not a jpeg") << encoded(QSize(64, 48), "png") << false;
+}
+
+void tst_VideoTokens::sequentialJpeg()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, sequential);
+    QCOMPARE(isSequentialJpeg(data), sequential);
+}
+
 void tst_VideoTokens::decodeInPlaceOnlyWhenCheap_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -217,6 +254,8 @@ void tst_VideoTokens::decodeInPlaceOnlyWhenCheap_data()
     const QByteArray cell = encoded(QSize(640, 480), "jpg");
     QTest::newRow("camera picture") << cell << true << QSize(160, 120);
     QTest::newRow("png") << encoded(QSize(320, 240), "png") << true << QSize(160, 120);
+    QTest::newRow("progressive jpeg") << progressiveJpeg(QSize(640, 480)) << false << QSize();
+    QTest::newRow("other format") << encoded(QSize(320, 240), "bmp") << false << QSize();
     QTest::newRow("too many pixels") << encoded(QSize(1920, 1080), "jpg") << false << QSize();
     QTest::newRow("header claims a huge picture") << withDeclaredSize(cell, QSize(30000, 30000)) << false << QSize();
     QTest::newRow("too many bytes") << cell + QByteArray(kInPlaceBytes, '\0') << false << QSize();
