@@ -128,7 +128,7 @@ void tst_VideoTokens::presets()
     }
 }
 
-static QByteArray encoded(QSize size, const char *format)
+static QByteArray encoded(QSize size, const char *format, bool progressive = false)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -136,6 +136,7 @@ static QByteArray encoded(QSize size, const char *format)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
     writer.write(image);
     return bytes;
 }
@@ -211,25 +212,12 @@ static QByteArray withDeclaredSize(QByteArray jpeg, QSize declared)
     return jpeg;
 }
 
-static QByteArray progressiveJpeg(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    return bytes;
-}
-
 void tst_VideoTokens::sequentialJpeg_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("sequential");
     QTest::newRow("baseline") << encoded(QSize(64, 48), "jpg") << true;
-    QTest::newRow("progressive") << progressiveJpeg(QSize(64, 48)) << false;
+    QTest::newRow("progressive") << encoded(QSize(64, 48), "jpg", true) << false;
     QTest::newRow("fill bytes before the frame") << QByteArray::fromHex("FFD8FFFFFFC000020000") << true;
     QTest::newRow("scan before any frame") << QByteArray::fromHex("FFD8FFDA00020000") << false;
     QTest::newRow("lossless frame") << QByteArray::fromHex("FFD8FFC300020000") << false;
@@ -254,7 +242,7 @@ void tst_VideoTokens::decodeInPlaceOnlyWhenCheap_data()
     const QByteArray cell = encoded(QSize(640, 480), "jpg");
     QTest::newRow("camera picture") << cell << true << QSize(160, 120);
     QTest::newRow("png") << encoded(QSize(320, 240), "png") << true << QSize(160, 120);
-    QTest::newRow("progressive jpeg") << progressiveJpeg(QSize(640, 480)) << false << QSize();
+    QTest::newRow("progressive jpeg") << encoded(QSize(640, 480), "jpg", true) << false << QSize();
     QTest::newRow("other format") << encoded(QSize(320, 240), "bmp") << false << QSize();
     QTest::newRow("too many pixels") << encoded(QSize(1920, 1080), "jpg") << false << QSize();
     QTest::newRow("header claims a huge picture") << withDeclaredSize(cell, QSize(30000, 30000)) << false << QSize();
