@@ -24,7 +24,6 @@
 #include <cstdio>
 
 using namespace ksbcc;
-namespace ksbcc { extern qint64 g_decodeNs; extern qint64 g_decodes; }
 
 namespace {
 
