@@ -1,11 +1,33 @@
 #include "support/Settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ksbcc {
 namespace {
 
 const QString kOrganization = QStringLiteral("Kelvarok");
+
+// The per-user file holds the application password. QSettings saves through a new file that
+// keeps an existing file's permissions but takes the umask's for a new one, so the file is made
+// owner-only before every write (an older, world-readable one included).
+void makeOwnerOnly(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::chmod(name.constData(), 0600) == 0 || errno != ENOENT)
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
 
 } // namespace
 
@@ -23,6 +45,7 @@ QString readSetting(const QString &key, const QString &defaultValue)
 bool writeSetting(const QString &key, const QString &value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganization, applicationTitle());
+    makeOwnerOnly(settings.fileName());
     settings.setValue(QStringLiteral("Setup/") + key, value);
     settings.sync();
     return settings.status() == QSettings::NoError;

@@ -85,6 +85,8 @@ private slots:
     void appFolderWithoutHome();
 
     void settingsAndMachineValue();
+    void settingsFileIsOwnerOnly_data();
+    void settingsFileIsOwnerOnly();
     void version_data();
     void version();
     void translate();
@@ -254,6 +256,45 @@ void tst_Support::settingsAndMachineValue()
     }
     QCOMPARE(ReadRegistryValue(QStringLiteral("Title")), QStringLiteral("Night shift"));
     QCOMPARE(ReadRegistryValue(QStringLiteral("title")), QString());
+}
+
+void tst_Support::settingsFileIsOwnerOnly_data()
+{
+    QTest::addColumn<int>("umaskBits");
+    QTest::addColumn<int>("existingMode"); // -1: no file yet
+    QTest::newRow("new file, usual umask") << 022 << -1;
+    QTest::newRow("new file, no umask at all") << 0 << -1;
+    QTest::newRow("older world-readable file") << 022 << 0644;
+    QTest::newRow("older world-writable file") << 0 << 0666;
+}
+
+void tst_Support::settingsFileIsOwnerOnly()
+{
+    QFETCH(int, umaskBits);
+    QFETCH(int, existingMode);
+    QTemporaryDir dir;
+    useOwnSettings(dir);
+    const QString path =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvarok"), applicationTitle()).fileName();
+    QVERIFY(path.startsWith(dir.path()));
+    if (existingMode >= 0) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(WriteBytesFile(path, "[Setup]\nTitle=kept\n"));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+    }
+
+    const mode_t before = ::umask(mode_t(umaskBits));
+    const bool written = writeSetting(QStringLiteral("AP"), QStringLiteral("c2VjcmV0"));
+    ::umask(before);
+    QVERIFY(written);
+    QCOMPARE(modeBits(path), 0600);
+    QCOMPARE(readSetting(QStringLiteral("AP")), QStringLiteral("c2VjcmV0"));
+    if (existingMode >= 0)
+        QCOMPARE(readSetting(QStringLiteral("Title")), QStringLiteral("kept"));
+
+    // A later write (QSettings replaces the file) keeps it owner-only.
+    QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("30")));
+    QCOMPARE(modeBits(path), 0600);
 }
 
 void tst_Support::version_data()
