@@ -3,6 +3,7 @@
 #include "protocol/Encodings.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "video/CellTag.h"
 
 namespace ksbcc {
 
@@ -20,9 +21,10 @@ QList<ViewerCell> viewerCellsForExport(const ServerTreeModel &tree, const QList<
     for (const ExportCell &cell : cells) {
         ViewerCell c;
         if (!cell.tag.isEmpty()) {
-            const qsizetype tab = cell.tag.indexOf(u'\t');
-            c.nodeKey = tab < 0 ? cell.tag : cell.tag.left(tab);
-            c.tagQuality = tab < 0 ? QString() : cell.tag.mid(tab + 1).section(u'\t', 0, 0);
+            // A bare key (a server's grid, a cell from a viewer file) carries the automatic format.
+            const CellTag tag = parseCellTag(cell.tag);
+            c.nodeKey = tag.cameraKey;
+            c.tagQuality = tag.token;
             c.quality = c.tagQuality;
             c.device = deviceOfCameraKey(c.nodeKey);
             c.caption = cell.tooltip;

@@ -4,6 +4,7 @@
 #include "session/PlainTextLines.h"
 #include "session/SessionFile.h"
 #include "session/FormatHelpers.h"
+#include "video/CellTag.h"
 #include "video/QualityToken.h"
 #include "support/Codepage.h"
 
@@ -84,9 +85,9 @@ ViewerFile parseVersion1(const QString &text, FormatError &e)
             file.cells.append(c);
             continue;
         }
-        const QStringList f = lines.at(i).split(u'\t');
-        c.nodeKey = f.value(0);
-        c.tagQuality = f.value(1);
+        const CellTag tag = parseCellTag(lines.at(i));
+        c.nodeKey = tag.cameraKey;
+        c.tagQuality = tag.token;
         c.quality = c.tagQuality;
         file.cells.append(c);
     }

@@ -32,6 +32,8 @@ class tst_SessionExport : public QObject
     Q_OBJECT
 private slots:
     void viewerCellsFromTree();
+    void exportedTokens_data();
+    void exportedTokens();
     void streamAddress_data();
     void streamAddress();
     void menuEntries();
@@ -53,7 +55,7 @@ void tst_SessionExport::viewerCellsFromTree()
         tree, {{camKey(7, QStringLiteral("Gate")) + u"\t0640x0480090", QStringLiteral("Gate [Office]")},
                {QString(), QString()},
                {camKey(9, QStringLiteral("Gone")) + u"\t%AUTOFORMAT%", QStringLiteral("Gone [Depot]")},
-               {camKey(7, QStringLiteral("Gate")), QStringLiteral("bare key")}});
+               {QString(), QString()}});
     QCOMPARE(cells.size(), 4);
     const ViewerCell &a = cells[0];
     QCOMPARE(a.address, QStringLiteral("127.0.0.1:8081"));
@@ -69,7 +71,6 @@ void tst_SessionExport::viewerCellsFromTree()
     QVERIFY(cells[2].address.isEmpty() && cells[2].password.isEmpty());
     QCOMPARE(cells[2].device, QStringLiteral("9"));
     QCOMPARE(cells[2].quality, QStringLiteral("%AUTOFORMAT%"));
-    QCOMPARE(cells[3].quality, QString());
 
     // Written and read back as a viewer file, the cells are the same.
     ViewerFile f;
@@ -77,6 +78,39 @@ void tst_SessionExport::viewerCellsFromTree()
     f.cells = cells;
     FormatError error;
     QCOMPARE(parseViewerFile(encodeViewerFile(f), &error).cells, cells);
+}
+
+void tst_SessionExport::exportedTokens_data()
+{
+    QTest::addColumn<QString>("tokenPart"); // what follows the camera key in the cell's tag
+    QTest::addColumn<QString>("stored");    // the token written into the viewer file
+    QTest::addColumn<QString>("reopened");  // the token the cell gets when the file is opened
+    const QString global = QStringLiteral("0160x0120020");
+    QTest::newRow("key and token") << "\t0640x0480090" << "0640x0480090" << "0640x0480090";
+    QTest::newRow("bare key keeps the automatic format") << "" << "%AUTOFORMAT%" << "%AUTOFORMAT%";
+    QTest::newRow("empty token") << "\t" << "" << global;
+    QTest::newRow("extra field") << "\t0640x0480090\tx" << "0640x0480090" << "0640x0480090";
+}
+
+void tst_SessionExport::exportedTokens()
+{
+    QFETCH(QString, tokenPart);
+    QFETCH(QString, stored);
+    QFETCH(QString, reopened);
+    ServerTreeModel tree;
+    const QString camera = camKey(3, QStringLiteral("Dock"));
+    const QList<ViewerCell> cells = viewerCellsForExport(tree, {{camera + tokenPart, QStringLiteral("Dock")}});
+    ViewerFile f;
+    f.kind = QStringLiteral("Sch2x2");
+    f.cells = cells;
+    FormatError error;
+    const ViewerFile back = parseViewerFile(encodeViewerFile(f), &error);
+    QVERIFY(error.ok());
+    QVERIFY(!back.cells.isEmpty());
+    QCOMPARE(back.cells[0].nodeKey, camera);
+    QCOMPARE(back.cells[0].quality, stored);
+    QCOMPARE(back.cells[0].tagQuality, stored);
+    QCOMPARE(viewerCellQuality(back.cells[0].quality, back.revision, QStringLiteral("0160x0120020")), reopened);
 }
 
 void tst_SessionExport::streamAddress_data()
