@@ -118,6 +118,7 @@ public:
     void touch() { lastActivityMs = reply->m_clock.elapsed(); }
     size_t tooLarge()
     {
+        pastBound = true;
         ownError = QNetworkReply::UnknownContentError;
         ownErrorText = QStringLiteral("reply too large");
         return 0; // any other count than given ends the transfer
@@ -136,6 +137,7 @@ public:
     bool headersDone = false;
     bool gotReply = false;
     bool https = false;
+    bool pastBound = false;
     int attempts = 0;           // requests curl was about to send (one per redirect)
     bool statusInAttempt = false;
     QNetworkReply::NetworkError ownError = QNetworkReply::NoError;
@@ -334,6 +336,7 @@ void HttpReply::collect()
     m_response.status = t->status;
     m_response.headerBlock = QString::fromLatin1(t->block);
     m_response.body = std::move(t->body);
+    m_response.tooLarge = t->pastBound;
 }
 
 void HttpReply::transferDone(int curlCode)
@@ -352,6 +355,7 @@ void HttpReply::transferDone(int curlCode)
         const ErrorOf e = curlError(code, osErrno, t->errorBuffer);
         m_response.error = e.error;
         m_response.errorText = e.text;
+        m_response.tooLarge = code == CURLE_OUT_OF_MEMORY;
     } else {
         m_response.error = statusError(m_response.status);
         if (m_response.error != QNetworkReply::NoError)

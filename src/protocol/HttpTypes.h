@@ -31,6 +31,7 @@ struct HttpResponse {
     QByteArray body;
     bool delivered = false;         // the server got the request (see HttpClient)
     bool sent = false;              // the whole request went out on a connection
+    bool tooLarge = false;          // the reply passed its bound (maxBytes) and was cut off there
 
     bool isOk() const { return error == QNetworkReply::NoError && status == 200; }
     QString text() const;           // body as single-byte text

@@ -148,6 +148,7 @@ private slots:
         QCOMPARE(r.status, status);
         QCOMPARE(r.delivered, delivered);
         QVERIFY(r.body.size() <= request.maxBytes);
+        QCOMPARE(r.tooLarge, failure == int(fleetsim::Failure::HugeBody) || failure == int(fleetsim::Failure::HugeHeaders));
         // Whatever went wrong, nothing was sent twice (a redirect is a new request each time).
         const qsizetype sent = m_fleet->requests().size();
         if (failure == int(fleetsim::Failure::Refuse))
@@ -156,6 +157,41 @@ private slots:
             QCOMPARE(sent, 6);
         else
             QCOMPARE(sent, 1);
+    }
+
+    void onlyAReplyPastItsBoundIsTooLarge_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<bool>("tooLarge");
+        // Statuses without a code of their own share the one a reply past its bound gets.
+        QTest::newRow("unmapped 4xx") << 422 << 40 << false;
+        QTest::newRow("unmapped 5xx") << 599 << 40 << false;
+        QTest::newRow("404") << 404 << 40 << false;
+        QTest::newRow("200 inside the bound") << 200 << 2000 << false;
+        QTest::newRow("200 past the bound") << 200 << 5000 << true;
+        QTest::newRow("4xx past the bound") << 422 << 5000 << true;
+    }
+
+    void onlyAReplyPastItsBoundIsTooLarge()
+    {
+        QFETCH(int, status);
+        QFETCH(int, bodyBytes);
+        QFETCH(bool, tooLarge);
+        m_fleet->registry().addPath("/sized", [status, bodyBytes](fleetsim::CommandContext &) {
+            return fleetsim::SimReply::text(status, QByteArray(bodyBytes, 'x'));
+        });
+        HttpClient client;
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/sized");
+        request.timeoutMs = 5000;
+        request.maxBytes = 4096;
+        const HttpResponse r = client.getAndWait(request);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.tooLarge, tooLarge);
+        QVERIFY(r.delivered);
+        if (!tooLarge)
+            QCOMPARE(r.body.size(), bodyBytes); // a reply inside the bound comes whole, whatever its status
     }
 
     void brokenReplyOnAReusedConnectionIsNotSentAgain_data()
