@@ -16,9 +16,10 @@ class tst_VideoDialogs : public QObject
 private slots:
     void qualityLoadsLastToken_data();
     void qualityLoadsLastToken();
-    void qualityPresetThenOk();
-    void qualityPresetEqualToFieldsStays();
+    void qualityPresetStaysChosen_data();
+    void qualityPresetStaysChosen();
     void qualityEditsSelectCustom();
+    void qualityAutomaticHasNoSize();
     void qualityPreselect();
     void qualityAutoButton();
     void qualityOkOnAutoEntry();
@@ -63,46 +64,96 @@ void tst_VideoDialogs::qualityLoadsLastToken()
     QCOMPARE(button(d, "AutoSelect")->text(), QStringLiteral("Auto Format (recommended)"));
 }
 
-void tst_VideoDialogs::qualityPresetThenOk()
+// The operator walks the list with the keyboard: each step is a choice of its own.
+static void chooseWithKeys(Quality &d, int index)
 {
-    Quality d(QStringLiteral("%AUTOFORMAT%"));
-    // "320x200 (60% compression)" through the list, as the user picks it.
-    options(d)->setCurrentIndex(11);
-    emit options(d)->activated(11);
-    QCOMPARE(edit(d, "xres")->text(), QStringLiteral("320"));
-    QCOMPARE(edit(d, "yres")->text(), QStringLiteral("200"));
-    QCOMPARE(slider(d, "comp")->value(), 40);
-    QCOMPARE(options(d)->currentIndex(), qualityCustomEntry);
-    QTest::mouseClick(button(d, "ok"), Qt::LeftButton);
-    QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(d.token(), QStringLiteral("0320x0200040"));
-
-    Quality big(QStringLiteral("%AUTOFORMAT%"));
-    big.chooseEntry(29);
-    QTest::mouseClick(button(big, "ok"), Qt::LeftButton);
-    QCOMPARE(big.token(), QStringLiteral("0640x0480090"));
+    QComboBox *list = options(d);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
 }
 
-void tst_VideoDialogs::qualityPresetEqualToFieldsStays()
+void tst_VideoDialogs::qualityPresetStaysChosen_data()
 {
-    // Nothing changes when the preset holds the values already shown, so the entry stays.
-    Quality d(QStringLiteral("0320x0200040"));
-    d.chooseEntry(11);
-    QCOMPARE(d.entry(), 11);
+    QTest::addColumn<QString>("lastToken");
+    QTest::addColumn<QString>("cellToken");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("automatic cell") << "%AUTOFORMAT%" << "%AUTOFORMAT%" << 11 << "320" << "200" << 40
+                                    << "0320x0200040";
+    QTest::newRow("largest preset") << "%AUTOFORMAT%" << "%AUTOFORMAT%" << 29 << "640" << "480" << 90
+                                    << "0640x0480090";
+    QTest::newRow("custom cell") << "0160x0120020" << "0176x0144033" << 27 << "640" << "480" << 60
+                                 << "0640x0480060";
+    QTest::newRow("values already shown") << "0320x0200040" << "0320x0200040" << 11 << "320" << "200" << 40
+                                          << "0320x0200040";
+}
+
+void tst_VideoDialogs::qualityPresetStaysChosen()
+{
+    QFETCH(QString, lastToken);
+    QFETCH(QString, cellToken);
+    QFETCH(int, preset);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(int, quality);
+    QFETCH(QString, token);
+    Quality d(lastToken);
+    d.preselect(cellToken);
+    d.show();
+    chooseWithKeys(d, preset);
+    QCOMPARE(d.entry(), preset);
+    QCOMPARE(options(d)->currentText(), qualityPresets().at(preset).text);
+    QCOMPARE(edit(d, "xres")->text(), width);
+    QCOMPARE(edit(d, "yres")->text(), height);
+    QCOMPARE(slider(d, "comp")->value(), quality);
+    QVERIFY(edit(d, "xres")->isEnabled());
     QTest::mouseClick(button(d, "ok"), Qt::LeftButton);
-    QCOMPARE(d.token(), QStringLiteral("0320x0200040"));
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.token(), token);
 }
 
 void tst_VideoDialogs::qualityEditsSelectCustom()
 {
     Quality d(QStringLiteral("0320x0200040"));
+    d.show();
+    d.chooseEntry(11);
     QTest::keyClicks(edit(d, "xres"), "0");
     QCOMPARE(d.entry(), qualityCustomEntry);
-    d.chooseEntry(qualityAutoEntry);
-    slider(d, "comp")->setValue(77);
+    d.chooseEntry(11);
+    slider(d, "comp")->setFocus();
+    QTest::keyClick(slider(d, "comp"), Qt::Key_Right);
     QCOMPARE(d.entry(), qualityCustomEntry);
     QTest::mouseClick(button(d, "ok"), Qt::LeftButton);
-    QCOMPARE(d.token(), QStringLiteral("3200x0200077"));
+    QCOMPARE(d.token(), QStringLiteral("0320x0200041"));
+}
+
+void tst_VideoDialogs::qualityAutomaticHasNoSize()
+{
+    // Width and height mean nothing for the automatic format: they cannot be edited there.
+    Quality d(QStringLiteral("0320x0200040"));
+    d.show();
+    QCOMPARE(d.entry(), qualityAutoEntry);
+    QVERIFY(!edit(d, "xres")->isEnabled());
+    QVERIFY(!edit(d, "yres")->isEnabled());
+    chooseWithKeys(d, qualityCustomEntry);
+    QCOMPARE(d.entry(), qualityCustomEntry);
+    QVERIFY(edit(d, "xres")->isEnabled());
+    QVERIFY(edit(d, "yres")->isEnabled());
+    QTest::keyClick(options(d), Qt::Key_End);
+    QCOMPARE(d.entry(), qualityAutoEntry);
+    QVERIFY(!edit(d, "xres")->isEnabled());
+
+    Quality custom(QStringLiteral("%AUTOFORMAT%"));
+    custom.preselect(QStringLiteral("0640x0480090"));
+    QVERIFY(edit(custom, "xres")->isEnabled());
+    QVERIFY(edit(custom, "yres")->isEnabled());
+    custom.preselect(QStringLiteral("%AUTOFORMAT%"));
+    QVERIFY(!edit(custom, "yres")->isEnabled());
 }
 
 void tst_VideoDialogs::qualityPreselect()
@@ -140,8 +191,10 @@ void tst_VideoDialogs::qualityOkOnAutoEntry()
 
 void tst_VideoDialogs::qualityNonNumericWidth()
 {
-    Quality d(QStringLiteral("0320x0200040"));
-    edit(d, "xres")->clear();
+    Quality d(QStringLiteral("%AUTOFORMAT%"));
+    d.preselect(QStringLiteral("0320x0200040"));
+    QTest::keyClick(edit(d, "xres"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit(d, "xres"), Qt::Key_Delete);
     QTest::mouseClick(button(d, "ok"), Qt::LeftButton);
     QCOMPARE(d.token(), QStringLiteral("0000x0200040"));
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 
 namespace ksbcc {
@@ -65,17 +66,14 @@ Quality::Quality(const QString &lastToken, QWidget *parent)
     grid->addLayout(buttons, 4, 0, 1, 3);
 
     // Fields from the last token used; an automatic token reads as 0, 0, 0.
-    const QualityValues v = parseQualityToken(lastToken);
-    m_width->setText(QString::number(v.width));
-    m_height->setText(QString::number(v.height));
-    m_quality->setValue(qBound(0, v.quality, 100));
+    showValues(parseQualityToken(lastToken));
     qualityValue->setNum(m_quality->value());
 
     for (const QualityPreset &p : qualityPresets())
         m_options->addItem(p.text);
     m_options->addItem(Translate(QStringLiteral("Custom")));
     m_options->addItem(Translate(QStringLiteral("Auto Format (recommended)")));
-    m_options->setCurrentIndex(qualityAutoEntry);
+    setEntry(qualityAutoEntry);
 
     connect(m_options, &QComboBox::activated, this, &Quality::chooseEntry);
     connect(m_width, &QLineEdit::textChanged, this, &Quality::fieldChanged);
@@ -89,14 +87,28 @@ Quality::Quality(const QString &lastToken, QWidget *parent)
 void Quality::preselect(const QString &token)
 {
     if (isAutoFormatToken(token)) {
-        m_options->setCurrentIndex(qualityAutoEntry);
+        setEntry(qualityAutoEntry);
         return;
     }
-    m_options->setCurrentIndex(qualityCustomEntry);
-    const QualityValues v = parseQualityToken(token);
+    setEntry(qualityCustomEntry);
+    showValues(parseQualityToken(token));
+}
+
+void Quality::showValues(const QualityValues &v)
+{
+    const QScopedValueRollback filling(m_filling, true);
     m_width->setText(QString::number(v.width));
     m_height->setText(QString::number(v.height));
     m_quality->setValue(qBound(0, v.quality, 100));
+}
+
+// The automatic format has no size: its fields would only show 0.
+void Quality::setEntry(int index)
+{
+    m_options->setCurrentIndex(index);
+    const bool sized = index != qualityAutoEntry;
+    m_width->setEnabled(sized);
+    m_height->setEnabled(sized);
 }
 
 int Quality::entry() const
@@ -106,19 +118,18 @@ int Quality::entry() const
 
 void Quality::chooseEntry(int index)
 {
-    m_options->setCurrentIndex(index);
+    setEntry(index);
     if (index < 0 || index >= qualityPresets().size())
         return;
-    // Each field that really changes turns the list to "Custom", as any edit does.
+    // A chosen preset stays chosen: only the operator's own edits make the list "Custom".
     const QualityPreset &p = qualityPresets().at(index);
-    m_width->setText(QString::number(p.width));
-    m_height->setText(QString::number(p.height));
-    m_quality->setValue(p.quality);
+    showValues({p.width, p.height, p.quality});
 }
 
 void Quality::fieldChanged()
 {
-    m_options->setCurrentIndex(qualityCustomEntry);
+    if (!m_filling)
+        setEntry(qualityCustomEntry);
 }
 
 void Quality::accept()
@@ -133,7 +144,7 @@ void Quality::accept()
 
 void Quality::chooseAuto()
 {
-    m_options->setCurrentIndex(qualityAutoEntry);
+    setEntry(qualityAutoEntry);
     accept();
 }
 

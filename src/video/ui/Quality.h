@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/QualityToken.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -28,6 +30,9 @@ public:
     QString token() const { return m_token; }
 
 private:
+    // Fields filled by the dialog itself (a preset, the cell's token) leave the entry alone.
+    void showValues(const QualityValues &values);
+    void setEntry(int index);
     void fieldChanged();
     void accept() override;
     void chooseAuto();
