@@ -39,6 +39,14 @@ QString streamAddress(const CameraLine &camera, const ServerRecord &server, cons
            + QLatin1String("?live-special") + token;
 }
 
+QString withStreamToken(const QString &address, const QString &token)
+{
+    // The credentials stand before the suffix, so the last one found is the real one.
+    const QLatin1String suffix("?live-special");
+    const qsizetype at = address.lastIndexOf(suffix);
+    return at < 0 ? address : address.left(at + suffix.size()) + token;
+}
+
 QString cellCaption(const QString &cameraName, const QString &serverText)
 {
     return cameraName + QLatin1String(" [") + serverText + QLatin1Char(']');

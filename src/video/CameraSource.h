@@ -36,6 +36,9 @@ std::optional<CameraSource> cameraSourceFromTree(const ServerTreeModel &tree, co
 // Stream base + "/" + user + ":" + password + "?live-special" + token. Credentials go in as
 // they are; the HTTP layer escapes what cannot stand in a URL.
 QString streamAddress(const CameraLine &camera, const ServerRecord &server, const QString &token);
+// The same stream address asking for another picture format: what follows the last
+// "?live-special" is replaced. An address without it comes back unchanged.
+QString withStreamToken(const QString &address, const QString &token);
 // Camera name + " [" + server text + "]": the caption and tooltip of a grid cell.
 QString cellCaption(const QString &cameraName, const QString &serverText);
 

@@ -1,3 +1,4 @@
+#include "video/CameraSource.h"
 #include "video/CellTag.h"
 #include "video/DecodeBudget.h"
 #include "video/PictureDecoder.h"
@@ -20,6 +21,8 @@ private slots:
     void parseToken();
     void cellTags_data();
     void cellTags();
+    void streamTokenReplaced_data();
+    void streamTokenReplaced();
     void presets();
     void decodeScaled_data();
     void decodeScaled();
@@ -106,6 +109,29 @@ void tst_VideoTokens::cellTags()
     QCOMPARE(parsed.cameraKey, key);
     QCOMPARE(parsed.token, token);
     QCOMPARE(cellTagText("CAM1", "%AUTOFORMAT%"), QStringLiteral("CAM1\t%AUTOFORMAT%"));
+}
+
+void tst_VideoTokens::streamTokenReplaced_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("expected");
+    const QString base = QStringLiteral("http://10.0.0.5:81/live/3/op:pw?live-special");
+    QTest::newRow("automatic to sized") << base + "%AUTOFORMAT%" << "0320x0200040" << base + "0320x0200040";
+    QTest::newRow("sized to automatic") << base + "0640x0480090" << "%AUTOFORMAT%" << base + "%AUTOFORMAT%";
+    QTest::newRow("suffix in the password")
+        << "http://h/live/1/op:a?live-special?live-special0160x0120020" << "0320x0240050"
+        << "http://h/live/1/op:a?live-special?live-special0320x0240050";
+    QTest::newRow("no live suffix") << "http://h/live/1/op:pw" << "0320x0200040" << "http://h/live/1/op:pw";
+    QTest::newRow("empty cell") << "" << "0320x0200040" << "";
+}
+
+void tst_VideoTokens::streamTokenReplaced()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, token);
+    QFETCH(QString, expected);
+    QCOMPARE(withStreamToken(address, token), expected);
 }
 
 void tst_VideoTokens::presets()

@@ -9,6 +9,8 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
+#include "support/Twips.h"
+#include "video/CameraSource.h"
 #include "video/CellTag.h"
 #include "video/GridLayout.h"
 #include "video/ui/CameraViewControl.h"
@@ -20,6 +22,8 @@
 #include "video/ui/Viewer.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSlider>
@@ -44,6 +48,7 @@ private slots:
     void minimizeStopsClock();
     void refreshAndFrameRateRequests();
     void qualityChange();
+    void qualityOfCellFromElsewhere();
     void dropSendsSelectedCamera();
     void closing();
     void viewerShowsPicturesAndBoldNode();
@@ -383,6 +388,58 @@ void tst_VideoWindows::qualityChange()
     });
     emit window->cell(2)->QualityRequest(2);
     QVERIFY(window->cell(2)->address().isEmpty());
+}
+
+void tst_VideoWindows::qualityOfCellFromElsewhere()
+{
+    // A cell as a viewer file fills it: the server's stream address with its credentials, and a
+    // camera key this tree does not hold (the file came from another computer).
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    const std::optional<CameraSource> source = cameraSourceFromTree(m_tree, cameraKeys(m_harbour)[6]);
+    QVERIFY(source);
+    const QString foreignKey = QStringLiteral("CAM067065077058009");
+    QVERIFY(!m_tree.contains(foreignKey));
+    VideoStreamControl *cell = window->cell(2);
+    cell->Connect(streamAddress(source->camera, source->server, autoFormatToken()), QStringLiteral("Gate [Far site]"));
+    cell->setTag(foreignKey);
+    const QString selected = cameraKeys(m_harbour)[1];
+    m_tree.setSelectedKey(selected);
+
+    // "Picture quality..." from the cell's menu, then "320x240 (40% compression)" and OK.
+    QTimer::singleShot(0, this, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->setActiveAction(menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    bool answered = false;
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&answered, poll] {
+        auto *dialog = qobject_cast<Quality *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("PreOptions"));
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < 17; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+        answered = true;
+    });
+    poll->start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), cell->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(cell, &event);
+    QTRY_VERIFY(answered);
+    delete poll;
+
+    QCOMPARE(cell->address(), streamAddress(source->camera, source->server, QStringLiteral("0320x0240060")));
+    QCOMPARE(cell->Tag(), foreignKey + QStringLiteral("\t0320x0240060"));
+    QCOMPARE(cell->caption(), QStringLiteral("Gate [Far site]"));
+    QCOMPARE(m_state.sOutput, QStringLiteral("0320x0240060"));
+    QCOMPARE(m_tree.selectedKey(), selected);
+    window->setInterval(10);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > 0, 10000);
+    QCOMPARE(cell->picture().size(), QSize(320, 240).scaled(cell->size(), Qt::KeepAspectRatio).boundedTo(QSize(320, 240)));
 }
 
 void tst_VideoWindows::dropSendsSelectedCamera()

@@ -262,8 +262,18 @@ void VideoDesk::ChangeQuality(GridWindow *xForm, int Index)
     if (dialog.exec() != QDialog::Accepted || !window)
         return;
     m_state->sOutput = dialog.token();
-    m_tree->setSelectedKey(tag.cameraKey);
-    SendCamerasToSB(window, Index, tag.cameraKey, m_state->sOutput);
+    if (cameraSourceFromTree(*m_tree, tag.cameraKey)) {
+        m_tree->setSelectedKey(tag.cameraKey);
+        SendCamerasToSB(window, Index, tag.cameraKey, m_state->sOutput);
+        return;
+    }
+    // A cell from a viewer file names a camera this tree may not hold: its own address, with
+    // the server's credentials in it, takes the new format.
+    if (cell->address().isEmpty())
+        return;
+    cell->Connect(withStreamToken(cell->address(), m_state->sOutput), cell->caption(), true);
+    if (!tag.cameraKey.isEmpty())
+        cell->setTag(cellTagText(tag.cameraKey, m_state->sOutput));
 }
 
 void VideoDesk::sFocus(const QString &k)
