@@ -163,6 +163,8 @@ void tst_VideoWindows::sentCamerasReceivePictures()
         QCOMPARE(cell->Tag(), keys[i] + QStringLiteral("\t%AUTOFORMAT%"));
         QCOMPARE(cell->ToolTipText(), QStringLiteral("Harbour %1 [Harbour]").arg(i + 1));
         QVERIFY(cell->address().endsWith(QStringLiteral("/live/%1/op:p w?live-special%AUTOFORMAT%").arg(i + 1)));
+        // Until its first picture a cell says what it is doing rather than staying black.
+        QCOMPARE(cell->overlayText(), QStringLiteral("Connecting..."));
     }
     window->setInterval(20); // quicker cycles; the picture path is the same
     for (int i = 0; i < 9; ++i) {
@@ -174,6 +176,7 @@ void tst_VideoWindows::sentCamerasReceivePictures()
         QVERIFY(cell->picture().width() <= qMax(cell->width(), 1));
         QVERIFY(qAbs(cell->picture().width() * 3 - cell->picture().height() * 4) <= 4);
         QVERIFY(painted(cell));
+        QCOMPARE(cell->overlayText(), QString());
     }
     QTRY_VERIFY_WITH_TIMEOUT(window->Bandwidth() > 0, 5000);
 }
@@ -265,6 +268,8 @@ void tst_VideoWindows::wrongCredentialsShowNoSignal()
     QTRY_VERIFY_WITH_TIMEOUT(!window->cell(0)->hasSignal(), 10000);
     QCOMPARE(window->cell(0)->FrameBytes(), 0);
     QCOMPARE(window->cell(0)->picturesReceived(), 0);
+    QCOMPARE(window->cell(0)->overlayText(), QStringLiteral("No signal"));
+    QCOMPARE(window->cell(1)->overlayText(), QString()); // an empty cell has nothing to say
     // The 401 body is not taken for a picture, and the clock goes on with the other cells.
     window->tick();
     window->tick();

@@ -55,9 +55,21 @@ const QStaticText &laidOutCaption(const QString &caption, const QFont &font, int
 
 } // namespace
 
+QString pictureOverlayText(bool hasPicture, bool signal, bool connected, const QString &note)
+{
+    if (!connected)
+        return QString();
+    if (!note.isEmpty())
+        return note;
+    if (!signal)
+        return Translate(QStringLiteral("No signal"));
+    return hasPicture ? QString() : Translate(QStringLiteral("Connecting..."));
+}
+
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
                        bool signal, bool connected, const QString &note)
 {
+    const QString overlay = pictureOverlayText(!picture.isNull(), signal, connected, note);
     if (!note.isEmpty())
         signal = false;
     painter.fillRect(area, connected ? Qt::black : QColor(32, 32, 32));
@@ -74,11 +86,11 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
         if (!signal)
             painter.fillRect(target, QColor(0, 0, 0, 150));
     }
-    if (connected && !signal) {
-        painter.setPen(QColor(255, 210, 80));
-        const QString text = note.isEmpty() ? Translate(QStringLiteral("No signal")) : note;
+    if (!overlay.isEmpty()) {
+        // A warning stands out; waiting for the first picture does not.
+        painter.setPen(signal ? QColor(200, 200, 200) : QColor(255, 210, 80));
         painter.drawText(area, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, area.width() - 8)));
+                         painter.fontMetrics().elidedText(overlay, Qt::ElideRight, qMax(0, area.width() - 8)));
     }
     if (!caption.isEmpty()) {
         const QFontMetrics metrics = painter.fontMetrics();

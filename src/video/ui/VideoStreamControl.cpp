@@ -67,6 +67,11 @@ void VideoStreamControl::RequestFrame()
         m_watch.requestSent(now);
 }
 
+QString VideoStreamControl::overlayText() const
+{
+    return pictureOverlayText(!m_picture.isNull(), m_signal, !m_fetcher->address().isEmpty(), m_note);
+}
+
 void VideoStreamControl::refreshFrozenNote()
 {
     const qint64 now = watchClockMs();

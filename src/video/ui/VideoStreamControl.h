@@ -48,6 +48,9 @@ public:
     int picturesReceived() const { return m_received; }
     bool requestInFlight() const;
 
+    // What the cell writes over its picture: "Connecting..." before the first picture, "No
+    // signal" or the frozen-cell mark; "" while pictures come in.
+    QString overlayText() const;
     // The frozen-cell mark: "No signal for 12 s" while the picture is too old, else "".
     QString frozenNote() const { return m_note; }
     // Brings the mark up to date (the window calls it about once a second).
