@@ -5,9 +5,11 @@
 #include "support/Files.h"
 #include "support/Paths.h"
 #include "support/Translate.h"
+#include "video/ui/GridWindow.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 
 namespace ksbcc {
@@ -49,6 +51,13 @@ void Master::closeEvent(QCloseEvent *event)
     if (byOperator && !m_state->viewerMode() && !askClosingQuestion()) {
         event->ignore();
         return;
+    }
+    // A viewer-file window refuses an ordinary close; left open, its clock would go on
+    // asking the servers for pictures after the operator has quit.
+    const QList<QMdiSubWindow *> windows = m_windowArea->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (auto *grid = qobject_cast<GridWindow *>(window))
+            grid->closeWithMain();
     }
     m_windowArea->closeAllSubWindows();
     event->accept();

@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,9 +96,17 @@ void tst_ViewerMode::showsTheMaximizedGridAlone()
     // Its own close button cannot close it; closing the main window asks nothing and leaves the
     // last session as it was.
     QVERIFY(!grid->close());
+    QPointer<GridWindow> window(grid);
     QSignalSpy closed(master, &Master::closed);
     master->closeByOperator();
     QCOMPARE(closed.count(), 1);
+    // Once the operator has quit, the window is closed with its clock and cells, and nothing
+    // more is asked for.
+    QTRY_VERIFY(!window);
+    QTest::qWait(300); // a request already on the wire may still arrive
+    const qsizetype asked = scene->fleet->requests().size();
+    QTest::qWait(1500); // more than ten ticks of its clock
+    QCOMPARE(scene->fleet->requests().size(), asked);
     QCOMPARE(ReadBytesFile(scene->home.filePath(QStringLiteral("lastsession.ini"))), scene->session);
 }
 
