@@ -9,6 +9,7 @@
 #include "support/StartOptions.h"
 #include "support/Translate.h"
 #include "support/Version.h"
+#include "support/ui/ScreenPlacement.h"
 #include "video/ui/VideoStartOptions.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ int runProgram(int argc, char *argv[])
     Master master(&state);
     QObject::connect(&master, &Master::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     installVideoStartOptions(master, options);
+    // The window manager's own placement can put a large window partly off a small screen.
+    centreOnScreen(&master);
     master.show();
     // The splash goes up after the main window so that it is on top even where no window
     // manager honours the stay-on-top flag.

@@ -6,9 +6,11 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "session/WindowSetFile.h"
+#include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
 #include "support/StartOptions.h"
 #include "support/StartSequence.h"
+#include "support/Twips.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
@@ -18,6 +20,7 @@
 
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +38,8 @@ private slots:
     void showSelectedCameras();
     void f11ShowsActiveWindowFullScreen();
     void startOptionsOpenWindowSetFullScreen();
+    void restoredMainWindowStaysOnScreen_data();
+    void restoredMainWindowStaysOnScreen();
 
 private:
     QTemporaryDir m_home;
@@ -177,6 +182,43 @@ void tst_VideoMaster::startOptionsOpenWindowSetFullScreen()
     for (const QList<QVariant> &args : std::as_const(status))
         said = said || args.value(0).toString() == QStringLiteral("The window set Gone could not be opened.");
     QVERIFY(said);
+}
+
+void tst_VideoMaster::restoredMainWindowStaysOnScreen_data()
+{
+    QTest::addColumn<QRect>("stored"); // pixels
+    QTest::addColumn<int>("state");
+    QTest::newRow("below the screen's bottom") << QRect(100, 215, 700, 500) << 0;
+    QTest::newRow("larger than the screen") << QRect(0, 0, 1200, 800) << 0;
+    QTest::newRow("left of the screen") << QRect(-5000, 10, 600, 400) << 0;
+    QTest::newRow("absurd") << QRect(2000000, -2000000, 2000000, 2000000) << 0;
+}
+
+void tst_VideoMaster::restoredMainWindowStaysOnScreen()
+{
+    QFETCH(QRect, stored);
+    QFETCH(int, state);
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    const auto twips = [](double pixels, double factor) {
+        return qint32(qBound(-2e9, pixels * factor, 2e9));
+    };
+    applyMainPlacement(&master, Placement{twips(stored.y(), ty), twips(stored.x(), tx), twips(stored.width(), tx),
+                                          twips(stored.height(), ty), state});
+    const QRect screen = master.screen()->availableGeometry();
+    const QRect frame = master.frameGeometry();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(frame.x()).arg(frame.y())
+                                                    .arg(frame.width()).arg(frame.height())
+                                                    .arg(screen.width()).arg(screen.height())));
+    // What fits keeps its size.
+    const QSize frameExtra = frame.size() - master.size();
+    if (stored.width() + frameExtra.width() <= screen.width() && stored.height() + frameExtra.height() <= screen.height()
+        && stored.width() >= master.minimumSizeHint().width() && stored.height() >= master.minimumSizeHint().height())
+        QCOMPARE(master.size(), stored.size());
 }
 
 QTEST_MAIN(tst_VideoMaster)

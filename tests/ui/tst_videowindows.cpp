@@ -52,6 +52,8 @@ private slots:
     void dropSendsSelectedCamera();
     void closing();
     void viewerShowsPicturesAndBoldNode();
+    void viewerStoredPlacement_data();
+    void viewerStoredPlacement();
 
 private:
     QTemporaryDir m_settings;
@@ -519,6 +521,62 @@ void tst_VideoWindows::viewerShowsPicturesAndBoldNode()
 
     m_tree.setSelectedKey(m_harbour);
     QVERIFY(!m_desk->openViewer());
+}
+
+void tst_VideoWindows::viewerStoredPlacement_data()
+{
+    // Stored measures in pixels (the file holds them in twips). In the expected rectangle a
+    // width or height of 0 stands for the window area's, and a position of -1 for the one that
+    // puts the window against the area's far edge.
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("as stored") << 40.0 << 30.0 << 500.0 << 400.0 << 0 << QRect(40, 30, 500, 400);
+    QTest::newRow("past the far corner") << 1150.0 << 880.0 << 500.0 << 400.0 << 0 << QRect(-1, -1, 500, 400);
+    QTest::newRow("above and left") << -300.0 << -90.0 << 500.0 << 400.0 << 0 << QRect(0, 0, 500, 400);
+    QTest::newRow("larger than the area") << 10.0 << 10.0 << 3000.0 << 2000.0 << 0 << QRect(0, 0, 0, 0);
+    QTest::newRow("absurd") << 1e9 << -1e9 << 1e9 << 1e9 << 0 << QRect(0, 0, 0, 0);
+    // Its icon's measures are stored: restored, it has the size it opened with.
+    QTest::newRow("minimized") << 0.0 << 870.0 << 160.0 << 30.0 << 1 << QRect(-1, -1, 480, 384);
+    QTest::newRow("maximized off the area") << 5000.0 << 5000.0 << 500.0 << 400.0 << 2 << QRect(-1, -1, 500, 400);
+}
+
+void tst_VideoWindows::viewerStoredPlacement()
+{
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, state);
+    QFETCH(QRect, expected);
+    m_state.NextWin = true;
+    m_state.NextWin_Left = float(left * twipsPerPixelX());
+    m_state.NextWin_Top = float(top * twipsPerPixelY());
+    m_state.NextWin_Width = float(width * twipsPerPixelX());
+    m_state.NextWin_Height = float(height * twipsPerPixelY());
+    m_state.NextWin_WindowState = state;
+    m_tree.setSelectedKey(cameraKeys(m_harbour)[3]);
+    Viewer *viewer = m_desk->openViewer();
+    m_state.NextWin = false;
+    QVERIFY(viewer);
+    QCOMPARE(viewer->isMinimized(), state == 1);
+    QCOMPARE(viewer->isMaximized(), state == 2);
+
+    viewer->showNormal();
+    const QRect room(QPoint(0, 0), m_area.viewport()->size());
+    const QSize size(expected.width() ? expected.width() : room.width(),
+                     expected.height() ? expected.height() : room.height());
+    QCOMPARE(viewer->size(), size);
+    QVERIFY2(room.contains(viewer->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(viewer->x()).arg(viewer->y())
+                                                             .arg(viewer->width()).arg(viewer->height())));
+    if (expected.x() >= 0 && state != 1)
+        QCOMPARE(viewer->pos(), expected.topLeft());
+    if (expected.x() == -1 && state != 1)
+        QCOMPARE(viewer->pos(), QPoint(room.width() - size.width(), room.height() - size.height()));
 }
 
 QTEST_MAIN(tst_VideoWindows)

@@ -68,6 +68,11 @@ void tst_ViewerMode::showsTheMaximizedGridAlone()
     QTRY_VERIFY_WITH_TIMEOUT(mainWindow() && mainWindow()->isVisible(), 5000);
     Master *master = mainWindow();
     QTRY_VERIFY_WITH_TIMEOUT(master->startSequence().isFinished(), 20000);
+    // The screen here is smaller than the main window's first size: it opens on the screen.
+    const QRect screen = master->screen()->availableGeometry();
+    QVERIFY2(screen.contains(master->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(master->frameGeometry().x()).arg(master->frameGeometry().y())
+                            .arg(master->frameGeometry().width()).arg(master->frameGeometry().height())));
 
     // No splash, no tree, tool bar, logo or status bar: only the grid window.
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -14,6 +14,7 @@
 #include "support/Files.h"
 #include "support/Translate.h"
 #include "support/Twips.h"
+#include "support/WindowFit.h"
 
 #include <QLayout>
 #include <QMdiArea>
@@ -74,21 +75,9 @@ int fittedWidth(QMdiSubWindow *sub, WinMap *window, QMdiArea *area, int height)
 
 void applyStoredPlacement(QMdiSubWindow *sub, const AppState &state)
 {
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
-    sub->move(int(state.NextWin_Left / tx), int(state.NextWin_Top / ty));
-    sub->resize(int(state.NextWin_Width / tx), int(state.NextWin_Height / ty));
-    switch (state.NextWin_WindowState) {
-    case 1:
-        sub->showMinimized();
-        break;
-    case 2:
-        sub->showMaximized();
-        break;
-    default:
-        sub->showNormal();
-        break;
-    }
+    const QRect stored = storedPixelRect(state.NextWin_Left, state.NextWin_Top, state.NextWin_Width,
+                                         state.NextWin_Height, twipsPerPixelX(), twipsPerPixelY());
+    placeStoredChild(sub, stored, state.NextWin_WindowState);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "map/ui/WinMap.h"
 #include "support/Twips.h"
+#include "support/WindowFit.h"
+#include "support/ui/MdiPlacement.h"
+#include "support/ui/ScreenPlacement.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/Viewer.h"
 
@@ -18,11 +21,6 @@ qint32 toTwips(int pixels, double factor)
     return toInt32(std::round(pixels * factor));
 }
 
-int toPixels(qint32 twips, double factor)
-{
-    return int(std::lround(twips / factor));
-}
-
 qint32 stateOf(const QWidget *window)
 {
     if (window->isMinimized())
@@ -32,19 +30,9 @@ qint32 stateOf(const QWidget *window)
     return 0;
 }
 
-// Stored sizes are bounded to something a screen can hold, so a hand-edited file cannot ask
-// for a window of two billion pixels.
-constexpr int kMaxPixels = 32000;
-
 QRect storedRect(const Placement &p)
 {
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
-    const int left = qBound(-kMaxPixels, toPixels(p.left, tx), kMaxPixels);
-    const int top = qBound(-kMaxPixels, toPixels(p.top, ty), kMaxPixels);
-    const int width = qBound(0, toPixels(p.width, tx), kMaxPixels);
-    const int height = qBound(0, toPixels(p.height, ty), kMaxPixels);
-    return QRect(left, top, width, height);
+    return storedPixelRect(p.left, p.top, p.width, p.height, twipsPerPixelX(), twipsPerPixelY());
 }
 
 } // namespace
@@ -70,37 +58,12 @@ Placement mainPlacement(const QWidget *window)
 
 void applyChildPlacement(QMdiSubWindow *window, const Placement &placement)
 {
-    if (placement.windowState == 1) {
-        window->showMinimized();
-        return;
-    }
-    const QRect r = storedRect(placement);
-    window->move(r.topLeft());
-    window->resize(r.size()); // the window's own minimum size wins over a stored 0
-    if (placement.windowState == 2)
-        window->showMaximized();
-    else
-        window->showNormal();
+    placeStoredChild(window, storedRect(placement), placement.windowState);
 }
 
 void applyMainPlacement(QWidget *window, const Placement &placement)
 {
-    switch (placement.windowState) {
-    case 1:
-        window->showMinimized();
-        return;
-    case 2:
-        // Moving a maximized window would take it out of its maximized state.
-        window->showMaximized();
-        return;
-    default:
-        if (window->isMaximized() || window->isMinimized())
-            window->showNormal();
-        break;
-    }
-    const QRect r = storedRect(placement);
-    window->move(r.topLeft());
-    window->resize(r.size());
+    placeStoredTopLevel(window, storedRect(placement), placement.windowState);
 }
 
 QString childWindowKind(const QMdiSubWindow *window)

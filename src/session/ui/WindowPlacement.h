@@ -14,11 +14,11 @@ Placement childPlacement(const QMdiSubWindow *window);
 // The same for the main window on the screen.
 Placement mainPlacement(const QWidget *window);
 
-// Puts a child window where a stored placement says and shows it in the stored state.
-// A window stored minimized is minimized where it stands: its stored measures are those of its
-// icon, not of the window.
+// Puts a child window where a stored placement says, inside the window area, and shows it in
+// the stored state (placeStoredChild).
 void applyChildPlacement(QMdiSubWindow *window, const Placement &placement);
-// The main window: its state first; unless minimized, then its position and size.
+// The main window: its state first; unless minimized or maximized, then its position and size,
+// on its screen (placeStoredTopLevel).
 void applyMainPlacement(QWidget *window, const Placement &placement);
 
 // What the stored files call a child window: "Viewer", "WinMap", a grid kind ("Sch3x3"),

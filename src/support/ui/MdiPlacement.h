@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class QMdiSubWindow;
 
 namespace ksbcc {
@@ -8,5 +10,11 @@ namespace ksbcc {
 // visible area. New windows without a stored placement cascade from the top left instead, kept
 // inside the visible area as far as their size allows.
 void cascadeInArea(QMdiSubWindow *window);
+
+// A child window restored from a file (session, window set, viewer file): moved and, where
+// needed, shrunk into the window area, then shown in the stored state (0 normal, 1 minimized,
+// 2 maximized). A window stored minimized is minimized where it stands: its stored measures are
+// those of its icon, and restoring it must give back a window of the size it opened with.
+void placeStoredChild(QMdiSubWindow *window, const QRect &stored, int state);
 
 } // namespace ksbcc

@@ -6,6 +6,7 @@
 #include "support/AppState.h"
 #include "support/Translate.h"
 #include "support/Twips.h"
+#include "support/WindowFit.h"
 #include "support/ui/MdiPlacement.h"
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
@@ -330,21 +331,9 @@ void VideoDesk::place(QMdiSubWindow *window)
 {
     if (!m_state->NextWin)
         return;
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
-    window->move(int(std::lround(m_state->NextWin_Left / tx)), int(std::lround(m_state->NextWin_Top / ty)));
-    window->resize(int(std::lround(m_state->NextWin_Width / tx)), int(std::lround(m_state->NextWin_Height / ty)));
-    switch (m_state->NextWin_WindowState) {
-    case 1:
-        window->showMinimized();
-        break;
-    case 2:
-        window->showMaximized();
-        break;
-    default:
-        window->showNormal();
-        break;
-    }
+    const QRect stored = storedPixelRect(m_state->NextWin_Left, m_state->NextWin_Top, m_state->NextWin_Width,
+                                         m_state->NextWin_Height, twipsPerPixelX(), twipsPerPixelY());
+    placeStoredChild(window, stored, m_state->NextWin_WindowState);
 }
 
 } // namespace ksbcc
