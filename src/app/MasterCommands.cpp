@@ -4,11 +4,11 @@
 #include "app/Master.h"
 #include "app/NewPassword.h"
 #include "app/ServersPanel.h"
-#include "app/WindowArrange.h"
 #include "protocol/Encodings.h"
 #include "servers/ui/ServerListEditor.h"
 #include "support/AppState.h"
 #include "support/Settings.h"
+#include "support/ui/MdiPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -83,23 +83,10 @@ void Master::showCameraList(bool shown)
 
 void Master::arrangeWindows(Arrange mode)
 {
-    if (mode == Arrange::Cascade) {
-        m_windowArea->cascadeSubWindows();
-        return;
-    }
-    QList<QMdiSubWindow *> windows;
-    const QList<QMdiSubWindow *> all = m_windowArea->subWindowList(QMdiArea::CreationOrder);
-    for (QMdiSubWindow *w : all) {
-        if (w->isVisible() && !w->isMinimized())
-            windows.append(w);
-    }
-    const QList<QRect> rects = tileRects(m_windowArea->viewport()->rect(), int(windows.size()),
-                                         mode == Arrange::TileHorizontal);
-    for (int i = 0; i < windows.size(); ++i) {
-        if (windows.at(i)->isMaximized())
-            windows.at(i)->showNormal();
-        windows.at(i)->setGeometry(rects.at(i));
-    }
+    if (mode == Arrange::Cascade)
+        cascadeWindows(m_windowArea);
+    else
+        tileWindows(m_windowArea, mode == Arrange::TileHorizontal);
 }
 
 void Master::showAbout()

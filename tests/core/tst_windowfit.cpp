@@ -1,4 +1,6 @@
-// Where windows go: stored measures brought onto the screen or into the window area.
+// Where windows go: stored measures brought onto the screen or into the window area, and the
+// tile and cascade arrangements.
+#include "support/WindowArrange.h"
 #include "support/WindowFit.h"
 
 #include <QtTest>
@@ -15,6 +17,10 @@ private slots:
     void fitInside();
     void storedMeasures_data();
     void storedMeasures();
+    void tile_data();
+    void tile();
+    void cascade_data();
+    void cascade();
 };
 
 void tst_WindowFit::fitInside_data()
@@ -74,6 +80,96 @@ void tst_WindowFit::storedMeasures()
     QFETCH(double, height);
     QFETCH(QRect, expected);
     QCOMPARE(storedPixelRect(left, top, width, height, 15.0, 15.0), expected);
+}
+
+void tst_WindowFit::tile_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QSize>("minimum");
+    // Windows per column (vertical tiling) or per strip (horizontal), in order.
+    QTest::addColumn<QList<int>>("lines");
+    const QRect area(0, 0, 1000, 700);
+    const QSize grid(240, 180);
+    QTest::newRow("seven grids side by side") << area << 7 << false << grid << QList<int>{1, 2, 2, 2};
+    QTest::newRow("seven grids in strips") << area << 7 << true << grid << QList<int>{2, 2, 3};
+    QTest::newRow("three fit as columns") << area << 3 << false << QSize(200, 150) << QList<int>{1, 1, 1};
+    QTest::newRow("three fit as strips") << area << 3 << true << QSize(200, 150) << QList<int>{1, 1, 1};
+    QTest::newRow("no minimum") << QRect(0, 0, 1000, 601) << 7 << false << QSize() << QList<int>(7, 1);
+    QTest::newRow("offset area") << QRect(20, 40, 1000, 700) << 5 << false << grid << QList<int>{1, 1, 1, 2};
+    QTest::newRow("more than the area holds") << QRect(0, 0, 400, 300) << 6 << false << grid << QList<int>{6};
+}
+
+void tst_WindowFit::tile()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, count);
+    QFETCH(bool, horizontal);
+    QFETCH(QSize, minimum);
+    QFETCH(QList<int>, lines);
+    const QList<QRect> rects = tileRects(area, count, horizontal, minimum);
+    QCOMPARE(rects.size(), count);
+    QList<int> found;
+    int previous = std::numeric_limits<int>::min();
+    for (const QRect &r : rects) {
+        QVERIFY2(area.contains(r), "every window inside the area");
+        QVERIFY(r.width() >= minimum.width() && r.height() >= minimum.height());
+        const int start = horizontal ? r.top() : r.left();
+        if (start != previous)
+            found.append(0);
+        ++found.last();
+        previous = start;
+    }
+    QCOMPARE(found, lines);
+    // Where the area holds them all at the minimum, they cover it without overlapping.
+    if (lines.size() > 1 || lines.first() * (horizontal ? minimum.width() : minimum.height())
+                                <= (horizontal ? area.width() : area.height())) {
+        qint64 covered = 0;
+        for (int i = 0; i < rects.size(); ++i) {
+            covered += qint64(rects[i].width()) * rects[i].height();
+            for (int j = i + 1; j < rects.size(); ++j)
+                QVERIFY2(!rects[i].intersects(rects[j]), qPrintable(QStringLiteral("%1 and %2 overlap").arg(i).arg(j)));
+        }
+        QCOMPARE(covered, qint64(area.width()) * area.height());
+    }
+    QVERIFY(tileRects(area, 0, horizontal, minimum).isEmpty());
+}
+
+void tst_WindowFit::cascade_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("size");
+    // Windows placed before the next starts again at the top left.
+    QTest::addColumn<int>("places");
+    QTest::newRow("seven in a large area") << QRect(0, 0, 1000, 700) << 7 << 24 << QSize(240, 180)
+                                           << QSize(784, 484) << 10;
+    QTest::newRow("twelve wrap") << QRect(0, 0, 600, 400) << 12 << 24 << QSize(240, 180) << QSize(480, 280) << 6;
+    QTest::newRow("large minimum") << QRect(0, 0, 1000, 700) << 4 << 24 << QSize(900, 650) << QSize(900, 650) << 3;
+    QTest::newRow("offset area, taller title") << QRect(10, 20, 1280, 900) << 5 << 30 << QSize(200, 150)
+                                               << QSize(980, 600) << 11;
+    QTest::newRow("no room to step") << QRect(0, 0, 300, 200) << 3 << 24 << QSize(280, 190) << QSize(280, 190) << 1;
+}
+
+void tst_WindowFit::cascade()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, count);
+    QFETCH(int, step);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, size);
+    QFETCH(int, places);
+    const QList<QRect> rects = cascadeRects(area, count, step, minimum);
+    QCOMPARE(rects.size(), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(rects[i].size(), size);
+        QVERIFY2(area.contains(rects[i]), "every window inside the area");
+        const int offset = (i % places) * step;
+        QCOMPARE(rects[i].topLeft(), area.topLeft() + QPoint(offset, offset));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WindowFit)

@@ -4,7 +4,7 @@
 #include "app/ServersPanel.h"
 #include "app/Splash.h"
 #include "app/TopLogo.h"
-#include "app/WindowArrange.h"
+#include "support/WindowArrange.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"

@@ -1,5 +1,6 @@
 // The main window's video hooks: the layout nodes and the camera list button.
 #include "../OwnSettings.h"
+#include "app/MainToolbar.h"
 #include "app/Master.h"
 #include "protocol/Encodings.h"
 #include "servers/CameraListModel.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +40,7 @@ private slots:
     void showSelectedCameras();
     void f11ShowsActiveWindowFullScreen();
     void startOptionsOpenWindowSetFullScreen();
+    void arrangementsKeepWindowsWhole();
     void restoredMainWindowStaysOnScreen_data();
     void restoredMainWindowStaysOnScreen();
 
@@ -182,6 +185,56 @@ void tst_VideoMaster::startOptionsOpenWindowSetFullScreen()
     for (const QList<QVariant> &args : std::as_const(status))
         said = said || args.value(0).toString() == QStringLiteral("The window set Gone could not be opened.");
     QVERIFY(said);
+}
+
+void tst_VideoMaster::arrangementsKeepWindowsWhole()
+{
+    Master master;
+    master.bootTimer()->stop();
+    master.resize(1200, 800);
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    VideoDesk *desk = videoDesk(master);
+    QList<QMdiSubWindow *> windows;
+    for (int i = 0; i < 6; ++i)
+        windows.append(desk->openEmptyGrid(GridKind::Grid3x3));
+    windows.append(desk->openEmptyGrid(GridKind::Grid6x6));
+    const QRect room = master.windowArea()->viewport()->rect();
+    auto describe = [](const QMdiSubWindow *w) {
+        return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(w->x()).arg(w->y()).arg(w->width())
+            .arg(w->height());
+    };
+
+    // Side by side: no window narrower than it can be (a grid would lose cells under its
+    // neighbour), none over another, all inside the area.
+    master.mainToolbar()->entry(QStringLiteral("tilev"))->trigger();
+    for (int i = 0; i < windows.size(); ++i) {
+        const QMdiSubWindow *w = windows[i];
+        QVERIFY2(room.contains(w->geometry()), qPrintable(describe(w)));
+        QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+                 qPrintable(describe(w)));
+        for (int j = i + 1; j < windows.size(); ++j)
+            QVERIFY2(!w->geometry().intersects(windows[j]->geometry()),
+                     qPrintable(describe(w) + QStringLiteral(" / ") + describe(windows[j])));
+    }
+
+    // Cascade: large windows, each a title bar further, every caption visible.
+    master.mainToolbar()->entry(QStringLiteral("cascade"))->trigger();
+    const int frame = windows[0]->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows[0]);
+    const int caption = windows[0]->widget()->y() - frame;
+    QVERIFY(caption > 10);
+    for (int i = 0; i < windows.size(); ++i) {
+        const QMdiSubWindow *w = windows[i];
+        QVERIFY2(room.contains(w->geometry()), qPrintable(describe(w)));
+        QVERIFY2(w->width() >= room.width() / 2 && w->height() >= room.height() / 2, qPrintable(describe(w)));
+        QCOMPARE(w->size(), windows[0]->size());
+        if (i > 0) {
+            const QPoint step = w->pos() - windows[i - 1]->pos();
+            QCOMPARE(step.x(), step.y());
+            QVERIFY2(step.y() >= caption && step.y() <= caption + frame, qPrintable(describe(w)));
+        }
+    }
+    QCOMPARE(master.windowArea()->subWindowList(QMdiArea::StackingOrder).last(), windows.last());
 }
 
 void tst_VideoMaster::restoredMainWindowStaysOnScreen_data()

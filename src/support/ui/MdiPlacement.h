@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QMdiArea;
 class QMdiSubWindow;
 
 namespace ksbcc {
@@ -16,5 +17,10 @@ void cascadeInArea(QMdiSubWindow *window);
 // 2 maximized). A window stored minimized is minimized where it stands: its stored measures are
 // those of its icon, and restoring it must give back a window of the size it opened with.
 void placeStoredChild(QMdiSubWindow *window, const QRect &stored, int state);
+
+// Arrange -> Tile / Cascade over the visible, not minimized windows, each kept at a size that
+// shows its whole content and inside the window area.
+void tileWindows(QMdiArea *area, bool horizontal);
+void cascadeWindows(QMdiArea *area);
 
 } // namespace ksbcc
