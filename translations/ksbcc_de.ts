@@ -578,6 +578,10 @@
         <translation>Unbenannt</translation>
     </message>
     <message>
+        <source>Loading %1/%2...</source>
+        <translation>Wird geladen %1/%2...</translation>
+    </message>
+    <message>
         <source>Retrieving map information...</source>
         <translation>Karteninformationen werden abgerufen...</translation>
     </message>

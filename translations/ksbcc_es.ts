@@ -578,6 +578,10 @@
         <translation>Sin título</translation>
     </message>
     <message>
+        <source>Loading %1/%2...</source>
+        <translation>Cargando %1/%2...</translation>
+    </message>
+    <message>
         <source>Retrieving map information...</source>
         <translation>Obteniendo la información del mapa...</translation>
     </message>

@@ -8,8 +8,11 @@
 #include "app/ServersPanel.h"
 #include "app/TopLogo.h"
 #include "protocol/Encodings.h"
+#include "protocol/ServerRequests.h"
+#include "session/ViewerExport.h"
 #include "session/ViewerFile.h"
 #include "session/ui/SessionDesk.h"
+#include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
 #include "support/Version.h"
 #include "video/ui/GridWindow.h"
@@ -72,6 +75,7 @@ private slots:
     void version2Fixtures_data();
     void version2Fixtures();
     void oldFormByNodeKeys();
+    void cellsAskedAtOnce();
     void closingStopsTheLoad_data();
     void closingStopsTheLoad();
     void hostileFiles_data();
@@ -323,6 +327,92 @@ void tst_ViewerFiles::oldFormByNodeKeys()
     master.close();
 }
 
+void tst_ViewerFiles::cellsAskedAtOnce()
+{
+    // Cell 0's server takes the request and never answers; the other cells must not wait for it.
+    fleetsim::ServerState hanging = server(QStringLiteral("silent"), QStringLiteral("Silent"), 1);
+    hanging.failure = fleetsim::Failure::Hang;
+    fleetsim::ServerState closed = server(QStringLiteral("closed"), QStringLiteral("Closed"), 1);
+    closed.failure = fleetsim::Failure::Refuse;
+    const fleetsim::SimServer *silent = m_fleet->addServer(hanging);
+    const fleetsim::SimServer *refusing = m_fleet->addServer(closed);
+    QVERIFY(silent && refusing);
+    m_yard->state().account = QStringLiteral("yardcams");
+    const QString officePw = m_office->state().password;
+    const QString yardPw = m_yard->state().password;
+    const QString admin = QStringLiteral("admin");
+    auto cell = [](const QString &address, const QString &user, const QString &password, int device,
+                   const QString &token, const QString &caption) {
+        return ViewerCell{address, user, password, QString::number(device), token, caption,
+                          QStringLiteral("CAM") + caption, token};
+    };
+    ViewerFile file;
+    file.kind = QStringLiteral("Sch3x3");
+    file.interval = 300;
+    file.title = QStringLiteral("Front desk");
+    file.cells = {cell(silent->address(), admin, QStringLiteral("pw silent"), 1, QString(), QStringLiteral("Silent 1")),
+                  cell(m_office->address(), admin, officePw, 1, QStringLiteral("0640x0480090"), QStringLiteral("Office 1")),
+                  ViewerCell{},
+                  cell(QStringLiteral("kelvarok-ip.net/yardcams"), admin, yardPw, 2, QString(), QStringLiteral("Yard 2")),
+                  cell(m_office->address(), admin, QStringLiteral("wrong"), 3, QString(), QStringLiteral("Office 3")),
+                  cell(refusing->address(), admin, QStringLiteral("pw closed"), 1, QString(), QStringLiteral("Closed 1")),
+                  cell(QStringLiteral("kelvarok-ip.net/nobody"), admin, officePw, 2, QString(), QStringLiteral("Nobody")),
+                  cell(QStringLiteral("kelvarok-ip.net/yardcams"), admin, yardPw, 1, QStringLiteral("0160x0120020"), QStringLiteral("Yard 1")),
+                  ViewerCell{}};
+    const QString path = m_home->filePath(QStringLiteral("mixed.ksbcc"));
+    QVERIFY(writeViewerFile(path, file));
+
+    // What the one-cell-after-another load leaves in each cell (the silent one gets no base).
+    const QString global = AppState::defaultQuality();
+    QStringList expected;
+    for (int k = 0; k < file.cells.size(); ++k) {
+        const ViewerCell &c = file.cells.at(k);
+        const QString base = c.isEmpty() || k == 0 ? QString()
+                                                    : RequestLiveCamera(ResolveServerAddress(c.address, 0), c.device,
+                                                                        c.user, c.password, 10000);
+        expected << (c.isEmpty() ? QString() : viewerCellStreamAddress(base, c, viewerCellQuality(c.quality, file.revision, global)));
+    }
+    QVERIFY2(expected.at(1).startsWith(QStringLiteral("http://")), qPrintable(expected.at(1)));
+    QVERIFY2(expected.at(3).startsWith(QStringLiteral("http://")), qPrintable(expected.at(3)));
+    QVERIFY(expected.at(4).startsWith(u'/') && expected.at(5).startsWith(u'/') && expected.at(6).startsWith(u'/'));
+
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    QStringList shown;          // status messages, in order
+    QStringList titles;         // the window's title at each of them
+    QStringList firstCell;      // cell 0's address at each of them
+    connect(&master.state(), &AppState::statusMessage, this, [&](const QString &text) {
+        shown << text;
+        auto *grid = qobject_cast<GridWindow *>(childWindows(master).value(0));
+        titles << (grid ? plainTitleOf(grid) : QString());
+        firstCell << (grid ? grid->cell(0)->address() : QStringLiteral("no window"));
+    });
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(path, true);
+    QVERIFY(grid);
+
+    QStringList progress;
+    for (int done = 0; done <= 7; ++done)
+        progress << QStringLiteral("Loading %1/7...").arg(done);
+    QCOMPARE(shown, progress + QStringList{QString()});
+    QCOMPARE(titles.mid(0, progress.size()), progress);
+    // Every other cell had its answer while the silent server's cell was still waiting.
+    QCOMPARE(firstCell.mid(0, progress.size()), QStringList(progress.size(), QString()));
+
+    QStringList addresses, tags;
+    for (int k = 0; k < file.cells.size(); ++k) {
+        addresses << grid->cell(k)->address();
+        tags << grid->cell(k)->Tag();
+    }
+    QCOMPARE(addresses, expected);
+    QCOMPARE(tags.at(3), QStringLiteral("CAMYard 2"));
+    QVERIFY(tags.at(2).isEmpty());
+    QCOMPARE(plainTitleOf(grid), QStringLiteral("Front desk"));
+    QVERIFY(grid->clockActive());
+    QVERIFY(!master.state().viewerLoading);
+    master.close();
+}
+
 void tst_ViewerFiles::closingStopsTheLoad_data()
 {
     QTest::addColumn<bool>("closeMain");
@@ -333,16 +423,20 @@ void tst_ViewerFiles::closingStopsTheLoad_data()
 void tst_ViewerFiles::closingStopsTheLoad()
 {
     QFETCH(bool, closeMain);
-    // Every answer of the slow server takes a while: the operator closes after the first cell.
+    // Cell 0 answers after a while, the others never: the operator closes after the first cell.
     m_office->state().latencyMs = 400;
+    fleetsim::ServerState hanging = server(QStringLiteral("silent"), QStringLiteral("Silent"), 3);
+    hanging.failure = fleetsim::Failure::Hang;
+    const fleetsim::SimServer *silent = m_fleet->addServer(hanging);
+    QVERIFY(silent);
     ViewerFile file;
     file.kind = QStringLiteral("Sch2x2");
     file.interval = 200;
     file.title = QStringLiteral("Slow");
     for (int device = 1; device <= 4; ++device)
-        file.cells.append(ViewerCell{m_office->address(), QStringLiteral("admin"), QStringLiteral("pw office"),
-                                     QString::number(device), QString(), QStringLiteral("Cam %1").arg(device),
-                                     QStringLiteral("CAMx"), QString()});
+        file.cells.append(ViewerCell{device == 1 ? m_office->address() : silent->address(), QStringLiteral("admin"),
+                                     QStringLiteral("pw office"), QString::number(device), QString(),
+                                     QStringLiteral("Cam %1").arg(device), QStringLiteral("CAMx"), QString()});
     const QString path = m_home->filePath(QStringLiteral("slow.ksbcc"));
     QVERIFY(writeViewerFile(path, file));
 
@@ -368,10 +462,13 @@ void tst_ViewerFiles::closingStopsTheLoad()
     sessionDesk(master)->OpenKSBCC(path, true);
     QVERIFY(!master.state().viewerLoading);
     // Stream look-ups only: the first cell may already have asked for a picture.
-    qsizetype asked = 0;
-    for (const auto &request : m_fleet->requestsTo(QStringLiteral("office")))
-        asked += request.target.contains("livecam=") ? 1 : 0;
-    QVERIFY2(asked <= 2, qPrintable(QString::number(asked)));
+    QStringList asked;
+    for (const auto &request : m_fleet->requestsTo(QStringLiteral("office"))) {
+        if (request.target.contains("livecam="))
+            asked << QString::fromLatin1(request.target);
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.at(0).contains(QStringLiteral("livecam=1")), qPrintable(asked.at(0)));
     if (!closeMain) {
         QTRY_VERIFY(!seen);
         QVERIFY(childWindows(master).isEmpty());

@@ -6,9 +6,9 @@
 #include "app/TopLogo.h"
 #include "app/MainToolbar.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRequests.h"
 #include "servers/ServerTreeModel.h"
 #include "session/SessionFile.h"
+#include "session/ViewerCellResolver.h"
 #include "session/ViewerExport.h"
 #include "session/ViewerFile.h"
 #include "session/ui/WindowPlacement.h"
@@ -20,6 +20,7 @@
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoStreamControl.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMdiArea>
@@ -142,26 +143,47 @@ GridWindow *SessionDesk::OpenKSBCCV2(const ViewerFile &file)
     QPointer<GridWindow> window = openViewerWindow(file, m_master.windowTitle());
     if (!window)
         return nullptr;
-    HttpClient &http = HttpClient::instance();
-    for (int k = 0; k < file.cells.size(); ++k) {
-        const ViewerCell &cell = file.cells.at(k);
-        if (cell.isEmpty())
-            continue;
-        // Both requests wait for the server; the operator may close the window meanwhile.
-        const QString server = ResolveServerAddress(http, cell.address, 0);
-        const QString token = viewerCellQuality(cell.quality, file.revision, state.GlobalQuality);
-        const QString base = window && state.viewerLoading && !m_closed
-                                 ? RequestLiveCamera(http, server, cell.device, cell.user, cell.password, 10000)
-                                 : QString();
+    // Every cell is asked for at once; the window fills in cell order as the answers come.
+    ViewerCellResolver resolver(HttpClient::instance());
+    QEventLoop loop;
+    const bool statusShown = m_master.statusBar()->isVisible();
+    auto stop = [&resolver, &loop] {
+        resolver.abort();
+        loop.quit();
+    };
+    auto showProgress = [&](int done, int total) {
+        const QString text = viewerLoadingText(done, total);
+        if (window)
+            window->setWindowTitle(plainWindowTitle(text));
+        if (statusShown)
+            state.showStatus(text);
+    };
+    connect(&resolver, &ViewerCellResolver::progress, &loop, showProgress);
+    connect(&resolver, &ViewerCellResolver::cellReady, &loop, [&](int k, const QString &base) {
         if (!window || m_closed)
-            break;
-        VideoStreamControl *control = window->cell(k);
-        control->Connect(viewerCellStreamAddress(base, cell, token), cell.caption);
-        control->setTag(cell.nodeKey);
+            return stop();
+        const ViewerCell &cell = file.cells.at(k);
+        const QString token = viewerCellQuality(cell.quality, file.revision, state.GlobalQuality);
+        if (VideoStreamControl *control = window->cell(k)) {
+            control->Connect(viewerCellStreamAddress(base, cell, token), cell.caption);
+            control->setTag(cell.nodeKey);
+        }
         if (!state.viewerLoading)
-            break;
+            stop();
+    });
+    connect(&resolver, &ViewerCellResolver::finished, &loop, &QEventLoop::quit);
+    // Closing the window or the main window ends the load at once, not at the next answer.
+    connect(window, &GridWindow::closeRequested, &loop, stop);
+    connect(window, &QObject::destroyed, &loop, stop);
+    connect(&m_master, &Master::closed, &loop, stop);
+    resolver.start(file.cells);
+    if (resolver.total() > 0 && !resolver.isFinished()) {
+        showProgress(resolver.done(), resolver.total());
+        loop.exec();
     }
-    if (window && state.viewerLoading && !m_closed) {
+    if (statusShown && resolver.total() > 0)
+        state.showStatus(QString());
+    if (window && resolver.isFinished() && state.viewerLoading && !m_closed) {
         window->setWindowTitle(plainWindowTitle(file.title));
         window->startClock();
         state.viewerLoading = false;
