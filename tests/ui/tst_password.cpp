@@ -87,7 +87,8 @@ void tst_Password::promptAcceptsOnlyExactText()
             else
                 login->findChild<QPushButton *>(QStringLiteral("eButton"))->click();
         };
-        for (const QString &wrong : {QStringLiteral("Secret word"), QStringLiteral("secret"), QString()}) {
+        // The last wrong entry is not empty, so a cleared field cannot pass for one kept as typed.
+        for (const QString &wrong : {QString(), QStringLiteral("Secret word"), QStringLiteral("secret")}) {
             edit->setText(wrong);
             submit();
         }
@@ -98,7 +99,7 @@ void tst_Password::promptAcceptsOnlyExactText()
     });
     QVERIFY(runPasswordCheck(state, Base64Encode(QStringLiteral("secret word"))));
     QVERIFY(wrongKeptOpen);
-    QCOMPARE(keptText, QString());
+    QCOMPARE(keptText, QStringLiteral("secret"));
     QCOMPARE(caption, QStringLiteral("Enter password:"));
     QCOMPARE(echoChar, int('*'));
     QCOMPARE(state.applicationPassword, QStringLiteral("secret word"));
