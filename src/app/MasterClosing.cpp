@@ -1,6 +1,8 @@
 // Closing the main window: the question whether to keep the window arrangement.
 #include "app/Master.h"
 
+#include "session/ScreensFile.h"
+#include "session/SessionFile.h"
 #include "support/AppState.h"
 #include "support/Files.h"
 #include "support/Paths.h"
@@ -33,7 +35,8 @@ bool Master::askClosingQuestion()
             m_saveSessionHandler();
         return true;
     case QMessageBox::No:
-        DeleteFile(AppFolder() + QStringLiteral("lastsession.ini"));
+        DeleteFile(sessionFilePath());
+        DeleteFile(sessionScreensPath());
         return true;
     default:
         return false;

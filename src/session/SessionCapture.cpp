@@ -29,6 +29,20 @@ SessionFile sessionFromWindows(const Placement &master, const QList<OpenWindow> 
     return session;
 }
 
+ScreensFile screensFromWindows(const QList<OpenWindow> &children)
+{
+    ScreensFile screens;
+    screens.insert(0, WindowScreen{QStringLiteral("Master"), 0});
+    int index = 0;
+    for (const OpenWindow &w : children) {
+        if (w.kind != u"Viewer" && w.kind != u"WinMap" && !w.kind.startsWith(u"Sch"))
+            continue; // not in the session either
+        ++index;
+        screens.insert(index, WindowScreen{w.kind, w.kind.startsWith(u"Sch") ? w.frameInterval : 0});
+    }
+    return screens;
+}
+
 bool storeSession(const QString &path, const SessionFile &session, bool recorded)
 {
     if (!recorded)

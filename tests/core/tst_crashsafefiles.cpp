@@ -4,6 +4,7 @@
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "session/ScreensFile.h"
 #include "session/SessionFile.h"
 #include "session/ViewerFile.h"
 #include "session/WindowSetFile.h"
@@ -92,6 +93,17 @@ bool writeViewer(const QString &path, int generation)
     return writeViewerFile(path, file);
 }
 
+// The companion beside a session or a window set: one group per window.
+Writer screensWriter(bool ownerOnly)
+{
+    return [ownerOnly](const QString &path, int generation) {
+        ScreensFile screens;
+        for (int i = 0; i < 4 + generation * 200; ++i)
+            screens.insert(i, WindowScreen{QStringLiteral("Sch3x3"), 100 + generation * 10 + i});
+        return writeScreensFile(path, screens, ownerOnly);
+    };
+}
+
 struct Kind
 {
     const char *name;
@@ -107,6 +119,8 @@ const QList<Kind> &kinds()
         {"session", "lastsession.ini", writeSession, true},
         {"windowset", "night.kws", writeWindowSet, false},
         {"viewer", "night.ksbcc", writeViewer, true},
+        {"session screens", "lastsession.screens.ini", screensWriter(true), true},
+        {"window-set screens", "night.kws.screens", screensWriter(false), false},
     };
     return all;
 }

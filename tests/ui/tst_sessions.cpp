@@ -157,11 +157,13 @@ void tst_Sessions::roundTrip()
         sendCamera(master, grid2, 0, office.at(0), QStringLiteral("0640x0480090"));
         sendCamera(master, grid2, 2, yard.at(0), QString()); // automatic format
         grid2->setGeometry(100, 90, 420, 330);
+        grid2->setInterval(350); // as the frame-rate dialog sets it
         auto *grid3 = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_3x3")));
         QVERIFY(grid3);
         for (int i : {0, 4, 8})
             sendCamera(master, grid3, i, office.at(i), QStringLiteral("0320x0200040"));
         grid3->setGeometry(200, 150, 600, 450);
+        grid3->setInterval(1000);
         grid3->showMinimized();
         auto *grid8 = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_81big")));
         QVERIFY(grid8);
@@ -184,12 +186,20 @@ void tst_Sessions::roundTrip()
     QVERIFY(error.ok());
     QCOMPARE(saved.windows.size(), 6);
     QCOMPARE(saved.windows.at(2).nodeKey, QStringLiteral("MAP") + officeKey);
+    const QString screensPath = AppFolder() + QStringLiteral("lastsession.screens.ini");
+    QCOMPARE(QFile::permissions(screensPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     {
         // The next start reopens the same windows in the same order, places and cells.
         Master master;
         QVERIFY(startMaster(master));
         const QList<WindowView> after = viewOf(master);
+        // The frame rates come back from the placement file beside the session.
+        QCOMPARE(childWindows(master).size(), 5);
+        QCOMPARE(qobject_cast<GridWindow *>(childWindows(master).at(2))->interval(), 350);
+        QCOMPARE(qobject_cast<GridWindow *>(childWindows(master).at(3))->interval(), 1000);
+        auto *grid8 = qobject_cast<GridWindow *>(childWindows(master).at(4));
+        QCOMPARE(grid8->interval(), gridInitialIntervalMs(grid8->kind()));
         QVERIFY2(after == before, qPrintable(describe(after) + QStringLiteral("\n--- expected\n") + describe(before)));
         QVERIFY(!master.state().NextWin);
         auto *grid2 = qobject_cast<GridWindow *>(childWindows(master).at(2));
@@ -327,8 +337,11 @@ void tst_Sessions::yesWithoutChildWindowDeletes()
     master.bootTimer()->stop();
     master.show();
     QVERIFY(QTest::qWaitForWindowExposed(&master));
+    const QString screensPath = AppFolder() + QStringLiteral("lastsession.screens.ini");
+    QVERIFY(WriteBytesFile(screensPath, "[1]\nkind=Sch2x2\nframeInterval=500\n"));
     closeAnswering(master, QMessageBox::Yes);
     QVERIFY(!QFile::exists(sessionPath));
+    QVERIFY(!QFile::exists(screensPath));
 }
 
 void tst_Sessions::failedSaveKeepsPreviousSession()

@@ -169,6 +169,7 @@ void tst_WindowSets::saveOpenAndRemove()
     send(master, grid, 0, office.at(0));
     send(master, grid, 4, yard.at(1));
     grid->setGeometry(45, 30, 600, 450);
+    grid->setInterval(750); // as the frame-rate dialog sets it
     sessionDesk(master)->statusTick();
     QVERIFY(gridEntriesEnabled(master, true));
 
@@ -194,6 +195,7 @@ void tst_WindowSets::saveOpenAndRemove()
     answerInputBox(QStringLiteral("Lobby"));
     master.mainToolbar()->entry(QStringLiteral("opc_add"))->trigger();
     QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Lobby"))));
+    QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")));
     grid->close();
 
     // The yard server leaves the list: cell 4 stays empty, cell 0 shows its camera.
@@ -209,6 +211,7 @@ void tst_WindowSets::saveOpenAndRemove()
     QVERIFY(opened);
     QCOMPARE(opened->windowTitle(), QStringLiteral("Lobby"));
     QCOMPARE(childPlacement(opened), (Placement{450, 675, 9000, 6750, 0}));
+    QCOMPARE(opened->interval(), 750); // from the placement file beside the set
     QCOMPARE(opened->cell(0)->Tag(), office.at(0) + QStringLiteral("\t0320x0200040"));
     QVERIFY(opened->cell(4)->Tag().isEmpty());
     QVERIFY(opened->cell(4)->address().isEmpty());
@@ -225,6 +228,7 @@ void tst_WindowSets::saveOpenAndRemove()
     answerMessageBox(QMessageBox::Yes);
     master.mainToolbar()->entry(QStringLiteral("opc_del"))->trigger();
     QVERIFY(!QFile::exists(windowSetPath(QStringLiteral("Lobby"))));
+    QVERIFY(!QFile::exists(windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")));
     QTRY_COMPARE(childWindows(master).size(), 0);
     QVERIFY(!entryKeys(master).contains(QStringLiteral("WSCLobby")));
     master.close();

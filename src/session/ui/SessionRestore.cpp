@@ -42,6 +42,7 @@ OpenWindow describe(QMdiSubWindow *window)
     if (const auto *grid = qobject_cast<GridWindow *>(window)) {
         for (int i = 0; i <= grid->GetMaxVideos(); ++i)
             w.cellTags.append(grid->cell(i)->Tag());
+        w.frameInterval = grid->interval();
     } else if (const auto *viewer = qobject_cast<Viewer *>(window)) {
         w.tag = viewer->Tag();
     } else if (const auto *map = qobject_cast<WinMap *>(window->widget())) {
@@ -71,8 +72,11 @@ bool SessionDesk::SaveWinState()
     bool recorded = false;
     const SessionFile session = sessionFromWindows(mainPlacement(&m_master), children, &recorded);
     const QString path = sessionFilePath();
-    if (storeSession(path, session, recorded))
+    if (storeSession(path, session, recorded)) {
+        // The frame rates are extras: the session itself is kept even when they cannot be.
+        writeScreensFile(sessionScreensPath(), recorded ? screensFromWindows(children) : ScreensFile(), true);
         return true;
+    }
     showSaveFailure(QStringLiteral("The window arrangement could not be saved."), path);
     return false;
 }
@@ -86,9 +90,11 @@ void SessionDesk::LoadSession()
         return;
     FormatError error;
     const SessionFile session = readSessionFile(path, &error);
+    const ScreensFile screens = readScreensFile(sessionScreensPath());
     // The actions below may wait for servers; the operator may close the program meanwhile.
     QPointer<Master> master(&m_master);
-    for (const SessionWindow &w : std::as_const(session.windows)) {
+    for (int index = 0; index < session.windows.size(); ++index) {
+        const SessionWindow &w = session.windows.at(index);
         if (!master || m_closed)
             break;
         if (w.kind == QLatin1String("Master")) {
@@ -122,8 +128,11 @@ void SessionDesk::LoadSession()
                     nodeClick(tag.cameraKey);
                 desk->SendCamerasToSB(grid, i, tag.cameraKey, sessionCellQuality(tag.token, session.revision));
             }
-            if (guard)
-                grid->startClock();
+            if (!guard)
+                continue;
+            if (const int ms = storedFrameInterval(screens, index, w.kind))
+                grid->setInterval(ms);
+            grid->startClock();
         }
     }
     state.NextWin = false;

@@ -4,6 +4,7 @@
 #include "app/MainToolbar.h"
 #include "app/Master.h"
 #include "servers/ServerTreeModel.h"
+#include "session/ScreensFile.h"
 #include "session/SessionFile.h"
 #include "session/WindowSetFile.h"
 #include "session/WindowSetMenu.h"
@@ -55,8 +56,11 @@ GridWindow *openWindowSet(Master &master, const QString &name)
         tree.setSelectedKey(tag.cameraKey);
         desk->SendCamerasToSB(window, i, tag.cameraKey, sessionCellQuality(tag.token, programVersionRevision()));
     }
-    if (guard)
-        window->startClock();
+    if (!guard)
+        return nullptr;
+    if (const int ms = storedFrameInterval(readScreensFile(windowSetScreensPath(name)), 0, set.kind))
+        window->setInterval(ms);
+    window->startClock();
     return guard;
 }
 
@@ -139,6 +143,8 @@ void SessionDesk::saveThisWindow()
     createConfigFolder();
     if (!writeWindowSetFile(path, set))
         showSaveFailure(QStringLiteral("The window set could not be saved."), path);
+    else // the frame rate is an extra: the set itself is kept even when it cannot be
+        writeScreensFile(windowSetScreensPath(name), {{0, WindowScreen{set.kind, window->interval()}}}, false);
     RefreshProfiles();
 }
 
@@ -156,8 +162,10 @@ void SessionDesk::removeThisWindow()
     if (box.exec() != QMessageBox::Yes)
         return;
     // A caption that is no plain file name (one from a viewer file, say) names no set.
-    if (isUsableWindowSetName(caption))
+    if (isUsableWindowSetName(caption)) {
         DeleteFile(windowSetPath(caption));
+        DeleteFile(windowSetScreensPath(caption));
+    }
     RefreshProfiles();
     if (window)
         window->close();
