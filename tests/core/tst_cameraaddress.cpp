@@ -1,6 +1,7 @@
 #include "protocol/Encodings.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "video/CameraMoves.h"
 #include "video/CameraSource.h"
 
 #include <QtTest>
@@ -21,6 +22,8 @@ private slots:
     void fromTree();
     void viewerAddresses();
     void missingNodes();
+    void movesAfterAnEdit_data();
+    void movesAfterAnEdit();
 
 private:
     static QString cameraKey(const QString &line) { return QStringLiteral("CAM") + TextToCodes(line); }
@@ -113,6 +116,46 @@ void tst_CameraAddress::missingNodes()
     QVERIFY(!cameraSourceFromTree(m_tree, cameraKey(QStringLiteral("CAM:9\tGone\thttp://x"))));
     QVERIFY(!cameraSourceFromTree(m_tree, m_serverKey));
     QVERIFY(!cameraSourceFromTree(m_tree, QString()));
+}
+
+void tst_CameraAddress::movesAfterAnEdit_data()
+{
+    // Camera lines before and after the server's edit, and the moves as "old line > new line".
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("moves");
+    const QString gate1 = QStringLiteral("CAM:1\tGate\thttp://h:1/live/1");
+    const QString dock1 = QStringLiteral("CAM:2\tDock\thttp://h:1/live/2");
+    const QString gate2 = QStringLiteral("CAM:1\tGate\thttp://h:2/live/1");
+    const QString dock2 = QStringLiteral("CAM:2\tDock\thttp://h:2/live/2");
+    const QString yard2 = QStringLiteral("CAM:3\tYard\thttp://h:2/live/3");
+    QTest::newRow("new port: same devices") << QStringList{gate1, dock1} << QStringList{dock2, gate2}
+                                            << QStringList{gate1 + u'>' + gate2, dock1 + u'>' + dock2};
+    QTest::newRow("new password: same keys") << QStringList{gate1} << QStringList{gate1}
+                                             << QStringList{gate1 + u'>' + gate1};
+    QTest::newRow("a camera gone, one added") << QStringList{gate1, dock1} << QStringList{gate2, yard2}
+                                              << QStringList{gate1 + u'>' + gate2};
+    QTest::newRow("renamed camera, same device")
+        << QStringList{dock1} << QStringList{QStringLiteral("CAM:2\tPier\thttp://h:2/live/2")}
+        << QStringList{dock1 + QStringLiteral(">CAM:2\tPier\thttp://h:2/live/2")};
+    QTest::newRow("no cameras yet") << QStringList{gate1} << QStringList{} << QStringList{};
+}
+
+void tst_CameraAddress::movesAfterAnEdit()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, moves);
+    QStringList oldKeys{QStringLiteral("GCA") + m_serverKey}; // not a camera: left out
+    for (const QString &line : before)
+        oldKeys << cameraKey(line);
+    QStringList newKeys{QStringLiteral("GCA") + m_serverKey};
+    for (const QString &line : after)
+        newKeys << cameraKey(line);
+    QHash<QString, QString> expected;
+    for (const QString &move : moves)
+        expected.insert(cameraKey(move.section(u'>', 0, 0)), cameraKey(move.section(u'>', 1)));
+    QCOMPARE(cameraMoves(oldKeys, newKeys), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_CameraAddress)

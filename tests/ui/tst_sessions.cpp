@@ -3,12 +3,16 @@
 #include "ReadOnlyFolder.h"
 #include "SessionFleet.h"
 
+#include "app/MainToolbar.h"
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
+#include "servers/ui/AddServer.h"
+#include "servers/ui/ServerListEditor.h"
 #include "session/SessionFile.h"
 #include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
+#include "video/CellTag.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoExtensions.h"
@@ -16,6 +20,9 @@
 #include "video/ui/Viewer.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -84,6 +91,7 @@ private slots:
     void hostileLinesOpenOnlyWhatTheyName();
     void yesWithoutChildWindowDeletes();
     void failedSaveKeepsPreviousSession();
+    void editedServerKeepsItsWindows();
 
 private:
     // The actions of the operator: select a node and double-click it.
@@ -366,6 +374,72 @@ void tst_Sessions::failedSaveKeepsPreviousSession()
     master.closeByOperator();
     QVERIFY(warning.startsWith(QStringLiteral("The window arrangement could not be saved.")));
     QCOMPARE(ReadBytesFile(sessionPath), previous);
+}
+
+void tst_Sessions::editedServerKeepsItsWindows()
+{
+    QVERIFY(writeServerList({m_office, m_yard}));
+    Master master;
+    QVERIFY(startMaster(master));
+    ServerTreeModel &tree = master.serverModel();
+    const QString officeKey = serverKey(recordOf(m_office));
+    const QStringList before = cameraKeys(tree, m_office);
+    const QStringList yard = cameraKeys(tree, m_yard);
+    QCOMPARE(before.size(), 9);
+    auto *serverGrid = qobject_cast<GridWindow *>(act(master, officeKey)); // bare tags
+    QVERIFY(serverGrid);
+    auto *mixed = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_2x2")));
+    QVERIFY(mixed);
+    sendCamera(master, mixed, 0, before.at(4), QStringLiteral("0640x0480090"));
+    sendCamera(master, mixed, 1, yard.at(0), QString());
+    auto *viewer = qobject_cast<Viewer *>(act(master, before.at(1)));
+    QVERIFY(viewer);
+
+    // The office server moved to another port; the old one is gone. The operator edits its address.
+    fleetsim::ServerState movedState = m_office->state();
+    movedState.name = QStringLiteral("moved");
+    const fleetsim::SimServer *moved = m_fleet->addServer(movedState);
+    QVERIFY(moved);
+    m_office->state().failure = fleetsim::Failure::Refuse;
+    tree.setSelectedKey(officeKey);
+    connect(master.serverEditor(), &ServerListEditor::dialogOpened, this, [moved](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [dialog, address = moved->address()] {
+            dialog->findChild<QLineEdit *>(QStringLiteral("aServer"))->setText(address);
+            dialog->findChild<QPushButton *>(QStringLiteral("buttons0"))->click();
+        });
+    });
+    master.serverToolbar()->toolButton(QStringLiteral("edit"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(cameraKeys(tree, moved).size(), 9, 20000);
+    const QStringList after = cameraKeys(tree, moved);
+    QVERIFY(after.at(0) != before.at(0));
+
+    // Every open cell and viewer of the office's cameras shows the same camera under its key now.
+    QTRY_COMPARE_WITH_TIMEOUT(parseCellTag(serverGrid->cell(8)->Tag()).cameraKey, after.at(8), 10000);
+    for (int i = 0; i < 9; ++i) {
+        const CellTag tag = parseCellTag(serverGrid->cell(i)->Tag());
+        QCOMPARE(tag.cameraKey, after.at(i));
+        QCOMPARE(tag.token, QStringLiteral("%AUTOFORMAT%"));
+    }
+    QCOMPARE(mixed->cell(0)->Tag(), after.at(4) + QStringLiteral("\t0640x0480090"));
+    QCOMPARE(mixed->cell(1)->Tag(), yard.at(0) + QStringLiteral("\t%AUTOFORMAT%"));
+    QCOMPARE(viewer->Tag(), after.at(1));
+    const QString movedPort = u':' + QString::number(moved->port()) + u'/';
+    QVERIFY2(mixed->cell(0)->address().contains(movedPort), qPrintable(mixed->cell(0)->address()));
+    QVERIFY(mixed->cell(0)->address().endsWith(QStringLiteral("0640x0480090")));
+    // And the pictures come from the new address.
+    m_fleet->clearRequests();
+    QTRY_VERIFY_WITH_TIMEOUT(serverGrid->cell(0)->picturesReceived() > 0, 10000);
+    QVERIFY(!m_fleet->requestsTo(QStringLiteral("moved")).isEmpty());
+
+    // The session stores what the tree has.
+    closeAnswering(master, QMessageBox::Yes);
+    FormatError error;
+    const SessionFile saved = readSessionFile(AppFolder() + QStringLiteral("lastsession.ini"), &error);
+    QVERIFY(error.ok());
+    QCOMPARE(saved.windows.size(), 4);
+    QCOMPARE(parseCellTag(saved.windows.at(1).cells.at(3)).cameraKey, after.at(3));
+    QCOMPARE(saved.windows.at(2).cells.at(0), after.at(4) + QStringLiteral("\t0640x0480090"));
+    QCOMPARE(saved.windows.at(3).nodeKey, after.at(1));
 }
 
 QTEST_MAIN(tst_Sessions)

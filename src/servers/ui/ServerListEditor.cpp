@@ -21,15 +21,28 @@ ServerListEditor::ServerListEditor(ServerTreeModel *model, QWidget *dialogParent
     connect(model, &ServerTreeModel::nodeRenamed, this, &ServerListEditor::onRenamed);
 }
 
-void ServerListEditor::runDialog(bool edit)
+QString ServerListEditor::runDialog(bool edit)
 {
     AddServer dialog(m_model, edit, m_dialogParent);
     dialog.setTester(m_tester);
     if (edit)
         dialog.setRecord(decodeServerKey(m_model->selectedKey()));
     emit dialogOpened(&dialog);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted ? serverKey(dialog.record()) : QString();
 }
+
+namespace {
+
+void collectBranch(const ServerTreeModel &tree, const QString &key, QStringList &out)
+{
+    const QStringList children = tree.childKeys(key);
+    for (const QString &child : children) {
+        out.append(child);
+        collectBranch(tree, child, out);
+    }
+}
+
+} // namespace
 
 void ServerListEditor::addServer()
 {
@@ -40,9 +53,15 @@ void ServerListEditor::addServer()
 void ServerListEditor::editServer()
 {
     // Only a server node can be edited: any other key would decode to nonsense.
-    if (!isServerKey(m_model->selectedKey()))
+    const QString oldKey = m_model->selectedKey();
+    if (!isServerKey(oldKey))
         return;
-    runDialog(true);
+    // Open windows of its cameras follow the server once its new branch is in.
+    QStringList oldBranch;
+    collectBranch(*m_model, oldKey, oldBranch);
+    const QString newKey = runDialog(true);
+    if (!newKey.isEmpty() && newKey != oldKey)
+        emit serverReplaced(oldKey, newKey, oldBranch);
     m_refresh();
 }
 

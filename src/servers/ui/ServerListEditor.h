@@ -31,9 +31,12 @@ public:
 signals:
     // The dialog is about to run modally (tests drive it from here).
     void dialogOpened(AddServer *dialog);
+    // An edit replaced the server node oldKey by newKey; oldBranch: every key that was below it.
+    void serverReplaced(const QString &oldKey, const QString &newKey, const QStringList &oldBranch);
 
 private:
-    void runDialog(bool edit);
+    // The key of the server stored, "" when the dialog was left without storing.
+    QString runDialog(bool edit);
     void onRenamed(const QString &key, const QString &text);
 
     ServerTreeModel *m_model;

@@ -4,7 +4,9 @@
 #include "protocol/HttpClient.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/ServerListEditor.h"
 #include "support/Translate.h"
+#include "video/ui/CameraFollower.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/VideoDesk.h"
 
@@ -19,6 +21,8 @@ void installVideoExtensions(Master &master)
     auto *desk = new VideoDesk(&master.serverModel(), &master.state(), master.windowArea(), &HttpClient::instance(),
                                &master);
     desk->setObjectName(QStringLiteral("VideoDesk"));
+    auto *follower = new CameraFollower(desk);
+    QObject::connect(master.serverEditor(), &ServerListEditor::serverReplaced, follower, &CameraFollower::serverReplaced);
 
     QObject::connect(master.seeCamerasButton(), &QPushButton::clicked, desk, [desk, &master] {
         desk->SeeCameras(master.cameraModel().checkedKeys());
