@@ -7,11 +7,14 @@ namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Leading blanks skipped, digits until the first non-digit, none -> 0.
-int leadingNumber(QStringView group, int base)
+enum class Blanks { Skip, End };
+
+// Digits until the first non-digit, none -> 0. Code groups skip leading blanks; in an escape a
+// blank is just another character that is not a digit.
+int leadingNumber(QStringView group, int base, Blanks blanks)
 {
     qsizetype i = 0;
-    while (i < group.size() && group.at(i) == QLatin1Char(' '))
+    while (blanks == Blanks::Skip && i < group.size() && group.at(i) == QLatin1Char(' '))
         ++i;
     int value = 0;
     for (; i < group.size(); ++i) {
@@ -66,7 +69,7 @@ QString CodesToText(const QString &codes)
     QByteArray bytes;
     bytes.reserve(codes.size() / 3 + 1);
     for (qsizetype pos = 0; pos < codes.size(); pos += 3) {
-        const int value = leadingNumber(QStringView(codes).mid(pos, 3), 10);
+        const int value = leadingNumber(QStringView(codes).mid(pos, 3), 10, Blanks::Skip);
         if (value <= 255)
             bytes.append(char(value));
     }
@@ -138,7 +141,7 @@ QString UrlDecode(const QString &text)
         if (c == QLatin1Char('+')) {
             out += QLatin1Char(' ');
         } else if (c == QLatin1Char('%')) {
-            const int value = leadingNumber(QStringView(text).mid(i + 1, 2), 16);
+            const int value = leadingNumber(QStringView(text).mid(i + 1, 2), 16, Blanks::End);
             out += charForSingleByte(uchar(value));
             i += 2;
         } else {

@@ -19,7 +19,8 @@ QString Base64Encode(const QString &text);
 // dropped. Inputs from other encoders must be clean base64.
 QString Base64Decode(const QString &text);
 
-// "+" -> blank, "%hh" -> the byte hh (a bad or missing digit ends the number; no digits -> 0).
+// "+" -> blank, "%hh" -> the byte hh. The two characters after "%" are always used up; the first
+// that is not a hexadecimal digit (a blank too) ends the number; no digits -> 0.
 QString UrlDecode(const QString &text);
 
 } // namespace ksbcc

@@ -189,6 +189,9 @@ void tst_Encodings::urlDecode_data()
     QTest::newRow("percent at end") << QStringLiteral("x%") << bytesText({'x', 0});
     QTest::newRow("one digit at end") << QStringLiteral("x%4") << bytesText({'x', 4});
     QTest::newRow("bad second digit skipped") << QStringLiteral("%4Gz") << bytesText({4, 'z'});
+    QTest::newRow("blank is no digit") << QStringLiteral("% 4z") << bytesText({0, 'z'});
+    QTest::newRow("blank after a digit") << QStringLiteral("%4 z") << bytesText({4, 'z'});
+    QTest::newRow("two blanks") << QStringLiteral("%  41") << bytesText({0, '4', '1'});
     QTest::newRow("no multi-byte joining") << QStringLiteral("%C3%A4") << bytesText({0xc3, 0xa4});
     QTest::newRow("others unchanged") << QStringLiteral("Hello, World!") << QStringLiteral("Hello, World!");
     QTest::newRow("%80 is the euro") << QStringLiteral("%80") << QStringLiteral("\u20ac");
