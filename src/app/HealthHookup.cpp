@@ -35,19 +35,8 @@ ServerHealth *installHealth(Master &master)
         menu->popup(panel->mapToGlobal(pos));
     });
 
-    if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh"))) {
-        // The refresh rebuilds the tree: a round in flight would mark nodes that are gone, and
-        // the refresh's own answers are fresher.
-        QObject::connect(refresh, &ServerRefresh::started, health, [health] { health->setHeld(true); });
-        QObject::connect(refresh, &ServerRefresh::finished, health, [health] { health->setHeld(false); });
-        QObject::connect(refresh, &ServerRefresh::serverFinished, health,
-                         [health](const QString &key, bool answered) { health->noteAnswer(key, answered); });
-        // A server back after missing the refresh gets the branch it never had.
-        QObject::connect(health, &ServerHealth::serverStateChanged, refresh, [refresh](const QString &key, bool online) {
-            if (online)
-                refresh->fetchLateBranch(key);
-        });
-    }
+    if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")))
+        health->follow(*refresh);
     health->setIntervalMs(ServerHealth::intervalSecondsFromSettings() * 1000);
     showCounts();
     return health;

@@ -1,5 +1,6 @@
 #include "protocol/ServerHealth.h"
 
+#include "protocol/ServerRefresh.h"
 #include "protocol/StatusQuery.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
@@ -97,6 +98,8 @@ void ServerHealth::onQueryDone(const QString &key)
     const bool answered = query->report().status == 200;
     query->deleteLater();
     noteAnswer(key, answered);
+    if (answered)
+        emit serverAnswered(key);
     if (m_queries.isEmpty())
         emit roundFinished();
 }
@@ -120,6 +123,19 @@ void ServerHealth::noteAnswer(const QString &key, bool answered)
     m_tree.setOffline(key, !answered);
     emit serverStateChanged(key, answered);
     emit countsChanged();
+}
+
+void ServerHealth::follow(ServerRefresh &refresh)
+{
+    // The refresh rebuilds the tree: a round in flight would mark nodes that are gone, and the
+    // refresh's own answers are fresher.
+    connect(&refresh, &ServerRefresh::started, this, [this] { setHeld(true); });
+    connect(&refresh, &ServerRefresh::finished, this, [this] { setHeld(false); });
+    connect(&refresh, &ServerRefresh::serverFinished, this,
+            [this](const QString &key, bool answered) { noteAnswer(key, answered); });
+    // Asked at every answer, not only when a server comes back: a branch query that failed, or a
+    // refresh while checks were off, would otherwise leave an answering server without its branch.
+    connect(this, &ServerHealth::serverAnswered, &refresh, &ServerRefresh::fetchLateBranch);
 }
 
 void ServerHealth::clearMarks()

@@ -8,6 +8,7 @@
 namespace ksbcc {
 
 class HttpClient;
+class ServerRefresh;
 class ServerTreeModel;
 class StatusQuery;
 
@@ -44,6 +45,10 @@ public:
     void setHeld(bool held);
     // An answer learned elsewhere (the refresh) counts like one of ours.
     void noteAnswer(const QString &key, bool answered);
+    // Works beside the refresh: held while it runs, fed by its answers, and every server that
+    // answers a check without having its branch yet gets it fetched (again at every check until
+    // it is in).
+    void follow(ServerRefresh &refresh);
 
     int serverCount() const;
     int onlineCount() const;
@@ -52,6 +57,8 @@ public:
 
 signals:
     void serverStateChanged(const QString &key, bool online);
+    // A server answered one of our checks (whether or not its state changed).
+    void serverAnswered(const QString &key);
     void countsChanged();
     void roundFinished();
 

@@ -54,6 +54,7 @@ void ServerRefresh::abortQueries()
         }
     }
     m_slots.clear();
+    m_slotOf.clear();
     m_pending.clear();
     m_applyTimer.stop();
 }
@@ -80,6 +81,7 @@ void ServerRefresh::RefreshServers()
         if (isServerKey(key)) {
             Slot slot;
             slot.key = key;
+            m_slotOf.insert(key, int(m_slots.size()));
             m_slots.append(slot);
         }
     }
@@ -165,10 +167,8 @@ void ServerRefresh::fetchLateBranch(const QString &key)
 {
     if (m_running)
         return; // the refresh under way asks it anyway
-    int index = 0;
-    while (index < m_slots.size() && m_slots.at(index).key != key)
-        ++index;
-    if (index == m_slots.size() || m_slots.at(index).built || m_slots.at(index).query || !m_tree.contains(key))
+    const int index = m_slotOf.value(key, -1);
+    if (index < 0 || m_slots.at(index).built || m_slots.at(index).query || !m_tree.contains(key))
         return;
     Slot &slot = m_slots[index];
     const ServerRecord record = decodeServerKey(key);

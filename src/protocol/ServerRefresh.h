@@ -40,8 +40,9 @@ public:
 
     void RefreshServers();
     bool isRunning() const { return m_running; }
-    // A server that did not answer the last refresh answers now (the health check saw it come
-    // back): its branch is fetched and hung in where an answer in time would have put it.
+    // A server that did not answer the last refresh answers now (a health check): its branch is
+    // fetched and hung in where an answer in time would have put it. Does nothing while a
+    // refresh runs, when the branch is in or when it is being fetched.
     void fetchLateBranch(const QString &key);
 
     int serverCount() const { return m_serverCount; }
@@ -93,6 +94,7 @@ private:
     std::function<void()> m_beforeRefresh;
 
     QList<Slot> m_slots;
+    QHash<QString, int> m_slotOf;     // server key -> its slot
     QElapsedTimer m_clock;
     QHash<QString, int> m_lineOwner; // list-line node key -> index of the server that holds it
     QList<int> m_pending;             // answered slots not yet in the tree

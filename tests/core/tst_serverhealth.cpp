@@ -97,8 +97,7 @@ private slots:
         m_health = new ServerHealth(*m_tree, *m_client);
         m_health->setTimeoutMs(1500);
         m_health->setIntervalMs(3600 * 1000); // enabled; rounds are started by hand
-        connect(m_refresh, &ServerRefresh::serverFinished, m_health,
-                [this](const QString &key, bool answered) { m_health->noteAnswer(key, answered); });
+        m_health->follow(*m_refresh);
     }
 
     void cleanup()
@@ -179,10 +178,6 @@ private slots:
     // those of the servers around it.
     void serverBackAfterTheRefreshGetsItsBranch()
     {
-        connect(m_health, &ServerHealth::serverStateChanged, m_refresh, [this](const QString &key, bool online) {
-            if (online)
-                m_refresh->fetchLateBranch(key);
-        });
         auto server = [this](const char *name, QStringList cameras) {
             return m_fleet->addServer(fleetsim::answeringServer(QString::fromLatin1(name).toLower(),
                                                                 QString::fromLatin1(name), cameras));
@@ -220,6 +215,69 @@ private slots:
         QCOMPARE(inserted.size(), 0);
         refreshWith({harbour, yard, depot});
         QCOMPARE(dump(QString()), late);
+    }
+
+    void answeringServerWithoutItsBranchIsAskedAtEveryCheck_data()
+    {
+        QTest::addColumn<bool>("checksOffAtRefresh");
+        QTest::addColumn<int>("failedBranchQueries");
+        // Never marked offline, so a check that finds it answering changes nothing.
+        QTest::newRow("checks were off during the refresh") << true << 0;
+        QTest::newRow("its branch query fails") << false << 1;
+        QTest::newRow("fails twice") << false << 2;
+    }
+
+    // A server that answers a check but has no branch yet is asked for it at every check until
+    // the branch is in. While it has none because its branch query failed, it counts as offline.
+    void answeringServerWithoutItsBranchIsAskedAtEveryCheck()
+    {
+        QFETCH(bool, checksOffAtRefresh);
+        QFETCH(int, failedBranchQueries);
+        fleetsim::SimServer *harbour = m_fleet->addServer(
+            fleetsim::answeringServer(QStringLiteral("harbour"), QStringLiteral("Harbour"), {QStringLiteral("Quay")}));
+        fleetsim::SimServer *yard = m_fleet->addServer(
+            fleetsim::answeringServer(QStringLiteral("yard"), QStringLiteral("Yard"), {QStringLiteral("Crane")}));
+        const QString key = keyOf(yard);
+        const quint16 port = yard->port();
+        goDown(yard);
+        if (checksOffAtRefresh)
+            m_health->setIntervalMs(0);
+        refreshWith({harbour, yard});
+        QVERIFY(m_tree->childKeys(key).isEmpty());
+        QCOMPARE(m_tree->text(key), QStringLiteral("Connecting..."));
+        QCOMPARE(m_tree->offline(key), !checksOffAtRefresh);
+
+        // Back, but every second status query it gets fails (the branch query after each check),
+        // failedBranchQueries times.
+        const fleetsim::CommandHandler status = *m_fleet->registry().findCommand("ksbviewer");
+        int yardQueries = 0;
+        m_fleet->registry().addCommand("ksbviewer", [&yardQueries, failedBranchQueries, status](fleetsim::CommandContext &c) {
+            if (c.state.name == QLatin1String("yard") && ++yardQueries % 2 == 0 && yardQueries <= 2 * failedBranchQueries)
+                return fleetsim::SimReply::text(503, "busy");
+            return status(c);
+        });
+        QVERIFY(yard->start(port));
+        m_health->setIntervalMs(3600 * 1000);
+        QSignalSpy branchQueries(m_refresh, &ServerRefresh::serverFinished);
+        for (int i = 1; i <= failedBranchQueries; ++i) {
+            pollAndWait();
+            QTRY_COMPARE_WITH_TIMEOUT(branchQueries.size(), i, 5000);
+            QCOMPARE(branchQueries.last().at(0).toString(), key);
+            QCOMPARE(branchQueries.last().at(1).toBool(), false);
+            QVERIFY(m_tree->childKeys(key).isEmpty());
+            QVERIFY(m_tree->offline(key));
+            QCOMPARE(m_health->panelText(), QStringLiteral("1 of 2 servers online"));
+        }
+        pollAndWait();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_tree->childKeys(key).isEmpty(), 5000);
+        QCOMPARE(branchQueries.size(), failedBranchQueries + 1);
+        QCOMPARE(m_tree->text(key), QStringLiteral("Yard"));
+        QVERIFY(!m_tree->offline(key));
+        QCOMPARE(m_health->panelText(), QStringLiteral("2 of 2 servers online"));
+
+        // Once it is in, checks ask for nothing more.
+        pollAndWait();
+        QCOMPARE(yardQueries, 2 * failedBranchQueries + 3);
     }
 
     void failureModes_data()
