@@ -1,6 +1,7 @@
 #include "protocol/HttpReply.h"
 
 #include "protocol/CurlMulti.h"
+#include "support/Codepage.h"
 
 #include <QTimer>
 #include <QTimerEvent>
@@ -334,7 +335,7 @@ void HttpReply::collect()
     m_sent = requestBytes > 0;
     m_gotReply = t->gotReply;
     m_response.status = t->status;
-    m_response.headerBlock = QString::fromLatin1(t->block);
+    m_response.headerBlock = fromSingleByte(t->block); // the servers' code page, as for bodies
     m_response.body = std::move(t->body);
     m_response.tooLarge = t->pastBound;
 }

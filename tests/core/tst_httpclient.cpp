@@ -101,6 +101,28 @@ private slots:
         QVERIFY(sent.rawHead.contains("\r\nAuthorization:  Basic YTpi\r\n")); // the blank stays
     }
 
+    // Servers write headers in the same single-byte code page as their bodies.
+    void headersReadInTheBodysCodePage()
+    {
+        const QByteArray bytes("Caf\xe9 \x80\x8a\x93x\x94\x9f");
+        m_fleet->registry().addPath("/cp", [bytes](fleetsim::CommandContext &) {
+            fleetsim::SimReply r = fleetsim::SimReply::text(200, bytes);
+            r.addHeader("Server", bytes);
+            r.addHeader("GPS-Lat", "45\xb0 12\x92");
+            return r;
+        });
+        HttpClient client;
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/cp");
+        const HttpResponse r = client.getAndWait(request);
+        QVERIFY(r.isOk());
+        const QString expected = QStringLiteral("Caf\u00e9 \u20ac\u0160\u201cx\u201d\u0178");
+        QCOMPARE(r.text(), expected);
+        QCOMPARE(r.header(QStringLiteral("Server")), expected);
+        QCOMPARE(r.header(QStringLiteral("GPS-Lat")), QStringLiteral("45\u00b0 12\u2019"));
+        QVERIFY(r.headerBlock.contains(QStringLiteral("Server: ") + expected + QStringLiteral("\r\n")));
+    }
+
     void failures_data()
     {
         QTest::addColumn<int>("failure");
