@@ -5,7 +5,6 @@
 
 #include <QTimer>
 #include <QTimerEvent>
-#include <QUrl>
 
 #include <cerrno>
 #include <limits>
@@ -232,7 +231,8 @@ int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-HttpReply::HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &request, QObject *parent)
+HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request,
+                     QObject *parent)
     : QObject(parent), m_multi(multi)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
@@ -242,7 +242,7 @@ HttpReply::HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &reque
     CURL *easy = multi->takeEasy();
     auto *t = new HttpTransfer(this, easy, request.maxBytes);
     m_transfer = t;
-    t->https = url.scheme() == QLatin1String("https");
+    t->https = https;
     for (const auto &header : request.headers) {
         // "Name;" is curl's way of sending a header with an empty value.
         QByteArray line = header.first;
@@ -252,7 +252,7 @@ HttpReply::HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &reque
             line.append(": ").append(header.second);
         t->headers = curl_slist_append(t->headers, line.constData());
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L); // the path goes as the program built it

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 
-class QUrl;
 struct curl_slist;
 
 namespace ksbcc {
@@ -38,7 +37,8 @@ protected:
 private:
     friend class HttpClient;
     friend class HttpTransfer;
-    HttpReply(CurlMulti *multi, const QUrl &url, const HttpRequest &request, QObject *parent);
+    // url: escaped (escapeUrlText), sent byte for byte.
+    HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request, QObject *parent);
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
     void armTimer();

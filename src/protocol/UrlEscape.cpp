@@ -51,9 +51,4 @@ QByteArray escapeUrlText(const QString &text)
     return out;
 }
 
-QUrl urlFromText(const QString &text)
-{
-    return QUrl::fromEncoded(escapeUrlText(text), QUrl::StrictMode);
-}
-
 } // namespace ksbcc

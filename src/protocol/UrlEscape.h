@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
 
 namespace ksbcc {
 
@@ -12,8 +11,5 @@ namespace ksbcc {
 // that does not start a valid escape. Everything else ("$", "/", "?", "&", "=", "+", ":", "%41")
 // goes as typed.
 QByteArray escapeUrlText(const QString &text);
-
-// escapeUrlText, then a strict parse; an invalid URL comes back invalid.
-QUrl urlFromText(const QString &text);
 
 } // namespace ksbcc

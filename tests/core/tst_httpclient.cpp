@@ -56,11 +56,17 @@ private slots:
                                             << QByteArray("/x$cmd=1&b=2+3:4?q=5");
         QTest::newRow("blank") << QStringLiteral("/hello world") << QByteArray("/hello%20world");
         QTest::newRow("hash is no fragment") << QStringLiteral("/a#b") << QByteArray("/a%23b");
-        // A valid escape is not escaped again; the URL parser writes the equivalent normal form.
-        QTest::newRow("valid escape stays") << QStringLiteral("/%41%e4") << QByteArray("/A%E4");
+        // A valid escape goes as typed: not decoded, not escaped again, its case kept.
+        QTest::newRow("valid escape stays") << QStringLiteral("/%41%e4") << QByteArray("/%41%e4");
+        QTest::newRow("escape in a password") << QStringLiteral("/$openlogin/admin/ab%41/kws_sorbelin$reboot")
+                                              << QByteArray("/$openlogin/admin/ab%41/kws_sorbelin$reboot");
+        QTest::newRow("escaped slash") << QStringLiteral("/a%2Fb%2fc") << QByteArray("/a%2Fb%2fc");
+        QTest::newRow("dot segments") << QStringLiteral("/$openlogin/./../kws_sorbelin$x")
+                                      << QByteArray("/$openlogin/./../kws_sorbelin$x");
+        QTest::newRow("escaped dots") << QStringLiteral("/a/%2E%2e/b") << QByteArray("/a/%2E%2e/b");
         QTest::newRow("lone percent") << QStringLiteral("/100%") << QByteArray("/100%25");
         QTest::newRow("bad escape") << QStringLiteral("/%4G%") << QByteArray("/%254G%25");
-        QTest::newRow("mixed valid and bad") << QStringLiteral("/%42%zz") << QByteArray("/B%25zz");
+        QTest::newRow("mixed valid and bad") << QStringLiteral("/%42%zz") << QByteArray("/%42%25zz");
         QTest::newRow("single byte above 127") << QStringLiteral("/M\u00e4rz\u20ac") << QByteArray("/M%E4rz%80");
         QTest::newRow("outside the code page") << QStringLiteral("/\u4e2d") << QByteArray("/%3F");
         QTest::newRow("control and tab") << QStringLiteral("/a\tb\x01") << QByteArray("/a%09b%01");
