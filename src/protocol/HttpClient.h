@@ -25,11 +25,16 @@ public:
     // Waits in a local event loop (windows keep painting, timers keep firing) and returns the result.
     HttpResponse getAndWait(const HttpRequest &request);
 
+    // For the requests started from now on; the default suits every caller in the program.
+    void setMinimumRate(const MinimumRate &rate) { m_rate = rate; }
+    MinimumRate minimumRate() const { return m_rate; }
+
     // The client of the calling thread, created on first use (the request functions use it).
     static HttpClient &instance();
 
 private:
     CurlMulti *m_multi;
+    MinimumRate m_rate;
 };
 
 } // namespace ksbcc

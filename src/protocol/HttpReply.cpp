@@ -116,6 +116,17 @@ public:
     static int onPrereq(void *self, char *, char *, int, int);
 
     void touch() { lastActivityMs = reply->m_clock.elapsed(); }
+    void received(size_t n)
+    {
+        touch();
+        gotReply = true;
+        receivedBytes += qint64(n);
+        if (windowStartMs < 0) {
+            // The reply has begun: from now on it must keep its pace.
+            windowStartMs = lastActivityMs;
+            reply->armTimer();
+        }
+    }
     size_t tooLarge()
     {
         pastBound = true;
@@ -133,6 +144,9 @@ public:
     QByteArray body;
     int status = 0;
     qint64 lastActivityMs = 0;  // the latest byte, or the start of the current phase
+    qint64 receivedBytes = 0;   // header lines and body, over every response
+    qint64 windowStartMs = -1;  // the current rate window; -1 until the first byte
+    qint64 windowStartBytes = 0;
     bool connected = false;     // a connection carries the request: waits are for data now
     bool headersDone = false;
     bool gotReply = false;
@@ -148,8 +162,7 @@ size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *self)
 {
     auto *t = static_cast<HttpTransfer *>(self);
     const size_t n = size * count;
-    t->touch();
-    t->gotReply = true;
+    t->received(n);
     QByteArrayView line(data, qsizetype(n));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -196,8 +209,7 @@ size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *self)
 {
     auto *t = static_cast<HttpTransfer *>(self);
     const size_t n = size * count;
-    t->touch();
-    t->gotReply = true;
+    t->received(n);
     if (t->block.size() + t->body.size() + qint64(n) > t->maxBytes)
         return t->tooLarge();
     t->body.append(data, qsizetype(n));
@@ -232,8 +244,8 @@ int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
 }
 
 HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request,
-                     QObject *parent)
-    : QObject(parent), m_multi(multi)
+                     const MinimumRate &rate, QObject *parent)
+    : QObject(parent), m_multi(multi), m_rate(rate)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
     m_idleMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultIdleTimeoutMs;
@@ -295,16 +307,26 @@ void HttpReply::abort()
     fail(QNetworkReply::OperationCanceledError, QStringLiteral("aborted"));
 }
 
+qint64 HttpReply::phaseEnd() const
+{
+    // Each phase (connecting, every wait for more data) gets the whole time-out.
+    return m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);
+}
+
+qint64 HttpReply::windowEnd() const
+{
+    // The phase restarts with every byte, so a server dripping its reply could hold the request
+    // for ever: the rate window bounds it. Without a window (or before the reply begins) never.
+    if (m_rate.bytes <= 0 || m_rate.windowMs <= 0 || m_transfer->windowStartMs < 0)
+        return std::numeric_limits<qint64>::max();
+    return m_transfer->windowStartMs + m_rate.windowMs;
+}
+
 void HttpReply::armTimer()
 {
-    // Each phase (connecting, every wait for more data) gets the whole time-out. The phase
-    // restarts with every byte, so a server dripping its reply could hold the request for
-    // ever: the whole exchange gets a bound as well.
     if (!m_transfer)
         return;
-    const qint64 phaseEnd = m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);
-    const qint64 wholeEnd = qint64(m_connectMs) + 3 * qint64(m_idleMs);
-    const qint64 left = qMin(phaseEnd, wholeEnd) - m_clock.elapsed();
+    const qint64 left = qMin(phaseEnd(), windowEnd()) - m_clock.elapsed();
     // Precise: a coarse timer may end a 10 s phase half a second early.
     m_timer.start(int(qBound<qint64>(0, left, qint64(std::numeric_limits<int>::max()))), Qt::PreciseTimer, this);
 }
@@ -317,14 +339,23 @@ void HttpReply::timerEvent(QTimerEvent *event)
     }
     // Bytes that came in meanwhile moved the phase's end without restarting the timer.
     m_timer.stop();
-    if (!m_transfer)
+    HttpTransfer *t = m_transfer;
+    if (!t)
         return;
-    const qint64 phaseEnd = m_transfer->lastActivityMs + (m_transfer->connected ? m_idleMs : m_connectMs);
-    const qint64 wholeEnd = qint64(m_connectMs) + 3 * qint64(m_idleMs);
-    if (m_clock.elapsed() >= qMin(phaseEnd, wholeEnd))
+    const qint64 now = m_clock.elapsed();
+    if (now >= phaseEnd()) {
         fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
-    else
-        armTimer();
+        return;
+    }
+    if (now >= windowEnd()) {
+        if (t->receivedBytes - t->windowStartBytes < m_rate.bytes) {
+            fail(QNetworkReply::TimeoutError, QStringLiteral("timed out: the reply came too slowly"));
+            return;
+        }
+        t->windowStartMs = now;
+        t->windowStartBytes = t->receivedBytes;
+    }
+    armTimer();
 }
 
 void HttpReply::collect()

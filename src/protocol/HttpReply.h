@@ -38,9 +38,12 @@ private:
     friend class HttpClient;
     friend class HttpTransfer;
     // url: escaped (escapeUrlText), sent byte for byte.
-    HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request, QObject *parent);
+    HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request,
+              const MinimumRate &rate, QObject *parent);
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
+    qint64 phaseEnd() const;
+    qint64 windowEnd() const;
     void armTimer();
     void transferDone(int curlCode);
     void collect();
@@ -51,10 +54,11 @@ private:
     HttpTransfer *m_transfer = nullptr; // the part curl calls back; null once curl let go
     QPointer<CurlMulti> m_multi;
     HttpResponse m_response;
-    QBasicTimer m_timer;     // the nearer of the phase and whole-exchange deadlines
+    QBasicTimer m_timer;     // the nearer of the phase's end and the rate window's end
     QElapsedTimer m_clock;   // since the request began
     int m_connectMs = 0;
     int m_idleMs = 0;
+    MinimumRate m_rate;
     bool m_sent = false;     // the request went out (some of it at least)
     bool m_gotReply = false; // a byte of a reply came back
     bool m_finished = false;

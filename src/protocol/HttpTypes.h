@@ -16,6 +16,15 @@ constexpr qint64 kPictureReplyLimit = 32 * 1024 * 1024;
 constexpr int kDefaultConnectTimeoutMs = 60000;
 constexpr int kDefaultIdleTimeoutMs = 30000;
 
+// A reply that has begun must keep coming: fewer than `bytes` within a window of `windowMs`
+// (the first one starts with the reply's first byte) ends it as timed out. A server dripping a
+// byte a second is cut off after one window; a slow but steady one runs until it is complete
+// (its size has a bound of its own).
+struct MinimumRate {
+    qint64 bytes = 1024;
+    int windowMs = 30000;
+};
+
 struct HttpRequest {
     QString url;        // as the program builds it; the layer escapes what cannot stand in a URL
     QList<QPair<QByteArray, QByteArray>> headers; // sent in this order, values as they stand

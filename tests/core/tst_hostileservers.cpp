@@ -33,6 +33,8 @@ using namespace ksbcc;
 namespace {
 
 constexpr int kTimeoutMs = 1500;
+// The program's 1 KiB in 30 s, scaled to the time-out so that a drip ends as soon.
+constexpr MinimumRate kRate{1024, kTimeoutMs};
 // The longest the event loop may be kept busy (sanitizer builds run several times slower), and
 // the longest it may stand still in wall time, waiting included (a blocking call would show).
 #ifdef __SANITIZE_ADDRESS__
@@ -189,12 +191,13 @@ private slots:
             QTest::newRow(qPrintable(f)) << f;
     }
 
-    // One status query per broken server: it ends within the whole-exchange bound, the event
-    // loop keeps turning, memory stays bounded, and only the healthy server answers 200.
+    // One status query per broken server: it ends within its time-out or the rate window, the
+    // event loop keeps turning, memory stays bounded, and only the healthy server answers 200.
     void statusQueryEndsInTime()
     {
         QFETCH(QString, failure);
         HttpClient client;
+        client.setMinimumRate(kRate);
         const qint64 rssBefore = residentKiB();
         StallProbe probe;
         QElapsedTimer clock;
@@ -266,6 +269,7 @@ private slots:
         CameraListModel cameras;
         AppState state;
         HttpClient client;
+        client.setMinimumRate(kRate);
         buildServerTree(tree, fields);
         ServerRefresh refresh(tree, cameras, state, client);
         refresh.setServersIniPath(m_dir.filePath(QStringLiteral("servers.ini")));

@@ -370,6 +370,48 @@ private slots:
         QCOMPARE(late.error, QNetworkReply::TimeoutError);
     }
 
+    void minimumRate_data()
+    {
+        QTest::addColumn<int>("dripMs");
+        QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<bool>("ok");
+        // 150 bytes at 20 ms each: at least 3 s, longer than the time-out (0.6 s) allowed a
+        // whole exchange before (connect + 3 x idle), yet about 30 bytes in every window.
+        QTest::newRow("slow but steady") << 20 << 150 << true;
+        // Inside the idle time-out byte by byte, but about 2 bytes a window: cut off long before
+        // its 10 s are over.
+        QTest::newRow("drip below the rate") << 250 << 40 << false;
+    }
+
+    void minimumRate()
+    {
+        QFETCH(int, dripMs);
+        QFETCH(int, bodyBytes);
+        QFETCH(bool, ok);
+        const QByteArray body(bodyBytes, 'x');
+        m_fleet->registry().addPath("/slow", [body, dripMs](fleetsim::CommandContext &) {
+            fleetsim::SimReply r = fleetsim::SimReply::text(200, body);
+            r.delivery = fleetsim::Delivery::DripBody;
+            r.dripIntervalMs = dripMs;
+            return r;
+        });
+        HttpClient client;
+        client.setMinimumRate({8, 600});
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/slow");
+        request.timeoutMs = 600;
+        const HttpResponse r = client.getAndWait(request);
+        if (ok) {
+            QVERIFY2(r.isOk(), qPrintable(r.errorText));
+            QCOMPARE(r.body, body);
+        } else {
+            QCOMPARE(r.error, QNetworkReply::TimeoutError);
+            QCOMPARE(r.errorText, QStringLiteral("timed out: the reply came too slowly"));
+            QVERIFY(r.body.size() < bodyBytes);
+            QVERIFY(r.delivered);
+        }
+    }
+
     void invalidUrlFailsWithoutARequest()
     {
         HttpClient client;
