@@ -37,19 +37,22 @@ QAction *KeyedToolbar::addButton(const QString &key, const QString &caption, Sty
         action->setChecked(pressed);
     }
     addAction(action);
+    m_buttons.insert(key, action);
+    m_order.append(key);
+    QToolButton *tb = toolButton(key);
     if (style == Style::DropDown) {
         auto *menu = new QMenu(caption, nullptr);
         menu->setObjectName(key + QStringLiteral("Menu"));
         action->setMenu(menu);
         m_menus.insert(key, menu);
-        if (QToolButton *tb = toolButton(key))
-            tb->setPopupMode(QToolButton::InstantPopup); // the button itself has no action of its own
+        // A drop-down button does nothing itself: a plain click opens its menu. (Giving the action
+        // its menu made the button a split one; the mode is set after that.)
+        if (tb)
+            tb->setPopupMode(QToolButton::InstantPopup);
     }
-    if (QToolButton *tb = toolButton(key))
+    if (tb)
         tb->setObjectName(key + QStringLiteral("Button"));
     connect(action, &QAction::triggered, this, [this, key] { emit buttonClicked(key); });
-    m_buttons.insert(key, action);
-    m_order.append(key);
     return action;
 }
 

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +53,8 @@ private slots:
     void bootLoadsServersOnce();
     void captionOverride();
     void toolbarKeysAndStates();
+    void dropDownOpensOnClick_data();
+    void dropDownOpensOnClick();
     void panelToggles();
     void versionStaysAtRightEdge();
     void tileAndCascade();
@@ -167,6 +170,35 @@ void tst_Master::toolbarKeysAndStates()
     QCOMPARE(master.cam(2)->text(), QStringLiteral("Reconnect"));
     QCOMPARE(master.cam(3)->text(), QStringLiteral("New Remote Window"));
     QVERIFY(master.findChild<QLabel *>(QStringLiteral("mStatusPanel4")));
+}
+
+void tst_Master::dropDownOpensOnClick_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Video Windows") << QStringLiteral("savwin");
+    QTest::newRow("Arrange") << QStringLiteral("tile");
+    QTest::newRow("Help") << QStringLiteral("help");
+}
+
+void tst_Master::dropDownOpensOnClick()
+{
+    // These buttons do nothing themselves: a plain click opens their menu.
+    QFETCH(QString, key);
+    Master master;
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QToolButton *button = master.mainToolbar()->toolButton(key);
+    QMenu *menu = master.mainToolbar()->menu(key);
+    QVERIFY(button && menu);
+    bool opened = false;
+    QTimer::singleShot(0, menu, [&] {
+        QTRY_VERIFY(menu->isVisible());
+        opened = true;
+        menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTRY_VERIFY(opened);
+    QVERIFY(!menu->isVisible());
 }
 
 void tst_Master::panelToggles()
