@@ -13,6 +13,7 @@
 #include "support/Settings.h"
 #include "support/StartSequence.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMdiArea>
@@ -39,6 +40,14 @@ void answerNextMessageBox(QMessageBox::StandardButton answer, QString *seenText 
             *seenText = box->text();
         box->button(answer)->click();
     });
+}
+
+// The close the window system delivers when the operator uses the window's close button: a close
+// event to the window, which hands it on to the widget as a spontaneous one.
+void closeAsWindowSystem(QWidget &window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
 }
 
 } // namespace
@@ -313,17 +322,22 @@ void tst_Master::refreshRunsHandler()
 
 void tst_Master::closingQuestion_data()
 {
+    QTest::addColumn<bool>("closeButton");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("sessionFileKept");
-    QTest::newRow("Yes saves") << int(QMessageBox::Yes) << true << true << true;
-    QTest::newRow("No deletes the session") << int(QMessageBox::No) << true << false << false;
-    QTest::newRow("Cancel keeps running") << int(QMessageBox::Cancel) << false << false << true;
+    for (const bool button : {true, false}) {
+        const char *how = button ? "close button: " : "close command: ";
+        QTest::addRow("%sYes saves", how) << button << int(QMessageBox::Yes) << true << true << true;
+        QTest::addRow("%sNo deletes the session", how) << button << int(QMessageBox::No) << true << false << false;
+        QTest::addRow("%sCancel keeps running", how) << button << int(QMessageBox::Cancel) << false << false << true;
+    }
 }
 
 void tst_Master::closingQuestion()
 {
+    QFETCH(bool, closeButton);
     QFETCH(int, answer);
     QFETCH(bool, closed);
     QFETCH(bool, saved);
@@ -340,7 +354,10 @@ void tst_Master::closingQuestion()
     QSignalSpy closedSpy(&master, &Master::closed);
     QString question;
     answerNextMessageBox(QMessageBox::StandardButton(answer), &question);
-    master.closeByOperator();
+    if (closeButton)
+        closeAsWindowSystem(master);
+    else
+        master.closeByOperator();
     QCOMPARE(question, QStringLiteral("Do you want to save all windows state to the next session ?"));
     QCOMPARE(closedSpy.count() == 1, closed);
     QCOMPARE(master.isVisible(), !closed);

@@ -19,6 +19,7 @@
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,7 +98,7 @@ private:
     // The actions of the operator: select a node and double-click it.
     QMdiSubWindow *act(Master &master, const QString &key);
     void sendCamera(Master &master, GridWindow *grid, int cell, const QString &key, const QString &token);
-    // Closes the main window as the operator does and answers the closing question.
+    // Closes the main window with its close button and answers the closing question.
     void closeAnswering(Master &master, QMessageBox::StandardButton answer);
 };
 
@@ -135,7 +136,10 @@ void tst_Sessions::closeAnswering(Master &master, QMessageBox::StandardButton an
 {
     QString question;
     answerMessageBox(answer, &question);
-    master.closeByOperator();
+    // As the window system delivers the close button: to the window, which hands it on to the
+    // main window as a spontaneous close event.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(master.windowHandle(), &close);
     QCOMPARE(question, QStringLiteral("Do you want to save all windows state to the next session ?"));
 }
 
