@@ -166,6 +166,10 @@
         <translation>Die Serverliste konnte nicht gespeichert werden</translation>
     </message>
     <message>
+        <source>Dismiss this message</source>
+        <translation>Diese Meldung ausblenden</translation>
+    </message>
+    <message>
         <source>Version</source>
         <translation>Version</translation>
     </message>

@@ -166,6 +166,10 @@
         <translation>No se pudo guardar la lista de servidores</translation>
     </message>
     <message>
+        <source>Dismiss this message</source>
+        <translation>Descartar este mensaje</translation>
+    </message>
+    <message>
         <source>Version</source>
         <translation>Versión</translation>
     </message>

@@ -6,6 +6,7 @@
 #include "app/MainToolbar.h"
 #include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
+#include "app/StatusMessageArea.h"
 #include "app/TopLogo.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
@@ -52,7 +53,6 @@ Master::Master(AppState *state, QWidget *parent)
     setWindowIcon(imageIcon(QStringLiteral("camera")));
 
     connectCommands();
-    connect(m_state, &AppState::statusMessage, this, [this](const QString &text) { setStatusPanelText(4, text); });
 
     m_startSequence->addStep(StartSequence::LoadServersOrder, QStringLiteral("LoadServers"), [this] { LoadServers(); });
     m_bootTimer = new QTimer(this);
@@ -121,9 +121,12 @@ void Master::buildStatusBar()
         panel->setTextFormat(Qt::PlainText);
         panel->setMinimumWidth(i == 4 ? 200 : 110);
         panel->setContentsMargins(4, 0, 4, 0);
-        bar->addWidget(panel, i == 4 ? 1 : 0);
+        bar->addWidget(panel);
         m_statusPanels.append(panel);
     }
+    // Messages get a place of their own: the Status timer rewrites panel 4 every second.
+    m_messages = new StatusMessageArea(*m_state, bar);
+    bar->addWidget(m_messages, 1);
 }
 
 QTreeView *Master::serversView() const { return m_panel->tree(); }

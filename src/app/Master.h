@@ -22,6 +22,7 @@ class ServerListEditor;
 class ServerTreeModel;
 class ServersPanel;
 class StartSequence;
+class StatusMessageArea;
 class TopLogo;
 
 // The main window. It owns the server tree model, the camera list, the shared state and every
@@ -57,9 +58,11 @@ public:
     QAction *cam(int index) const;
     ServerListEditor *serverEditor() const { return m_serverEditor; }
 
-    // Status bar panels 1..4: 1 cameras, 2 servers, 3 the clicked node, 4 window bandwidth and messages.
+    // Status bar panels 1..4: 1 cameras, 2 servers, 3 the clicked node, 4 window bandwidth.
     QLabel *statusPanel(int number) const;
     void setStatusPanelText(int number, const QString &text);
+    // Warnings and notes of the shared state (AppState::showWarning, showStatus).
+    StatusMessageArea *messageArea() const { return m_messages; }
 
     // Rebuilds the tree from servers.ini and sets srvNo.
     void LoadServers();
@@ -116,6 +119,7 @@ private:
     QMenu *m_cammenu = nullptr;
     ServerListEditor *m_serverEditor = nullptr;
     QList<QLabel *> m_statusPanels;
+    StatusMessageArea *m_messages = nullptr;
     std::function<void()> m_refreshHandler;
     std::function<void()> m_saveSessionHandler;
     std::function<void()> m_doubleClickHandler;

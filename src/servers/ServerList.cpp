@@ -141,11 +141,12 @@ QString serverListSaveFailedText()
 bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state)
 {
     if (writeServerList(model, path)) {
+        state.clearWarning(serverListSaveFailedText());
         state.srvNo = LoadServers(model, path);
         return true;
     }
     state.srvNo = buildServerTree(model, serverFieldsOf(model));
-    state.showStatus(serverListSaveFailedText());
+    state.showWarning(serverListSaveFailedText());
     return false;
 }
 

@@ -35,7 +35,7 @@ bool writeServerList(const ServerTreeModel &model, const QString &path);
 
 // Writes the file from the tree and rebuilds the tree from what was written. When the file cannot
 // be written the tree is rebuilt from its own servers instead, the old file stays as it was, the
-// status bar says so and the result is false. Sets state.srvNo either way.
+// status bar warns until a later save succeeds, and the result is false. Sets state.srvNo either way.
 bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state);
 
 // "Could not save the server list", translated.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace ksbcc {
 
@@ -39,11 +40,20 @@ public:
 
     bool viewerMode() const { return !commandLine.isEmpty(); }
 
-    // Shows a text in the status bar's message area (the main window listens).
+    // A passing note in the status bar's message area; the next note replaces it.
     void showStatus(const QString &text) { emit statusMessage(text); }
+    // A warning stays in the status bar until its cause is gone (clearWarning, e.g. after the
+    // next successful save) or the operator dismisses it. Newest last; each text once.
+    void showWarning(const QString &text);
+    void clearWarning(const QString &text);
+    QStringList warnings() const { return m_warnings; }
 
 signals:
     void statusMessage(const QString &text);
+    void warningsChanged();
+
+private:
+    QStringList m_warnings;
 };
 
 } // namespace ksbcc

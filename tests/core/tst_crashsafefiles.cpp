@@ -240,8 +240,6 @@ private slots:
             fields << codedRecord(r);
         buildServerTree(tree, fields);
         AppState state;
-        QString shown;
-        QObject::connect(&state, &AppState::statusMessage, &state, [&shown](const QString &t) { shown = t; });
 
         bool stored = true;
         {
@@ -252,7 +250,7 @@ private slots:
         QCOMPARE(contentOf(path), old);
         QCOMPARE(serverFieldsOf(tree), fields);
         QCOMPARE(state.srvNo, int(fields.size()));
-        QCOMPARE(shown, QStringLiteral("Could not save the server list"));
+        QCOMPARE(state.warnings(), QStringList{QStringLiteral("Could not save the server list")});
     }
 };
 

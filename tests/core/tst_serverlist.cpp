@@ -149,11 +149,10 @@ void tst_ServerList::writtenFileIsByteIdentical()
     QVERIFY(model.addNode(serverKey(records.at(0)), QStringLiteral("CAM001"), QStringLiteral("Cam")));
 
     AppState state;
-    QSignalSpy status(&state, &AppState::statusMessage);
     QVERIFY(storeAndReloadServers(model, m_path, state));
     QCOMPARE(ReadBytesFile(m_path), ReadBytesFile(dataFile(QStringLiteral("handwritten.ini"))));
     QCOMPARE(state.srvNo, 3);
-    QCOMPARE(status.count(), 0);
+    QCOMPARE(state.warnings(), QStringList());
     QVERIFY(!model.contains(QStringLiteral("CAM001")));
     QCOMPARE(model.text(serverKey(records.at(1))), QStringLiteral("Server"));
 
@@ -212,14 +211,21 @@ void tst_ServerList::failedSaveKeepsTreeAndFile()
 
     QVERIFY(QDir(ConfigFolder()).removeRecursively());
     QVERIFY(WriteBytesFile(m_home->filePath(QStringLiteral("configuration")), "not a folder"));
-    QSignalSpy status(&state, &AppState::statusMessage);
     QVERIFY(!storeAndReloadServers(model, m_path, state));
-    QCOMPARE(status.count(), 1);
-    QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Could not save the server list"));
+    QCOMPARE(state.warnings(), QStringList{QStringLiteral("Could not save the server list")});
     QCOMPARE(serverKeys(model).size(), 4);
     QCOMPARE(serverKeys(model).last(), added);
     QCOMPARE(state.srvNo, 4);
     QCOMPARE(model.childCount(kMultiViewKey), 6);
+
+    // The warning stays through further failures, once, and goes with the next save that works.
+    QVERIFY(!storeAndReloadServers(model, m_path, state));
+    QCOMPARE(state.warnings().size(), 1);
+    QVERIFY(QFile::remove(m_home->filePath(QStringLiteral("configuration"))));
+    createConfigFolder();
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    QCOMPARE(state.warnings(), QStringList());
+    QCOMPARE(serverKeys(model).size(), 4);
 }
 
 void tst_ServerList::killedDuringSaveLeavesOldFile()

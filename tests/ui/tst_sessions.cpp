@@ -4,6 +4,7 @@
 #include "SessionFleet.h"
 
 #include "app/MainToolbar.h"
+#include "app/StatusMessageArea.h"
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
 #include "servers/ui/AddServer.h"
@@ -23,9 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace ksbcc;
 using namespace sessiontest;
@@ -76,6 +78,23 @@ QString describe(const QList<WindowView> &views)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Whether some label of the status bar shows exactly this text.
+bool statusBarShows(const Master &master, const QString &text)
+{
+    const QList<QLabel *> labels = master.statusBar()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->isVisible() && label->text() == text)
+            return true;
+    }
+    return false;
+}
+
+void clickToolButton(QToolButton *button)
+{
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 } // namespace
 
 class tst_Sessions : public SessionFleetTest
@@ -93,6 +112,7 @@ private slots:
     void yesWithoutChildWindowDeletes();
     void failedSaveKeepsPreviousSession();
     void editedServerKeepsItsWindows();
+    void warningOutlivesTheBandwidthFigure();
 
 private:
     // The actions of the operator: select a node and double-click it.
@@ -444,6 +464,52 @@ void tst_Sessions::editedServerKeepsItsWindows()
     QCOMPARE(parseCellTag(saved.windows.at(1).cells.at(3)).cameraKey, after.at(3));
     QCOMPARE(saved.windows.at(2).cells.at(0), after.at(4) + QStringLiteral("\t0640x0480090"));
     QCOMPARE(saved.windows.at(3).nodeKey, after.at(1));
+}
+
+void tst_Sessions::warningOutlivesTheBandwidthFigure()
+{
+    QVERIFY(writeServerList({m_office}));
+    Master master;
+    QVERIFY(startMaster(master));
+    const QStringList office = cameraKeys(master.serverModel(), m_office);
+    auto *grid = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_2x2")));
+    QVERIFY(grid);
+    for (int i = 0; i < 4; ++i)
+        sendCamera(master, grid, i, office.at(i), QString());
+    QLabel *bandwidth = master.statusPanel(4);
+    const QRegularExpression figure(QStringLiteral("^Window Bandwidth: [1-9][0-9]*\\.00 Kbps$"));
+    QTRY_VERIFY_WITH_TIMEOUT(figure.match(bandwidth->text()).hasMatch(), 15000);
+
+    // The list cannot be saved at the operator's refresh.
+    const QString warning = QStringLiteral("Could not save the server list");
+    QToolButton *refresh = master.mainToolbar()->toolButton(QStringLiteral("refresh"));
+    auto *status = sessionDesk(master)->findChild<QTimer *>(QStringLiteral("Status"));
+    QVERIFY(status && status->isActive());
+    {
+        ReadOnlyFolder locked(ConfigFolder());
+        if (!locked.ok())
+            QSKIP("this file system cannot make a folder read-only");
+        clickToolButton(refresh);
+        QTRY_VERIFY_WITH_TIMEOUT(statusBarShows(master, warning), 10000);
+
+        // The bandwidth figure goes on being rewritten every second; the warning stays beside it.
+        QSignalSpy ticks(status, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 20000);
+        QVERIFY(figure.match(bandwidth->text()).hasMatch());
+        QVERIFY(statusBarShows(master, warning));
+
+        // The operator dismisses it; the next failure brings it back.
+        clickToolButton(master.messageArea()->dismissButton());
+        QVERIFY(!statusBarShows(master, warning));
+        QVERIFY(!master.messageArea()->dismissButton()->isVisible());
+        clickToolButton(refresh);
+        QTRY_VERIFY_WITH_TIMEOUT(statusBarShows(master, warning), 10000);
+    }
+    // The next save that works takes it away.
+    clickToolButton(refresh);
+    QTRY_VERIFY_WITH_TIMEOUT(!statusBarShows(master, warning), 10000);
+    QVERIFY(master.state().warnings().isEmpty());
+    master.close();
 }
 
 QTEST_MAIN(tst_Sessions)

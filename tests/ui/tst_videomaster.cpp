@@ -177,14 +177,10 @@ void tst_VideoMaster::startOptionsOpenWindowSetFullScreen()
     // A set that is not there: the status bar says so, nothing opens.
     Master other;
     installVideoStartOptions(other, parseStartOptions({QStringLiteral("ksbcc"), QStringLiteral("--window-set=Gone")}));
-    QSignalSpy status(&other.state(), &AppState::statusMessage);
     other.show();
     QTRY_VERIFY_WITH_TIMEOUT(other.startSequence().isFinished(), 10000);
     QVERIFY(other.windowArea()->subWindowList().isEmpty());
-    bool said = false;
-    for (const QList<QVariant> &args : std::as_const(status))
-        said = said || args.value(0).toString() == QStringLiteral("The window set Gone could not be opened.");
-    QVERIFY(said);
+    QVERIFY(other.state().warnings().contains(QStringLiteral("The window set Gone could not be opened.")));
 }
 
 void tst_VideoMaster::arrangementsKeepWindowsWhole()

@@ -131,7 +131,7 @@ void VideoDesk::askTour(GridWindow *window)
     m_tourSeconds = dialog.seconds();
     storeTourChoices({m_tourSets, m_tourSeconds});
     if (!startTour(target, m_tourSets, m_tourSeconds) && m_state)
-        m_state->showStatus(Translate(QStringLiteral("None of the chosen window sets could be opened.")));
+        m_state->showWarning(Translate(QStringLiteral("None of the chosen window sets could be opened.")));
 }
 
 void VideoDesk::fullScreenFirstGrid()

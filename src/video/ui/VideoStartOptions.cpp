@@ -23,7 +23,7 @@ void installVideoStartOptions(Master &master, const StartOptions &options)
         const QString name = options.windowSet;
         master.startSequence().addStep(openWindowSetOrder, QStringLiteral("OpenWindowSet"), [&master, name] {
             if (!openWindowSet(master, name))
-                master.state().showStatus(Translate(QStringLiteral("The window set %1 could not be opened.")).arg(name));
+                master.state().showWarning(Translate(QStringLiteral("The window set %1 could not be opened.")).arg(name));
         });
     }
     if (options.fullScreen) {
