@@ -166,6 +166,14 @@
         <translation>Die Serverliste konnte nicht gespeichert werden</translation>
     </message>
     <message>
+        <source>The server list could not be read:</source>
+        <translation>Die Serverliste konnte nicht gelesen werden:</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1</source>
+        <translation>die Datei ist größer als %1</translation>
+    </message>
+    <message>
         <source>Dismiss this message</source>
         <translation>Diese Meldung ausblenden</translation>
     </message>

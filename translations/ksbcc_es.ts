@@ -166,6 +166,14 @@
         <translation>No se pudo guardar la lista de servidores</translation>
     </message>
     <message>
+        <source>The server list could not be read:</source>
+        <translation>No se pudo leer la lista de servidores:</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1</source>
+        <translation>el archivo es mayor que %1</translation>
+    </message>
+    <message>
         <source>Dismiss this message</source>
         <translation>Descartar este mensaje</translation>
     </message>

@@ -153,7 +153,7 @@ void Master::setStatusPanelText(int number, const QString &text)
 
 void Master::LoadServers()
 {
-    m_state->srvNo = ksbcc::LoadServers(*m_serverModel, serversIniPath());
+    loadServerList(*m_serverModel, serversIniPath(), *m_state);
 }
 
 void Master::RefreshServers()

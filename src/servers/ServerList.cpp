@@ -97,9 +97,23 @@ int buildServerTree(ServerTreeModel &model, const QStringList &fields)
     return count;
 }
 
-int LoadServers(ServerTreeModel &model, const QString &path)
+int LoadServers(ServerTreeModel &model, const QString &path, QString *error)
 {
-    return buildServerTree(model, readServerFields(ReadWholeFile(path)));
+    const FileRead read = readFileWithReason(path);
+    if (error)
+        *error = read.error;
+    return buildServerTree(model, readServerFields(fromSingleByte(read.data)));
+}
+
+void loadServerList(ServerTreeModel &model, const QString &path, AppState &state)
+{
+    QString error;
+    state.srvNo = LoadServers(model, path, &error);
+    if (!state.unreadServerList.isEmpty())
+        state.clearWarning(state.unreadServerList);
+    state.unreadServerList = error.isEmpty() ? QString() : serverListReadFailedText(error);
+    if (!state.unreadServerList.isEmpty())
+        state.showWarning(state.unreadServerList);
 }
 
 QStringList serverFieldsOf(const ServerTreeModel &model)
@@ -138,10 +152,23 @@ QString serverListSaveFailedText()
     return Translate(QStringLiteral("Could not save the server list"));
 }
 
+QString serverListReadFailedText(const QString &reason)
+{
+    return Translate(QStringLiteral("The server list could not be read:")) + QLatin1Char(' ') + reason;
+}
+
 bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state)
 {
+    // The empty tree of an unreadable list is no reason to empty its file: leave the file alone
+    // (and look again: it may have been put right) until the operator adds a server.
+    if (!state.unreadServerList.isEmpty() && serverFieldsOf(model).isEmpty()) {
+        loadServerList(model, path, state);
+        return false;
+    }
     if (writeServerList(model, path)) {
         state.clearWarning(serverListSaveFailedText());
+        state.clearWarning(state.unreadServerList);
+        state.unreadServerList.clear();
         state.srvNo = LoadServers(model, path);
         return true;
     }

@@ -37,6 +37,9 @@ public:
     QString commandLine;
     // The decoded start password; "" when none is set. Read once at start.
     QString applicationPassword;
+    // The warning shown while servers.ini is there but could not be read; the empty list in the
+    // tree is not stored over that file meanwhile. "" when the list was read.
+    QString unreadServerList;
 
     bool viewerMode() const { return !commandLine.isEmpty(); }
 

@@ -1,11 +1,14 @@
 #include "support/Files.h"
 
 #include "support/Codepage.h"
+#include "support/Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,20 +22,40 @@ bool FileExists(const QString &path)
     return info.exists() && info.isFile();
 }
 
-QByteArray ReadBytesFile(const QString &path, bool *ok, qint64 maxBytes)
+FileRead readFileWithReason(const QString &path, qint64 maxBytes)
 {
-    if (ok)
-        *ok = false;
+    FileRead result;
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        // Only a path that is not there is missing; one we may not look at exists for all we know.
+        struct stat info {};
+        result.missing = path.isEmpty()
+            || (::stat(QFile::encodeName(path).constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR));
+        if (!result.missing)
+            result.error = file.errorString();
+        return result;
+    }
     // Read one byte past the bound so that a file that grows while we read is caught too.
     QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes || file.error() != QFileDevice::NoError)
-        return {};
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (data.size() > maxBytes) {
+        result.error = Translate(QStringLiteral("the file is larger than %1")).arg(QLocale::c().formattedDataSize(maxBytes, 0));
+        return result;
+    }
+    result.ok = true;
+    result.data = std::move(data);
+    return result;
+}
+
+QByteArray ReadBytesFile(const QString &path, bool *ok, qint64 maxBytes)
+{
+    FileRead read = readFileWithReason(path, maxBytes);
     if (ok)
-        *ok = true;
-    return data;
+        *ok = read.ok;
+    return std::move(read.data);
 }
 
 QString ReadWholeFile(const QString &path)

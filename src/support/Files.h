@@ -13,6 +13,16 @@ enum class FileAccess { Default, OwnerOnly };
 // True when the named path is a file whose size can be read.
 bool FileExists(const QString &path);
 
+// What reading a whole file gave. A missing file is no error (missing, with no reason); a file
+// that is there but cannot be read (no permission, a folder, an I/O error, too large) says why.
+struct FileRead {
+    QByteArray data;
+    bool ok = false;
+    bool missing = false;
+    QString error;
+};
+FileRead readFileWithReason(const QString &path, qint64 maxBytes = kMaxFileBytes);
+
 // The whole file, one character per byte; "" when it cannot be read or is too large.
 QString ReadWholeFile(const QString &path);
 // The whole file as bytes; empty when it cannot be read. ok (when given) tells an empty file

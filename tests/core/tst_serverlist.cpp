@@ -9,8 +9,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ksbcc;
 
@@ -25,6 +27,39 @@ QStringList serverKeys(const ServerTreeModel &model)
 {
     return model.childKeys(kRootKey);
 }
+
+// While it lives, the file reads to this process as another user's private file does: root (who
+// reads every file) takes on the file-system identity of "nobody", for whom the folder is open
+// and the file is not; anyone else takes the read permission away from themselves.
+class SomeoneElsesFile
+{
+public:
+    SomeoneElsesFile(const QString &path, const QStringList &openFolders)
+        : m_path(path)
+    {
+        if (::geteuid() != 0) {
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+            return;
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const QString &folder : openFolders)
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+        ::setfsuid(65534);
+        m_asNobody = true;
+    }
+    ~SomeoneElsesFile()
+    {
+        if (m_asNobody)
+            ::setfsuid(0);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    SomeoneElsesFile(const SomeoneElsesFile &) = delete;
+    SomeoneElsesFile &operator=(const SomeoneElsesFile &) = delete;
+
+private:
+    QString m_path;
+    bool m_asNobody = false;
+};
 
 } // namespace
 
@@ -43,6 +78,8 @@ private slots:
     void removeThenStoreKeepsOrder();
     void strayQuoteDoesNotSwallowLaterServers();
     void failedSaveKeepsTreeAndFile();
+    void unreadableListIsLeftAlone();
+    void unreadableListPutRightIsReadAgain();
     void killedDuringSaveLeavesOldFile();
 
 private:
@@ -226,6 +263,65 @@ void tst_ServerList::failedSaveKeepsTreeAndFile()
     QVERIFY(storeAndReloadServers(model, m_path, state));
     QCOMPARE(state.warnings(), QStringList());
     QCOMPARE(serverKeys(model).size(), 4);
+}
+
+void tst_ServerList::unreadableListIsLeftAlone()
+{
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    const QByteArray old = ReadBytesFile(m_path);
+    const QStringList openFolders {m_home->path(), ConfigFolder()};
+    ServerTreeModel model;
+    AppState state;
+    QString warning;
+    {
+        SomeoneElsesFile foreign(m_path, openFolders);
+        loadServerList(model, m_path, state);
+        QCOMPARE(state.srvNo, 0);
+        QCOMPARE(serverKeys(model), QStringList());
+        QCOMPARE(model.childCount(kMultiViewKey), 6);
+        QCOMPARE(state.warnings().size(), 1);
+        warning = state.warnings().first();
+        QVERIFY2(warning.startsWith(QStringLiteral("The server list could not be read: ")), qPrintable(warning));
+        QVERIFY2(warning.size() > 36, qPrintable(warning)); // with its reason
+
+        // Refreshes store nothing over the file and keep the warning, once.
+        QVERIFY(!storeAndReloadServers(model, m_path, state));
+        QVERIFY(!storeAndReloadServers(model, m_path, state));
+        QCOMPARE(serverKeys(model), QStringList());
+    }
+    QCOMPARE(ReadBytesFile(m_path), old);
+    QCOMPARE(state.warnings(), QStringList {warning});
+
+    // The operator's own change is stored, and the warning goes.
+    const QString added = serverKey({QStringLiteral("new.host"), QStringLiteral("u"), QStringLiteral("p")});
+    {
+        SomeoneElsesFile foreign(m_path, openFolders);
+        QVERIFY(model.addNode(kRootKey, added, QStringLiteral("New server"), QStringLiteral("server")));
+        QVERIFY(storeAndReloadServers(model, m_path, state));
+        QCOMPARE(state.warnings(), QStringList());
+    }
+    QCOMPARE(ReadBytesFile(m_path), added.mid(3).toLatin1() + "\r\n");
+}
+
+void tst_ServerList::unreadableListPutRightIsReadAgain()
+{
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    const QByteArray old = ReadBytesFile(m_path);
+    ServerTreeModel model;
+    AppState state;
+    {
+        SomeoneElsesFile foreign(m_path, {m_home->path(), ConfigFolder()});
+        loadServerList(model, m_path, state);
+    }
+    QCOMPARE(state.warnings().size(), 1);
+    // The next refresh finds the file readable: the list is back, the file as it was.
+    QVERIFY(!storeAndReloadServers(model, m_path, state));
+    QCOMPARE(ReadBytesFile(m_path), old);
+    QCOMPARE(serverKeys(model).size(), 3);
+    QCOMPARE(state.srvNo, 3);
+    QCOMPARE(state.warnings(), QStringList());
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    QCOMPARE(ReadBytesFile(m_path), old);
 }
 
 void tst_ServerList::killedDuringSaveLeavesOldFile()

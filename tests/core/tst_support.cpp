@@ -77,6 +77,8 @@ private slots:
     void readKeepsEveryByte();
     void writeReplacesAndMapsCharacters();
     void readIsBounded();
+    void readSaysWhy_data();
+    void readSaysWhy();
     void failedWriteKeepsOldFile();
     void ownerOnlyPermissions();
 
@@ -175,6 +177,38 @@ void tst_Support::readIsBounded()
     QVERIFY(!ok);
     QCOMPARE(ReadBytesFile(path, &ok, 11).size(), 11);
     QVERIFY(ok);
+}
+
+void tst_Support::readSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");   // in a folder holding "ten" (10 bytes) and "sub/"
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("readable") << QStringLiteral("ten") << qint64(10) << true << false;
+    QTest::newRow("missing file") << QStringLiteral("gone") << qint64(10) << false << true;
+    QTest::newRow("missing folder") << QStringLiteral("gone/ten") << qint64(10) << false << true;
+    QTest::newRow("a file in place of the folder") << QStringLiteral("ten/x") << qint64(10) << false << true;
+    QTest::newRow("a folder") << QStringLiteral("sub") << qint64(10) << false << false;
+    QTest::newRow("too large") << QStringLiteral("ten") << qint64(9) << false << false;
+}
+
+void tst_Support::readSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, ok);
+    QFETCH(bool, missing);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytesFile(dir.filePath(QStringLiteral("ten")), "0123456789"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+
+    const FileRead read = readFileWithReason(dir.filePath(name), maxBytes);
+    QCOMPARE(read.ok, ok);
+    QCOMPARE(read.missing, missing);
+    // Only a file that is there and cannot be read has a reason to give.
+    QCOMPARE(read.error.isEmpty(), ok || missing);
+    QCOMPARE(read.data, ok ? QByteArray("0123456789") : QByteArray());
 }
 
 void tst_Support::failedWriteKeepsOldFile()
