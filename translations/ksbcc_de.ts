@@ -270,6 +270,54 @@
         <translation>Test fehlgeschlagen</translation>
     </message>
     <message>
+        <source>The dynamic address could not be looked up</source>
+        <translation>Die dynamische Adresse konnte nicht abgefragt werden</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password</source>
+        <translation>Falscher Benutzername oder falsches Passwort</translation>
+    </message>
+    <message>
+        <source>Host not found</source>
+        <translation>Host nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Connection refused: nothing answers at this address and port</source>
+        <translation>Verbindung abgelehnt: unter dieser Adresse und diesem Port antwortet nichts</translation>
+    </message>
+    <message>
+        <source>No answer in time</source>
+        <translation>Keine Antwort in der vorgesehenen Zeit</translation>
+    </message>
+    <message>
+        <source>The server closed the connection before its reply was complete</source>
+        <translation>Der Server hat die Verbindung vor dem Ende seiner Antwort geschlossen</translation>
+    </message>
+    <message>
+        <source>Not a status report</source>
+        <translation>Kein Statusbericht</translation>
+    </message>
+    <message>
+        <source>No reply</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>Enter the server address.</source>
+        <translation>Bitte die Serveradresse eingeben.</translation>
+    </message>
+    <message>
+        <source>Enter the password.</source>
+        <translation>Bitte das Passwort eingeben.</translation>
+    </message>
+    <message>
+        <source>Enter the user name.</source>
+        <translation>Bitte den Benutzernamen eingeben.</translation>
+    </message>
+    <message>
+        <source>This server is already in the list: it is selected now.</source>
+        <translation>Dieser Server ist schon in der Liste; er ist jetzt ausgewählt.</translation>
+    </message>
+    <message>
         <source>Test OK</source>
         <translation>Test erfolgreich</translation>
     </message>

@@ -270,6 +270,54 @@
         <translation>La prueba ha fallado</translation>
     </message>
     <message>
+        <source>The dynamic address could not be looked up</source>
+        <translation>No se pudo consultar la dirección dinámica</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password</source>
+        <translation>Usuario o contraseña incorrectos</translation>
+    </message>
+    <message>
+        <source>Host not found</source>
+        <translation>No se encontró el host</translation>
+    </message>
+    <message>
+        <source>Connection refused: nothing answers at this address and port</source>
+        <translation>Conexión rechazada: nada responde en esta dirección y puerto</translation>
+    </message>
+    <message>
+        <source>No answer in time</source>
+        <translation>Sin respuesta a tiempo</translation>
+    </message>
+    <message>
+        <source>The server closed the connection before its reply was complete</source>
+        <translation>El servidor cerró la conexión antes de completar su respuesta</translation>
+    </message>
+    <message>
+        <source>Not a status report</source>
+        <translation>No es un informe de estado</translation>
+    </message>
+    <message>
+        <source>No reply</source>
+        <translation>Sin respuesta</translation>
+    </message>
+    <message>
+        <source>Enter the server address.</source>
+        <translation>Introduzca la dirección del servidor.</translation>
+    </message>
+    <message>
+        <source>Enter the password.</source>
+        <translation>Introduzca la contraseña.</translation>
+    </message>
+    <message>
+        <source>Enter the user name.</source>
+        <translation>Introduzca el usuario.</translation>
+    </message>
+    <message>
+        <source>This server is already in the list: it is selected now.</source>
+        <translation>Este servidor ya está en la lista; ahora está seleccionado.</translation>
+    </message>
+    <message>
         <source>Test OK</source>
         <translation>Prueba correcta</translation>
     </message>

@@ -44,6 +44,7 @@ void StatusQuery::onLookupDone()
     m_reply->deleteLater();
     m_reply = nullptr;
     if (looked.isEmpty()) {
+        m_lookupFailed = true;
         finish(); // status stays 404, no server contacted
         return;
     }
@@ -73,6 +74,7 @@ void StatusQuery::sendStatusRequest()
 void StatusQuery::onStatusDone()
 {
     const HttpResponse &r = m_reply->response();
+    m_response = r;
     if (r.status > 0) {
         // A reply that ended badly (cut off, past its bound, timed out) is not a report.
         const int status = r.error == QNetworkReply::NoError || r.status != 200 ? r.status : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/HttpTypes.h"
 #include "protocol/StatusReport.h"
 
 #include <QObject>
@@ -24,6 +25,10 @@ public:
     void abort(); // finishes at once with what is known (status 404 unless a status arrived)
     const StatusReport &report() const { return m_report; }
     bool isFinished() const { return m_finished; }
+    // Why a report may be missing: the look-up found no address, or what the status request
+    // itself came back with (nothing when it never went out).
+    bool lookupFailed() const { return m_lookupFailed; }
+    const HttpResponse &response() const { return m_response; }
 
 signals:
     void finished();
@@ -39,6 +44,8 @@ private:
     int m_timeoutMs;
     int m_mode;
     StatusReport m_report;
+    HttpResponse m_response;
+    bool m_lookupFailed = false;
     QPointer<HttpReply> m_reply;
     bool m_finished = false;
 };

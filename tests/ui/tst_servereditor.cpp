@@ -131,10 +131,15 @@ void tst_ServerEditor::dialogTexts()
 
 void tst_ServerEditor::addStoresNormalisedRecord()
 {
-    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [](AddServer *dialog) {
-        QTimer::singleShot(0, dialog, [dialog] {
+    QStringList notices;
+    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [&](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
             fill(dialog, QStringLiteral("HTTP://Example.Host:1001"), QStringLiteral("admin"), QStringLiteral("pw\tx"));
             click(dialog, 0);
+            if (dialog->isVisible()) {
+                notices << dialog->notice();
+                click(dialog, 1);
+            }
         });
     });
     clickServerButton(QStringLiteral("add"));
@@ -144,9 +149,14 @@ void tst_ServerEditor::addStoresNormalisedRecord()
     QCOMPARE(m_master->serverModel().imageKey(serverKey(expected)), QStringLiteral("server"));
     QCOMPARE(m_refreshes, 1);
 
-    // The same record again adds nothing.
+    QCOMPARE(notices, QStringList());
+
+    // The same record again adds nothing: the dialog says so and the server listed is selected.
+    m_master->serverModel().setSelectedKey(kMultiViewKey);
     clickServerButton(QStringLiteral("add"));
+    QCOMPARE(notices, QStringList {QStringLiteral("This server is already in the list: it is selected now.")});
     QCOMPARE(servers().size(), 1);
+    QCOMPARE(m_master->serverModel().selectedKey(), serverKey(expected));
     QCOMPARE(m_refreshes, 2);
 }
 
@@ -155,9 +165,18 @@ void tst_ServerEditor::emptyFieldKeepsDialogOpen_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
-    QTest::newRow("no address") << QString() << QStringLiteral("u") << QStringLiteral("p");
-    QTest::newRow("no user") << QStringLiteral("h") << QString() << QStringLiteral("p");
-    QTest::newRow("no password") << QStringLiteral("h") << QStringLiteral("u") << QString();
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("no address") << QString() << QStringLiteral("u") << QStringLiteral("p")
+                                << QStringLiteral("Enter the server address.") << QStringLiteral("aServer");
+    QTest::newRow("no user") << QStringLiteral("h") << QString() << QStringLiteral("p")
+                             << QStringLiteral("Enter the user name.") << QStringLiteral("aUsername");
+    QTest::newRow("no password") << QStringLiteral("h") << QStringLiteral("u") << QString()
+                                 << QStringLiteral("Enter the password.") << QStringLiteral("aPassword");
+    QTest::newRow("nothing: the address first") << QString() << QString() << QString()
+                                                << QStringLiteral("Enter the server address.") << QStringLiteral("aServer");
+    QTest::newRow("no user, no password: the password first") << QStringLiteral("h") << QString() << QString()
+                                                              << QStringLiteral("Enter the password.") << QStringLiteral("aPassword");
 }
 
 void tst_ServerEditor::emptyFieldKeepsDialogOpen()
@@ -165,17 +184,26 @@ void tst_ServerEditor::emptyFieldKeepsDialogOpen()
     QFETCH(QString, address);
     QFETCH(QString, user);
     QFETCH(QString, password);
+    QFETCH(QString, notice);
+    QFETCH(QString, focused);
     bool stayedOpen = false;
+    QString said;
+    QString focus;
     connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [&](AddServer *dialog) {
         QTimer::singleShot(0, dialog, [&, dialog] {
+            QCOMPARE(dialog->notice(), QString());
             fill(dialog, address, user, password);
             click(dialog, 0);
             stayedOpen = dialog->isVisible();
+            said = dialog->notice();
+            focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
             click(dialog, 1);
         });
     });
     clickServerButton(QStringLiteral("add"));
     QVERIFY(stayedOpen);
+    QCOMPARE(said, notice);
+    QCOMPARE(focus, focused);
     QVERIFY(servers().isEmpty());
     QCOMPARE(m_refreshes, 1);
 }
@@ -214,6 +242,23 @@ void tst_ServerEditor::editMovesServerToEnd()
     QCOMPARE(servers(), (QStringList {serverKey(second), serverKey(first)}));
     QCOMPARE(model.text(serverKey(first)), QStringLiteral("New server"));
     QCOMPARE(m_refreshes, 1);
+
+    // Edited into a copy of the other server: nothing is removed, the copy is pointed at.
+    model.setSelectedKey(serverKey(second));
+    QString notice;
+    disconnect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, nullptr);
+    connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [&](AddServer *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            fill(dialog, first.address, first.user, first.password);
+            click(dialog, 0);
+            notice = dialog->notice();
+            click(dialog, 1);
+        });
+    });
+    clickServerButton(QStringLiteral("edit"));
+    QCOMPARE(notice, QStringLiteral("This server is already in the list: it is selected now."));
+    QCOMPARE(servers(), (QStringList {serverKey(second), serverKey(first)}));
+    QCOMPARE(model.selectedKey(), serverKey(first));
 
     // Editing a node that is not a server opens nothing.
     model.setSelectedKey(kMultiViewKey);
@@ -299,23 +344,44 @@ fleetsim::ServerState officeServer()
 void tst_ServerEditor::testAgainstSimulator_data()
 {
     QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<bool>("byAccount");
     QTest::addColumn<QString>("line1");
     QTest::addColumn<QString>("line2");
-    QTest::newRow("right password") << QStringLiteral("pw") << QStringLiteral("Test OK") << QStringLiteral("Version: 5.3.0.1854");
-    QTest::newRow("wrong password") << QStringLiteral("PW") << QStringLiteral("Test failed") << QString();
+    const QString failed = QStringLiteral("Test failed");
+    const int none = int(fleetsim::Failure::None);
+    QTest::newRow("right password") << QStringLiteral("pw") << none << false << QStringLiteral("Test OK")
+                                    << QStringLiteral("Version: 5.3.0.1854");
+    QTest::newRow("wrong password") << QStringLiteral("PW") << none << false << failed
+                                    << QStringLiteral("Wrong user name or password");
+    QTest::newRow("nothing listens") << QStringLiteral("pw") << int(fleetsim::Failure::Refuse) << false << failed
+                                     << QStringLiteral("Connection refused: nothing answers at this address and port");
+    QTest::newRow("not HTTP") << QStringLiteral("pw") << int(fleetsim::Failure::Garbage) << false << failed
+                              << QStringLiteral("Not a status report");
+    QTest::newRow("reply cut off") << QStringLiteral("pw") << int(fleetsim::Failure::Cut) << false << failed
+                                   << QStringLiteral("The server closed the connection before its reply was complete");
+    QTest::newRow("account the look-up does not know") << QStringLiteral("pw") << none << true << failed
+                                                       << QStringLiteral("The dynamic address could not be looked up");
 }
 
 void tst_ServerEditor::testAgainstSimulator()
 {
     QFETCH(QString, password);
+    QFETCH(int, failure);
+    QFETCH(bool, byAccount);
     QFETCH(QString, line1);
     QFETCH(QString, line2);
     fleetsim::Fleet fleet;
-    const fleetsim::SimServer *office = fleet.addServer(officeServer());
+    QVERIFY(fleet.start({}));
+    qputenv("KSBCC_LOOKUP_URL", fleet.lookupUrl().toLatin1());
+    fleetsim::ServerState state = officeServer();
+    state.failure = fleetsim::Failure(failure);
+    const fleetsim::SimServer *office = fleet.addServer(state);
 
     AddServer dialog(&m_master->serverModel(), false, m_master.get());
     dialog.show();
-    fill(&dialog, QStringLiteral("http://") + office->address(), QStringLiteral("admin"), password);
+    const QString address = byAccount ? QStringLiteral("kelvarok-ip.net/nobody") : QStringLiteral("http://") + office->address();
+    fill(&dialog, address, QStringLiteral("admin"), password);
     click(&dialog, 2);
     QCOMPARE(dialog.testLine(1), QStringLiteral("Connecting..."));
     QCOMPARE(dialog.testLine(2), QStringLiteral("Wait..."));
@@ -324,7 +390,8 @@ void tst_ServerEditor::testAgainstSimulator()
     // Testing stores nothing and leaves the dialog open.
     QVERIFY(dialog.isVisible());
     QVERIFY(servers().isEmpty());
-    QCOMPARE(fleet.requestsTo(QStringLiteral("office")).constLast().target, QByteArray("/secure/kws_sorbelin$ksbviewer"));
+    if (failure == int(fleetsim::Failure::None) && !byAccount)
+        QCOMPARE(fleet.requestsTo(QStringLiteral("office")).constLast().target, QByteArray("/secure/kws_sorbelin$ksbviewer"));
 }
 
 void tst_ServerEditor::renameReachesServer()

@@ -23,6 +23,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     : QDialog(parent)
     , m_model(model)
     , m_sEdit(sEdit)
+    , m_editedKey(sEdit && model ? model->selectedKey() : QString())
     , m_tester(testServerConnection)
     , m_server(new QLineEdit(this))
     , m_username(new QLineEdit(this))
@@ -30,6 +31,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     , m_frame(new QGroupBox(this))
     , m_result1(new QLabel(m_frame))
     , m_result2(new QLabel(m_frame))
+    , m_notice(new QLabel(this))
 {
     setObjectName(QStringLiteral("AddServer"));
     setWindowTitle(Translate(sEdit ? QStringLiteral("Edit server...") : QStringLiteral("Add server...")));
@@ -64,6 +66,10 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
         l->setTextFormat(Qt::PlainText);
         l->setMinimumHeight(l->fontMetrics().height());
     }
+    m_notice->setObjectName(QStringLiteral("aNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->addWidget(m_result1);
     frameLayout->addWidget(m_result2);
@@ -91,6 +97,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     grid->addWidget(m_password, 3, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(m_notice);
     layout->addWidget(m_frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -113,6 +120,19 @@ ServerRecord AddServer::record() const
 QString AddServer::testLine(int line) const
 {
     return line == 1 ? m_result1->text() : m_result2->text();
+}
+
+QString AddServer::notice() const
+{
+    return m_notice->text();
+}
+
+void AddServer::showNotice(const QString &text, QLineEdit *focus)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+    if (focus)
+        focus->setFocus();
 }
 
 void AddServer::normaliseAddress()
@@ -160,19 +180,33 @@ void AddServer::runTest()
             self->m_result2->setText(Translate(QStringLiteral("Version:")) + QLatin1Char(' ') + result.version);
         } else {
             self->m_result1->setText(Translate(QStringLiteral("Test failed")));
-            self->m_result2->clear();
+            self->m_result2->setText(result.failure);
         }
     });
 }
 
 void AddServer::store()
 {
-    // Tested in this order; an empty field keeps the dialog open without a word.
-    if (m_server->text().isEmpty() || m_password->text().isEmpty() || m_username->text().isEmpty())
-        return;
-    if (m_sEdit)
-        m_model->removeNode(m_model->selectedKey());
+    // Tested in this order; the dialog stays open and says which one is missing.
+    const QList<QPair<QLineEdit *, QString>> required {
+        {m_server, Translate(QStringLiteral("Enter the server address."))},
+        {m_password, Translate(QStringLiteral("Enter the password."))},
+        {m_username, Translate(QStringLiteral("Enter the user name."))}};
+    for (const auto &[field, text] : required) {
+        if (field->text().isEmpty()) {
+            showNotice(text, field);
+            return;
+        }
+    }
     const QString key = serverKey(record());
+    // The same record twice cannot be listed: point at the one there is instead of dropping it.
+    if (key != m_editedKey && m_model->contains(key)) {
+        m_model->setSelectedKey(key);
+        showNotice(Translate(QStringLiteral("This server is already in the list: it is selected now.")));
+        return;
+    }
+    if (m_sEdit)
+        m_model->removeNode(m_editedKey);
     m_model->addNode(kRootKey, key, Translate(QStringLiteral("New server")), QStringLiteral("server"));
     m_model->setExpanded(kRootKey, true);
     accept();

@@ -18,10 +18,13 @@ class ServerTreeModel;
 struct ServerTestResult {
     bool ok = false;
     QString version;
+    QString failure; // why it failed, for the operator
 };
 
-// The dialog that adds a server or edits the selected one. OK with a field empty keeps it open;
-// OK puts the new node under "root" (after removing the edited one). Test only reports.
+// The dialog that adds a server or edits the selected one. OK with a field empty keeps it open
+// and names the field; OK with a server that is listed already keeps it open, says so and selects
+// that server; otherwise OK puts the new node under "root" (after removing the edited one).
+// Test only reports.
 class AddServer : public QDialog
 {
     Q_OBJECT
@@ -37,15 +40,19 @@ public:
     // The connection test; a status query to the server unless replaced.
     void setTester(Tester tester) { m_tester = std::move(tester); }
     QString testLine(int line) const;
+    // What OK could not do ("" when nothing stood in its way).
+    QString notice() const;
 
 private:
     void onButton(int index);
     void normaliseAddress();
     void runTest();
     void store();
+    void showNotice(const QString &text, QLineEdit *focus = nullptr);
 
     ServerTreeModel *m_model;
     bool m_sEdit;
+    QString m_editedKey; // the node selected when the dialog opened to edit it
     Tester m_tester;
     QLineEdit *m_server;
     QLineEdit *m_username;
@@ -53,6 +60,7 @@ private:
     QGroupBox *m_frame;
     QLabel *m_result1;
     QLabel *m_result2;
+    QLabel *m_notice;
     QList<QPushButton *> m_buttons;
     bool m_testing = false;
 };

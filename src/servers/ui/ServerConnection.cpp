@@ -4,6 +4,7 @@
 #include "protocol/ServerRequests.h"
 #include "protocol/StatusQuery.h"
 #include "protocol/UrlForms.h"
+#include "servers/ConnectionTest.h"
 
 namespace ksbcc {
 
@@ -13,7 +14,9 @@ void testServerConnection(const ServerRecord &record, std::function<void(ServerT
                                   ParseCameras);
     QObject::connect(query, &StatusQuery::finished, query, [query, done = std::move(done)] {
         const StatusReport &report = query->report();
-        done(ServerTestResult {report.status == 200, report.version});
+        const bool ok = report.status == 200;
+        done(ServerTestResult {ok, report.version,
+                               ok ? QString() : connectionTestFailure(query->response(), query->lookupFailed())});
         query->deleteLater();
     });
     query->start();
