@@ -26,20 +26,22 @@ StatusMessageArea::StatusMessageArea(AppState &state, QWidget *parent)
     for (QLabel *label : {m_warning, m_note}) {
         label->setTextFormat(Qt::PlainText);
         // A long text is cut at the edge (its tool tip has it whole) instead of widening the window.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMinimumWidth(1);
     }
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_dismiss->setObjectName(QStringLiteral("dismissWarning"));
     m_dismiss->setAutoRaise(true);
     m_dismiss->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    m_dismiss->setIconSize(QSize(iconSize - 4, iconSize - 4));
+    m_dismiss->setIconSize(QSize(iconSize, iconSize));
     m_dismiss->setToolTip(Translate(QStringLiteral("Dismiss this message")));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     layout->addWidget(m_icon);
-    layout->addWidget(m_warning, 2);
+    layout->addWidget(m_warning);
     layout->addWidget(m_dismiss);
+    layout->addSpacing(8);
     layout->addWidget(m_note, 1);
 
     connect(m_dismiss, &QToolButton::clicked, this, [this] {
