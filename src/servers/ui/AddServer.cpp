@@ -64,6 +64,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     m_result2->setObjectName(QStringLiteral("Labels4"));
     for (QLabel *l : {m_result1, m_result2}) {
         l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true); // a reason may be longer than the dialog is wide
         l->setMinimumHeight(l->fontMetrics().height());
     }
     m_notice->setObjectName(QStringLiteral("aNotice"));
