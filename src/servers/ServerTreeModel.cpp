@@ -1,6 +1,7 @@
 #include "servers/ServerTreeModel.h"
 
 #include "servers/ServerRecord.h"
+#include "servers/TreeDrag.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -416,7 +417,7 @@ bool ServerTreeModel::setKey(const QString &key, const QString &newKey)
 
 QStringList ServerTreeModel::mimeTypes() const
 {
-    return {QStringLiteral("text/plain")};
+    return {QStringLiteral("text/plain"), QLatin1String(treeDragMimeType())};
 }
 
 QMimeData *ServerTreeModel::mimeData(const QModelIndexList &) const
@@ -424,6 +425,7 @@ QMimeData *ServerTreeModel::mimeData(const QModelIndexList &) const
     // Whatever the view drags, drop targets act on the selected node, so that is what travels.
     auto *data = new QMimeData;
     data->setText(m_selectedKey);
+    markAsTreeDrag(*data);
     return data;
 }
 

@@ -80,7 +80,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
-    // A drag from the tree carries the selected node's key as plain text, nothing else.
+    // A drag from the tree carries the selected node's key as plain text, and the private mark
+    // that lets drop targets tell it from text dragged in from elsewhere (TreeDrag.h).
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 

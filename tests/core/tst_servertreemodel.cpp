@@ -1,4 +1,5 @@
 #include "servers/ServerTreeModel.h"
+#include "servers/TreeDrag.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -204,12 +205,21 @@ void tst_ServerTreeModel::rekeyKeepsPlaceAndSelection()
 void tst_ServerTreeModel::dragCarriesSelectedKey()
 {
     m_model->setSelectedKey(QStringLiteral("CAM_b"));
-    // The view hands over the dragged rows; what travels is the selected node's key alone.
+    // The view hands over the dragged rows; what travels is the selected node's key, with the
+    // mark that tells a drag from this tree from text dragged in from elsewhere.
     std::unique_ptr<QMimeData> data(m_model->mimeData({m_model->indexForKey(QStringLiteral("SRV2"))}));
     QVERIFY(data);
     QCOMPARE(data->text(), QStringLiteral("CAM_b"));
-    QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
-    QCOMPARE(m_model->mimeTypes(), QStringList{QStringLiteral("text/plain")});
+    QVERIFY(isTreeDrag(data.get()));
+    QCOMPARE(m_model->mimeTypes(), data->formats());
+
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("CAM_b"));
+    QVERIFY(!isTreeDrag(&foreign));
+    QVERIFY(!isTreeDrag(nullptr));
+    // The mark of another process (another copy of the program) is not ours.
+    foreign.setData(QLatin1String(treeDragMimeType()), QByteArray::number(QCoreApplication::applicationPid() + 1));
+    QVERIFY(!isTreeDrag(&foreign));
 }
 
 void tst_ServerTreeModel::manyNodes()

@@ -18,6 +18,7 @@
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/TreeDrag.h"
 #include "support/Files.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
@@ -498,17 +499,28 @@ void tst_AdminDispatch::entryPoints()
         w->close();
     QTRY_VERIFY(area->subWindowList().isEmpty());
     const QPoint empty = area->viewport()->rect().bottomRight() - QPoint(20, 20);
-    auto drop = [&](const QPoint &pos) {
-        QMimeData data;
-        data.setText(u"multi_6x6"_s);
+    auto dropData = [&](const QPoint &pos, const QMimeData &data) {
         QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(area->viewport(), &enter);
         QDropEvent dropped(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(area->viewport(), &dropped);
         return enter.isAccepted() && dropped.isAccepted();
     };
+    // What the tree's drag carries (the dropped text itself is not read).
+    auto drop = [&](const QPoint &pos) {
+        std::unique_ptr<QMimeData> data(view()->model()->mimeData({tree().indexForKey(u"multi_6x6"_s)}));
+        return dropData(pos, *data);
+    };
     const QString camera = firstChild(u"GCA"_s + k());
     select(camera);
+    // Text dragged in from another program, or from another copy of this one, does nothing.
+    QMimeData foreign;
+    foreign.setText(camera);
+    QVERIFY(!dropData(empty, foreign));
+    foreign.setData(QLatin1String(treeDragMimeType()), "1");
+    QVERIFY(!dropData(empty, foreign));
+    QTest::qWait(50);
+    QVERIFY(area->subWindowList().isEmpty());
     QVERIFY(drop(empty));
     QTRY_COMPARE(windowKinds(), QStringList{u"Viewer"_s});
     QCOMPARE(qobject_cast<Viewer *>(area->subWindowList().at(0))->wKey, camera);

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
+#include <memory>
 
 using namespace ksbcc;
 
@@ -454,21 +455,26 @@ void tst_VideoWindows::dropSendsSelectedCamera()
     GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
     const QString camera = cameraKeys(m_harbour)[7];
     m_tree.setSelectedKey(camera);
-    // The tree's drag carries the key as text; the drop itself reads the selected node.
-    QMimeData data;
-    data.setText(camera);
-    auto dropOn = [&](QWidget *cell) {
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // What the tree's drag carries; the drop itself reads the selected node.
+    std::unique_ptr<QMimeData> fromTree(m_tree.mimeData({m_tree.indexForKey(camera)}));
+    auto dropOn = [&](QWidget *cell, const QMimeData *data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(cell, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(cell, &drop);
+        return enter.isAccepted() && drop.isAccepted();
     };
-    dropOn(window->cell(2));
+    // Text dragged in from another program is refused, even the camera's own key.
+    QMimeData foreign;
+    foreign.setText(camera);
+    QVERIFY(!dropOn(window->cell(1), &foreign));
+    QVERIFY(window->cell(1)->Tag().isEmpty());
+
+    QVERIFY(dropOn(window->cell(2), fromTree.get()));
     QCOMPARE(window->cell(2)->Tag(), camera + QStringLiteral("\t%AUTOFORMAT%"));
     // A non-camera node dropped does nothing.
     m_tree.setSelectedKey(m_harbour);
-    dropOn(window->cell(3));
+    dropOn(window->cell(3), fromTree.get());
     QVERIFY(window->cell(3)->Tag().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "map/ui/MasterMap.h"
 #include "protocol/HttpClient.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/TreeDrag.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoExtensions.h"
 
@@ -214,7 +215,7 @@ bool TreeDispatch::areaEvent(QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (drag->mimeData()->hasText() && overEmptyArea(drag->position().toPoint()))
+        if (isTreeDrag(drag->mimeData()) && overEmptyArea(drag->position().toPoint()))
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -222,7 +223,7 @@ bool TreeDispatch::areaEvent(QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (!overEmptyArea(drop->position().toPoint())) {
+        if (!isTreeDrag(drop->mimeData()) || !overEmptyArea(drop->position().toPoint())) {
             drop->ignore();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "video/ui/VideoStreamControl.h"
 
+#include "servers/TreeDrag.h"
 #include "support/PlainText.h"
 #include "support/Translate.h"
 #include "video/CameraSource.h"
@@ -188,19 +189,21 @@ void VideoStreamControl::mouseDoubleClickEvent(QMouseEvent *event)
 
 void VideoStreamControl::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText())
+    if (isTreeDrag(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void VideoStreamControl::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasText())
+    if (isTreeDrag(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void VideoStreamControl::dropEvent(QDropEvent *event)
 {
     // The dragged node is the tree's selected node; the window reads it from there.
+    if (!isTreeDrag(event->mimeData()))
+        return;
     event->acceptProposedAction();
     emit CameraDropped(m_index);
 }
