@@ -238,7 +238,7 @@ private slots:
     void windowRows();
     void entryPoints();
     void nodeClickAndDrag();
-    void cameraMenuFollowsSelection();
+    void rightClickPicksTheNode();
     void powerCommands_data();
     void powerCommands();
     void adminPassword_data();
@@ -272,6 +272,9 @@ private:
     void doubleClick(const QString &key);
     void pressEnter(const QString &key);
     void select(const QString &key);
+    void click(const QString &key);
+    void rightClick(const QString &key);
+    void rightClickAt(const QPoint &pos);
 
     QTemporaryDir m_settings;
     QTemporaryDir *m_home = nullptr;
@@ -400,6 +403,32 @@ void tst_AdminDispatch::doubleClick(const QString &key)
     QCOMPARE(tree().selectedKey(), key);
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void tst_AdminDispatch::click(const QString &key)
+{
+    const QModelIndex idx = tree().indexForKey(key);
+    view()->scrollTo(idx);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(idx).center());
+}
+
+void tst_AdminDispatch::rightClick(const QString &key)
+{
+    const QModelIndex idx = tree().indexForKey(key);
+    QVERIFY(idx.isValid());
+    view()->scrollTo(idx);
+    rightClickAt(view()->visualRect(idx).center());
+}
+
+// What the window system delivers for a right click here: the press, the context-menu event
+// (on the press, as on X11), the release.
+void tst_AdminDispatch::rightClickAt(const QPoint &pos)
+{
+    QWidget *viewport = view()->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, pos);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &menu);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, pos);
 }
 
 void tst_AdminDispatch::pressEnter(const QString &key)
@@ -589,44 +618,76 @@ void tst_AdminDispatch::nodeClickAndDrag()
     QVERIFY(data->hasText());
 }
 
-void tst_AdminDispatch::cameraMenuFollowsSelection()
+void tst_AdminDispatch::rightClickPicksTheNode()
 {
     QMenu *menu = m_master->cameraMenu();
-    const QString camera = firstChild(u"GCA"_s + k());
-    const QRect serverRow = view()->visualRect(tree().indexForKey(k()));
+    const QStringList cameras = tree().childKeys(u"GCA"_s + k());
+    const QString engine = u"ALE"_s + k();
 
-    // The right button over the server's row while a camera is selected: the camera's menu, and
-    // the selection stays on the camera.
-    select(camera);
-    QTest::mousePress(view()->viewport(), Qt::RightButton, {}, serverRow.center());
+    // A camera selected, the right button on "Status: Armed": that node is now the selected one,
+    // and it has no menu.
+    select(cameras.at(0));
+    rightClick(engine);
+    QCOMPARE(tree().selectedKey(), engine);
+    QTest::qWait(50);
+    QVERIFY(!menu->isVisible());
+
+    // On another camera: its menu, and "Open" opens that camera.
+    rightClick(cameras.at(2));
+    QCOMPARE(tree().selectedKey(), cameras.at(2));
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(tree().selectedKey(), camera);
     QCOMPARE(menu->defaultAction(), m_master->cam(0));
     QCOMPARE(menu->actions().size(), 4);
     QVERIFY(menu->actions().at(1)->isSeparator());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), m_master->cam(0));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(windowKinds(), QStringList{u"Viewer"_s});
+    QCOMPARE(qobject_cast<Viewer *>(m_master->windowArea()->subWindowList().at(0))->wKey, cameras.at(2));
+    m_master->windowArea()->subWindowList().at(0)->close();
+    QTRY_VERIFY(windowKinds().isEmpty());
+
+    // On the camera that is already selected: its menu as well.
+    QTRY_VERIFY(!menu->isVisible());
+    rightClick(cameras.at(2));
+    QTRY_VERIFY(menu->isVisible());
     menu->close();
     QTRY_VERIFY(!menu->isVisible());
 
-    // The menu key opens it too, at the selected node.
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+    // Below the last row: no node there, so no menu, and the selection stays.
+    const QModelIndex last = tree().indexForKey(u"multi_6x6"_s);
+    view()->scrollTo(last);
+    const QPoint below = view()->visualRect(last).center() + QPoint(0, 3 * view()->visualRect(last).height());
+    QVERIFY(!view()->indexAt(below).isValid());
+    rightClickAt(below);
+    QTest::qWait(50);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(tree().selectedKey(), cameras.at(2));
+
+    // The menu key opens it at the selected node.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(view(), &key);
     QTRY_VERIFY(menu->isVisible());
     QVERIFY(menu->geometry().intersects(QRect(view()->viewport()->mapToGlobal(QPoint()), view()->viewport()->size())));
     menu->close();
     QTRY_VERIFY(!menu->isVisible());
 
-    // A server selected: nothing, with either button.
-    select(k());
-    QTest::mousePress(view()->viewport(), Qt::RightButton, {}, serverRow.center());
+    // A server: no menu; a right double-click is no double-click either.
+    rightClick(k());
+    QCOMPARE(tree().selectedKey(), k());
+    const QPoint server = view()->visualRect(tree().indexForKey(k())).center();
+    QTest::mouseDClick(view()->viewport(), Qt::RightButton, {}, server);
     QTest::qWait(50);
     QVERIFY(!menu->isVisible());
+    QVERIFY(windowKinds().isEmpty());
 
     // An entry reached while a non-camera node is selected does nothing.
+    m_fleet->clearRequests();
     m_master->cam(2)->trigger();
     m_master->cam(3)->trigger();
     m_master->cam(0)->trigger();
     QTest::qWait(50);
-    QVERIFY(m_master->windowArea()->subWindowList().isEmpty());
+    QVERIFY(windowKinds().isEmpty());
     QVERIFY(m_fleet->requests().isEmpty());
 }
 

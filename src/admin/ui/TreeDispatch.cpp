@@ -165,24 +165,23 @@ bool TreeDispatch::eventFilter(QObject *watched, QEvent *event)
 bool TreeDispatch::treeEvent(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::RightButton)
-            return false;
-        // The right button never moves the selection: the menu is about the selected node.
-        showCameraMenu(mouse->globalPosition().toPoint());
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // A right double-click is no double-click: it must not run the node's action.
         return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
     case QEvent::ContextMenu: {
+        // The right press has made the node under the mouse the selected one, as a left press
+        // does; the menu is about that node and no other. The menu key opens it at the node.
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        // The mouse already had its say at the press; the menu key opens it at the node.
+        QTreeView *tree = m_master.serversView();
         if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
-            QTreeView *tree = m_master.serversView();
+            tree->scrollTo(tree->currentIndex());
             const QRect rect = tree->visualRect(tree->currentIndex());
             showCameraMenu(tree->viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint()));
+        } else {
+            const QModelIndex under = tree->indexAt(tree->viewport()->mapFromGlobal(menuEvent->globalPos()));
+            const QString key = under.data(ServerTreeModel::KeyRole).toString();
+            if (!key.isEmpty() && key == m_master.serverModel().selectedKey())
+                showCameraMenu(menuEvent->globalPos());
         }
         return true;
     }

@@ -14,7 +14,8 @@ class RemoteCommands;
 // The tree's actions: the double-click action on the selected node (double-click, Enter, a drop
 // on the window area's empty part, the camera menu's "Open", Master::HitDoubleClick), the node
 // click, the right-button camera menu and its entries. Every one of them acts on the tree's
-// selected node, never on the node under the mouse.
+// selected node; a click with either button first makes the node under the mouse the selected
+// one, so a menu or command never goes to a node the operator did not point at.
 class TreeDispatch : public QObject
 {
     Q_OBJECT
