@@ -27,6 +27,8 @@ public:
     // The view's index of a model node ("" or hidden: invalid), and the key of a view index.
     QModelIndex viewIndex(const QString &key) const;
     QString keyAt(const QModelIndex &viewIndex) const;
+    // A name editor is open: the keys are the editor's until it closes.
+    bool isEditing() const { return state() == EditingState; }
 
 private:
     void connectSelection();

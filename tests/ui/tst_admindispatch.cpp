@@ -239,6 +239,7 @@ private slots:
     void entryPoints();
     void nodeClickAndDrag();
     void rightClickPicksTheNode();
+    void renameEnterStaysInTheEditor();
     void powerCommands_data();
     void powerCommands();
     void adminPassword_data();
@@ -689,6 +690,32 @@ void tst_AdminDispatch::rightClickPicksTheNode()
     QTest::qWait(50);
     QVERIFY(windowKinds().isEmpty());
     QVERIFY(m_fleet->requests().isEmpty());
+}
+
+void tst_AdminDispatch::renameEnterStaysInTheEditor()
+{
+    // Enter ends the edit and does nothing else: no grid for the server, no confused view.
+    QTest::failOnWarning(QRegularExpression(u"does not belong to this view"_s));
+    select(k());
+    m_master->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_master));
+    view()->setFocus();
+    QTRY_VERIFY(view()->hasFocus());
+    QTest::keyClick(view(), Qt::Key_F2);
+    auto *editor = view()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, u"Front office"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view()->viewport()->findChild<QLineEdit *>());
+    QCOMPARE(tree().text(k()), u"Front office"_s);
+    QTest::qWait(100);
+    QVERIFY(windowKinds().isEmpty());
+
+    // With the editor closed, Enter on the node is the double-click action again.
+    QTest::keyClick(view(), Qt::Key_Return);
+    QTRY_COMPARE(windowKinds(), QStringList{u"Sch3x3"_s});
 }
 
 void tst_AdminDispatch::powerCommands_data()

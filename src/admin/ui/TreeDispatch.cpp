@@ -4,6 +4,7 @@
 #include "admin/ui/RemoteCommands.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
+#include "app/ServerTreeView.h"
 #include "map/ui/MasterMap.h"
 #include "protocol/HttpClient.h"
 #include "servers/ServerTreeModel.h"
@@ -187,7 +188,10 @@ bool TreeDispatch::treeEvent(QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        // An open name editor has the keys itself, so Enter here is always about the node.
+        // Enter that ends a rename comes up from the name editor, which the delegate closes
+        // after this: it belongs to the editor, not to the node.
+        if (const auto *tree = qobject_cast<const ServerTreeView *>(m_master.serversView()); tree && tree->isEditing())
+            return false;
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             m_master.HitDoubleClick();
