@@ -2,8 +2,11 @@
 
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeFilterModel.h"
+#include "servers/TreePlaceKeeper.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace ksbcc {
@@ -13,9 +16,13 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     , m_model(model)
     , m_filter(new TreeFilterModel(this))
     , m_expandAll(new QTimer(this))
+    , m_place(new TreePlaceKeeper(*model, this))
+    , m_keepTop(new QTimer(this))
 {
     setObjectName(QStringLiteral("Servers"));
     m_filter->setSourceModel(model);
+    // Before the view's own watch, which forgets the rows as the reset begins.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ServerTreeView::rememberTop);
     setModel(model);
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -79,6 +86,44 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         if (!m_syncing)
             showSelectedKey();
     });
+
+    // The node at the top stays there while the rebuilt tree grows above and below it, until
+    // the operator scrolls or picks a node.
+    m_keepTop->setSingleShot(true);
+    m_keepTop->setInterval(0);
+    connect(m_keepTop, &QTimer::timeout, this, &ServerTreeView::keepTop);
+    connect(model, &QAbstractItemModel::rowsInserted, m_keepTop, qOverload<>(&QTimer::start));
+    connect(m_place, &TreePlaceKeeper::restored, m_keepTop, qOverload<>(&QTimer::start));
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_topKey.clear(); });
+}
+
+void ServerTreeView::rememberTop()
+{
+    m_topKey = verticalScrollBar()->value() > 0 ? keyAt(indexAt(QPoint(0, 0))) : QString();
+}
+
+void ServerTreeView::keepTop()
+{
+    const QModelIndex idx = viewIndex(m_topKey);
+    if (m_topKey.isEmpty() || !idx.isValid())
+        return;
+    for (QModelIndex up = idx.parent(); up.isValid(); up = up.parent()) {
+        if (!isExpanded(up))
+            return;
+    }
+    scrollTo(idx, PositionAtTop);
+}
+
+void ServerTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Opening a server's grid leaves its branch as the operator had it.
+    const QString key = keyAt(indexAt(event->position().toPoint()));
+    const bool keepBranch = m_doubleClickActs && !key.isEmpty() && m_doubleClickActs(key);
+    const bool toggles = expandsOnDoubleClick();
+    if (keepBranch)
+        setExpandsOnDoubleClick(false);
+    QTreeView::mouseDoubleClickEvent(event);
+    setExpandsOnDoubleClick(toggles);
 }
 
 bool ServerTreeView::isFiltering() const
@@ -108,6 +153,7 @@ void ServerTreeView::connectSelection()
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_syncing)
             return;
+        m_topKey.clear();
         m_syncing = true;
         m_model->setSelectedKey(keyAt(current));
         m_syncing = false;

@@ -2,17 +2,22 @@
 
 #include <QTreeView>
 
+#include <functional>
+
 class QTimer;
 
 namespace ksbcc {
 
 class ServerTreeModel;
 class TreeFilterModel;
+class TreePlaceKeeper;
 
 // The tree `Servers`: a view that keeps the model's expanded flags and selected key in step with
 // what the operator sees, both ways. While a find text is set the view shows the filtered tree
 // (every match open to view); the model's expanded flags are left alone meanwhile and come back
-// when the text is cleared. Without a find text the view shows the model itself.
+// when the text is cleared. Without a find text the view shows the model itself. Across a
+// rebuild of the tree it keeps the operator's place: expanded branches, the selected node and
+// the node at the top of the view.
 class ServerTreeView : public QTreeView
 {
     Q_OBJECT
@@ -30,14 +35,27 @@ public:
     // A name editor is open: the keys are the editor's until it closes.
     bool isEditing() const { return state() == EditingState; }
 
+    // Nodes for which a double-click acts (opens a window, sends a command) instead of opening
+    // or closing their branch.
+    void setDoubleClickActs(std::function<bool(const QString &key)> acts) { m_doubleClickActs = std::move(acts); }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     void connectSelection();
     void applyExpanded(const QModelIndex &parent);
     void showSelectedKey();
+    void rememberTop();
+    void keepTop();
 
     ServerTreeModel *m_model;
     TreeFilterModel *m_filter;
     QTimer *m_expandAll;
+    TreePlaceKeeper *m_place;
+    QTimer *m_keepTop;
+    QString m_topKey; // the node the operator had at the top before the last rebuild
+    std::function<bool(const QString &)> m_doubleClickActs;
     bool m_syncing = false;
 };
 

@@ -1,5 +1,6 @@
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeDrag.h"
+#include "servers/TreePlaceKeeper.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -26,6 +27,7 @@ private slots:
     void rekeyKeepsPlaceAndSelection();
     void dragCarriesSelectedKey();
     void manyNodes();
+    void placeKeptAcrossRebuild();
 
 private:
     ServerTreeModel *m_model = nullptr;
@@ -240,6 +242,76 @@ void tst_ServerTreeModel::manyNodes()
     QCOMPARE(m_model->indexForKey(QStringLiteral("SRVX199")).row(), 2 + 99);
     QCOMPARE(m_model->indexForKey(QStringLiteral("CAM199_19")).parent(), m_model->indexForKey(QStringLiteral("SRVX199")));
     QCOMPARE(m_model->keysInIndexOrder().size(), m_model->nodeCount());
+}
+
+namespace {
+
+// What a refresh does: clear, then the roots and servers with their default flags, then (later,
+// as the server answers) the server's branch.
+void rebuildRoots(ServerTreeModel &m)
+{
+    m.clear();
+    m.addNode(QString(), QStringLiteral("root"), QStringLiteral("Servers"));
+    m.addNode(QStringLiteral("root"), QStringLiteral("SRV1"), QStringLiteral("One"));
+    m.addNode(QStringLiteral("root"), QStringLiteral("SRV2"), QStringLiteral("Two"));
+    m.setExpanded(QStringLiteral("SRV1"), true);
+    m.setExpanded(QStringLiteral("SRV2"), true);
+    m.setExpanded(QStringLiteral("root"), true);
+}
+
+void addBranch(ServerTreeModel &m)
+{
+    m.addNode(QStringLiteral("SRV1"), QStringLiteral("GCA1"), QStringLiteral("Cameras"));
+    m.addNode(QStringLiteral("GCA1"), QStringLiteral("CAM_a"), QStringLiteral("Cam A"));
+    m.addNode(QStringLiteral("SRV1"), QStringLiteral("SET1"), QStringLiteral("Settings"));
+    m.addNode(QStringLiteral("SET1"), QStringLiteral("SET_REBOOT1"), QStringLiteral("Reboot"));
+    m.setExpanded(QStringLiteral("GCA1"), true);
+}
+
+} // namespace
+
+void tst_ServerTreeModel::placeKeptAcrossRebuild()
+{
+    m_model->clear();
+    TreePlaceKeeper keeper(*m_model);
+    rebuildRoots(*m_model);
+    addBranch(*m_model);
+    QTest::qWait(0);
+    // The operator closed the cameras and the second server, opened the settings, chose Reboot.
+    m_model->setExpanded(QStringLiteral("GCA1"), false);
+    m_model->setExpanded(QStringLiteral("SRV2"), false); // no branch: nothing to keep
+    m_model->setExpanded(QStringLiteral("SET1"), true);
+    m_model->setSelectedKey(QStringLiteral("SET_REBOOT1"));
+
+    rebuildRoots(*m_model);
+    QCOMPARE(m_model->selectedKey(), QString());
+    QTest::qWait(0);
+    QVERIFY(m_model->expanded(QStringLiteral("SRV1")));
+    QVERIFY(m_model->expanded(QStringLiteral("SRV2")));
+    QCOMPARE(m_model->selectedKey(), QString()); // not back yet
+
+    addBranch(*m_model);
+    QTRY_COMPARE(m_model->selectedKey(), QStringLiteral("SET_REBOOT1"));
+    QVERIFY(!m_model->expanded(QStringLiteral("GCA1")));
+    QVERIFY(m_model->expanded(QStringLiteral("SET1")));
+    QVERIFY(m_model->expanded(QStringLiteral("SRV1")));
+
+    // A node chosen before the old one is back keeps the selection; flags come back still.
+    m_model->setExpanded(QStringLiteral("SET1"), false);
+    rebuildRoots(*m_model);
+    QTest::qWait(0);
+    m_model->setSelectedKey(QStringLiteral("SRV2"));
+    addBranch(*m_model);
+    QTest::qWait(0);
+    QCOMPARE(m_model->selectedKey(), QStringLiteral("SRV2"));
+    QVERIFY(!m_model->expanded(QStringLiteral("SET1")));
+
+    // A server that does not answer this time: its branch stays away, nothing is selected.
+    m_model->setSelectedKey(QStringLiteral("CAM_a"));
+    rebuildRoots(*m_model);
+    QTest::qWait(0);
+    QCOMPARE(m_model->selectedKey(), QString());
+    QVERIFY(m_model->expanded(QStringLiteral("SRV1")));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerTreeModel)

@@ -40,6 +40,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -240,6 +241,7 @@ private slots:
     void nodeClickAndDrag();
     void rightClickPicksTheNode();
     void renameEnterStaysInTheEditor();
+    void refreshKeepsThePlace();
     void powerCommands_data();
     void powerCommands();
     void adminPassword_data();
@@ -716,6 +718,41 @@ void tst_AdminDispatch::renameEnterStaysInTheEditor()
     // With the editor closed, Enter on the node is the double-click action again.
     QTest::keyClick(view(), Qt::Key_Return);
     QTRY_COMPARE(windowKinds(), QStringList{u"Sch3x3"_s});
+}
+
+void tst_AdminDispatch::refreshKeepsThePlace()
+{
+    const QString gates = u"ALR"_s + k();
+    const QString settings = u"SET"_s + k();
+    const QString camera = tree().childKeys(u"GCA"_s + k()).at(3);
+    // Everything is open: close the alerts, leave the settings open (a fresh refresh would not),
+    // choose a camera and scroll so that the settings are at the top.
+    view()->collapse(tree().indexForKey(gates));
+    QVERIFY(view()->isExpanded(tree().indexForKey(settings)));
+    click(camera);
+    QCOMPARE(tree().selectedKey(), camera);
+    view()->scrollTo(tree().indexForKey(settings), QAbstractItemView::PositionAtTop);
+    auto topKey = [this] { return view()->indexAt(QPoint(0, 0)).data(ServerTreeModel::KeyRole).toString(); };
+    QCOMPARE(topKey(), settings);
+    QVERIFY(view()->verticalScrollBar()->value() > 0);
+
+    refresh();
+    QTRY_COMPARE(tree().selectedKey(), camera);
+    QTRY_COMPARE(topKey(), settings);
+    QCOMPARE(view()->currentIndex(), tree().indexForKey(camera));
+    QVERIFY(!view()->isExpanded(tree().indexForKey(gates)));
+    QVERIFY(!tree().expanded(gates));
+    QVERIFY(view()->isExpanded(tree().indexForKey(settings)));
+    QVERIFY(view()->isExpanded(tree().indexForKey(k())));
+
+    // A double-click that opens the server's grid leaves its branch open; one on a group
+    // without an action opens or closes it as in any tree.
+    doubleClick(k());
+    QTRY_COMPARE(windowKinds(), QStringList{u"Sch3x3"_s});
+    QVERIFY(view()->isExpanded(tree().indexForKey(k())));
+    doubleClick(settings);
+    QVERIFY(!view()->isExpanded(tree().indexForKey(settings)));
+    QCOMPARE(windowKinds().size(), 1);
 }
 
 void tst_AdminDispatch::powerCommands_data()

@@ -253,6 +253,8 @@ void installAdminExtensions(Master &master)
     master.setDoubleClickHandler([dispatch] { dispatch->HitDoubleClick(); });
 
     QTreeView *tree = master.serversView();
+    if (auto *view = qobject_cast<ServerTreeView *>(tree))
+        view->setDoubleClickActs([](const QString &key) { return actionForKey(key) != NodeAction::None; });
     QObject::connect(tree, &QTreeView::doubleClicked, dispatch, [&master] { master.HitDoubleClick(); });
     tree->installEventFilter(dispatch);
     tree->viewport()->installEventFilter(dispatch);
