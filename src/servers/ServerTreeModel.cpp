@@ -354,6 +354,11 @@ QVariant ServerTreeModel::data(const QModelIndex &index, int role) const
             return font;
         }
         return {};
+    case Qt::ToolTipRole:
+        // A server's name says nothing until it answers; the address tells servers apart.
+        if (isServerKey(node->key))
+            return decodeServerKey(node->key).address;
+        return {};
     case KeyRole:
         return node->key;
     case ImageKeyRole:

@@ -1,3 +1,5 @@
+#include "servers/ServerNodeName.h"
+#include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeDrag.h"
 #include "servers/TreePlaceKeeper.h"
@@ -28,6 +30,8 @@ private slots:
     void dragCarriesSelectedKey();
     void manyNodes();
     void placeKeptAcrossRebuild();
+    void serverNameForOperator_data();
+    void serverNameForOperator();
 
 private:
     ServerTreeModel *m_model = nullptr;
@@ -312,6 +316,30 @@ void tst_ServerTreeModel::placeKeptAcrossRebuild()
     QTest::qWait(0);
     QCOMPARE(m_model->selectedKey(), QString());
     QVERIFY(m_model->expanded(QStringLiteral("SRV1")));
+}
+
+void tst_ServerTreeModel::serverNameForOperator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("answered") << QStringLiteral("Office") << QStringLiteral("Office");
+    QTest::newRow("never answered") << QStringLiteral("Connecting...") << QStringLiteral("office.host:81");
+    QTest::newRow("not asked yet") << QStringLiteral("Server") << QStringLiteral("office.host:81");
+    QTest::newRow("just added") << QStringLiteral("New server") << QStringLiteral("office.host:81");
+    QTest::newRow("reported no name") << QString() << QStringLiteral("office.host:81");
+    QTest::newRow("blank name") << QStringLiteral("  ") << QStringLiteral("office.host:81");
+}
+
+void tst_ServerTreeModel::serverNameForOperator()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    const QString key = serverKey({QStringLiteral("office.host:81"), QStringLiteral("admin"), QStringLiteral("pw")});
+    QVERIFY(m_model->addNode(QStringLiteral("root"), key, text));
+    QCOMPARE(serverNodeName(*m_model, key), name);
+    // The tool tip gives the address, never the credentials; other nodes have none.
+    QCOMPARE(m_model->indexForKey(key).data(Qt::ToolTipRole).toString(), QStringLiteral("office.host:81"));
+    QVERIFY(!m_model->indexForKey(QStringLiteral("CAM_a")).data(Qt::ToolTipRole).isValid());
 }
 
 QTEST_GUILESS_MAIN(tst_ServerTreeModel)

@@ -269,27 +269,36 @@ void tst_ServerEditor::editMovesServerToEnd()
 void tst_ServerEditor::removeAsksAndRefreshesEitherWay_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes removes") << true;
-    QTest::newRow("No keeps") << false;
+    QTest::addColumn<QString>("text");     // the node's text
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Yes removes") << true << QStringLiteral("Office")
+                                 << QStringLiteral("Do you want to remove Office server ?");
+    QTest::newRow("No keeps") << false << QStringLiteral("Office")
+                              << QStringLiteral("Do you want to remove Office server ?");
+    // A server that never answered has no name: the question names its address.
+    QTest::newRow("never answered") << true << QStringLiteral("Connecting...")
+                                    << QStringLiteral("Do you want to remove office.host server ?");
 }
 
 void tst_ServerEditor::removeAsksAndRefreshesEitherWay()
 {
     QFETCH(bool, yes);
+    QFETCH(QString, text);
+    QFETCH(QString, question);
     ServerTreeModel &model = m_master->serverModel();
     const QString key = serverKey({QStringLiteral("office.host"), QStringLiteral("u"), QStringLiteral("p")});
-    model.addNode(kRootKey, key, QStringLiteral("Office"));
+    model.addNode(kRootKey, key, text);
     model.setSelectedKey(key);
-    QString text;
+    QString shownText;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        text = box->text();
+        shownText = box->text();
         QCOMPARE(box->windowTitle(), QStringLiteral("Kelvarok Sorbelin Control Center"));
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
     clickServerButton(QStringLiteral("remove"));
-    QCOMPARE(text, QStringLiteral("Do you want to remove Office server ?"));
+    QCOMPARE(shownText, question);
     QCOMPARE(model.contains(key), !yes);
     QCOMPARE(m_refreshes, 1);
 }

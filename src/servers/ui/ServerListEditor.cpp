@@ -1,5 +1,6 @@
 #include "servers/ui/ServerListEditor.h"
 
+#include "servers/ServerNodeName.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/ui/ServerConnection.h"
@@ -71,7 +72,7 @@ void ServerListEditor::removeServer()
     // Only server nodes are removed: removing a root would drop the whole list at the next store.
     if (isServerKey(key)) {
         QMessageBox box(QMessageBox::Question, Translate(applicationTitle()),
-                        Translate(QStringLiteral("Do you want to remove")) + QLatin1Char(' ') + m_model->text(key)
+                        Translate(QStringLiteral("Do you want to remove")) + QLatin1Char(' ') + serverNodeName(*m_model, key)
                             + QLatin1Char(' ') + Translate(QStringLiteral("server ?")),
                         QMessageBox::Yes | QMessageBox::No, m_dialogParent);
         box.setObjectName(QStringLiteral("removeQuestion"));
