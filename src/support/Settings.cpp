@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,29 @@ void makeOwnerOnly(const QString &path)
         ::close(fd);
 }
 
+// Sets (or with no value removes) one key and saves. QSettings keeps a change it could not save
+// and writes it along with the next settings that do save, so a failed change is taken back:
+// the running program goes on with what the file holds.
+bool saveChange(const QString &key, const std::optional<QString> &value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganization, applicationTitle());
+    makeOwnerOnly(settings.fileName());
+    const QString path = QStringLiteral("Setup/") + key;
+    const QVariant before = settings.value(path);
+    if (value)
+        settings.setValue(path, *value);
+    else
+        settings.remove(path);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    if (before.isValid())
+        settings.setValue(path, before);
+    else
+        settings.remove(path);
+    return false;
+}
+
 } // namespace
 
 QString applicationTitle()
@@ -44,11 +68,12 @@ QString readSetting(const QString &key, const QString &defaultValue)
 
 bool writeSetting(const QString &key, const QString &value)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganization, applicationTitle());
-    makeOwnerOnly(settings.fileName());
-    settings.setValue(QStringLiteral("Setup/") + key, value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return saveChange(key, value);
+}
+
+bool removeSetting(const QString &key)
+{
+    return saveChange(key, std::nullopt);
 }
 
 QString ReadRegistryValue(const QString &valueName)
