@@ -214,6 +214,26 @@
         <translation>Neues Passwort:</translation>
     </message>
     <message>
+        <source>Current Password:</source>
+        <translation>Aktuelles Passwort:</translation>
+    </message>
+    <message>
+        <source>Repeat Password:</source>
+        <translation>Passwort wiederholen:</translation>
+    </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Falsches Passwort</translation>
+    </message>
+    <message>
+        <source>The passwords do not match</source>
+        <translation>Die Passwörter stimmen nicht überein</translation>
+    </message>
+    <message>
+        <source>The stored password is damaged</source>
+        <translation>Das gespeicherte Passwort ist beschädigt</translation>
+    </message>
+    <message>
         <source>Password sucessfully changed.</source>
         <translation>Das Passwort wurde geändert.</translation>
     </message>

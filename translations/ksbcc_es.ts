@@ -214,6 +214,26 @@
         <translation>Nueva contraseña:</translation>
     </message>
     <message>
+        <source>Current Password:</source>
+        <translation>Contraseña actual:</translation>
+    </message>
+    <message>
+        <source>Repeat Password:</source>
+        <translation>Repita la contraseña:</translation>
+    </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Contraseña incorrecta</translation>
+    </message>
+    <message>
+        <source>The passwords do not match</source>
+        <translation>Las contraseñas no coinciden</translation>
+    </message>
+    <message>
+        <source>The stored password is damaged</source>
+        <translation>La contraseña guardada está dañada</translation>
+    </message>
+    <message>
         <source>Password sucessfully changed.</source>
         <translation>La contraseña se ha cambiado correctamente.</translation>
     </message>

@@ -1,8 +1,8 @@
 #include "app/AppLogin.h"
 
 #include "app/MaskStyle.h"
-#include "protocol/Encodings.h"
-#include "support/AppState.h"
+#include "app/PasswordMessage.h"
+#include "support/ApplicationPassword.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 
@@ -14,10 +14,10 @@
 
 namespace ksbcc {
 
-AppLogin::AppLogin(const QString &expected, QWidget *parent)
+AppLogin::AppLogin(QWidget *parent)
     : QDialog(parent)
-    , m_expected(expected)
     , m_password(new QLineEdit(this))
+    , m_message(makePasswordMessage(this))
 {
     setObjectName(QStringLiteral("AppLogin"));
     setWindowTitle(Translate(applicationTitle()));
@@ -47,24 +47,26 @@ AppLogin::AppLogin(const QString &expected, QWidget *parent)
     auto *layout = new QGridLayout(this);
     layout->addWidget(caption, 0, 0);
     layout->addWidget(m_password, 1, 0);
-    layout->addLayout(buttons, 2, 0);
+    layout->addWidget(m_message, 2, 0);
+    layout->addLayout(buttons, 3, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void AppLogin::tryPassword()
 {
-    // Exact comparison; a wrong entry stays as typed and nothing is said.
-    if (m_password->text() == m_expected)
+    // Exact comparison; a wrong entry stays as typed so that a slip can be mended.
+    const PasswordCheck result = checkApplicationPassword(m_password->text());
+    if (result == PasswordCheck::Match)
         accept();
+    else
+        showPasswordMessage(m_message, result);
 }
 
-bool runPasswordCheck(AppState &state, const QString &storedValue)
+bool runPasswordCheck()
 {
-    state.applicationPassword.clear();
-    if (storedValue.isEmpty())
+    if (!applicationPasswordSet())
         return true;
-    state.applicationPassword = Base64Decode(storedValue);
-    AppLogin prompt(state.applicationPassword);
+    AppLogin prompt;
     return prompt.exec() == QDialog::Accepted;
 }
 

@@ -2,28 +2,28 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 namespace ksbcc {
 
-// The start password prompt. It closes only on the exact password; Exit, Escape or closing the
-// window end the program (the dialog is rejected).
+// The start password prompt. It closes only on the right password; Exit, Escape or closing the
+// window end the program (the dialog is rejected). A wrong entry stays as typed and is answered
+// under the field.
 class AppLogin : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AppLogin(const QString &expected, QWidget *parent = nullptr);
+    explicit AppLogin(QWidget *parent = nullptr);
 
 private:
     void tryPassword();
 
-    QString m_expected;
     QLineEdit *m_password;
+    QLabel *m_message;
 };
 
-// Decodes the stored value, shows the prompt and tells whether the start may go on. An empty
-// stored value means no protection.
-class AppState;
-bool runPasswordCheck(AppState &state, const QString &storedValue);
+// Shows the prompt when a password is stored and tells whether the start may go on.
+bool runPasswordCheck();
 
 } // namespace ksbcc

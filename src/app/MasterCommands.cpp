@@ -4,10 +4,9 @@
 #include "app/Master.h"
 #include "app/NewPassword.h"
 #include "app/ServersPanel.h"
-#include "protocol/Encodings.h"
 #include "servers/ui/ServerListEditor.h"
 #include "support/AppState.h"
-#include "support/Settings.h"
+#include "support/ApplicationPassword.h"
 #include "support/ui/MdiPlacement.h"
 
 #include <QMdiArea>
@@ -100,9 +99,9 @@ void Master::changePassword()
     NewPassword dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_state->sOutput = dialog.password();
-    m_state->sOutput = Base64Encode(m_state->sOutput);
-    writeSetting(QStringLiteral("AP"), m_state->sOutput);
+    // sOutput holds what was stored; a store that failed leaves the old password in force.
+    if (const std::optional<QString> stored = storeApplicationPassword(dialog.password()))
+        m_state->sOutput = *stored;
 }
 
 } // namespace ksbcc

@@ -1,6 +1,8 @@
 #include "app/NewPassword.h"
 
 #include "app/MaskStyle.h"
+#include "app/PasswordMessage.h"
+#include "support/ApplicationPassword.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 
@@ -11,44 +13,87 @@
 #include <QPushButton>
 
 namespace ksbcc {
+namespace {
+
+QLineEdit *addPasswordRow(QGridLayout *layout, const QString &labelName, const QString &label,
+                          const QString &editName)
+{
+    QWidget *parent = layout->parentWidget();
+    auto *caption = new QLabel(Translate(label), parent);
+    caption->setObjectName(labelName);
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(editName);
+    edit->setMinimumWidth(220);
+    setMaskCharacter(edit, QLatin1Char('+'));
+    caption->setBuddy(edit);
+    const int row = layout->rowCount();
+    layout->addWidget(caption, row, 0);
+    layout->addWidget(edit, row, 1);
+    return edit;
+}
+
+void pointAt(QLineEdit *edit)
+{
+    edit->setFocus();
+    edit->selectAll();
+}
+
+} // namespace
 
 NewPassword::NewPassword(QWidget *parent)
     : QDialog(parent)
-    , m_text(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("NewPassword"));
     setWindowTitle(Translate(applicationTitle()));
     setModal(true);
 
-    auto *label = new QLabel(Translate(QStringLiteral("New Password:")), this);
-    label->setObjectName(QStringLiteral("xTxt"));
-    m_text->setObjectName(QStringLiteral("Text1"));
-    m_text->setMinimumWidth(220);
-    setMaskCharacter(m_text, QLatin1Char('+'));
-    label->setBuddy(m_text);
+    auto *layout = new QGridLayout(this);
+    if (applicationPasswordSet())
+        m_current = addPasswordRow(layout, QStringLiteral("cTxt"), QStringLiteral("Current Password:"),
+                                   QStringLiteral("current"));
+    m_text = addPasswordRow(layout, QStringLiteral("xTxt"), QStringLiteral("New Password:"), QStringLiteral("Text1"));
+    m_repeat = addPasswordRow(layout, QStringLiteral("rTxt"), QStringLiteral("Repeat Password:"),
+                              QStringLiteral("repeat"));
+    m_message = makePasswordMessage(this);
 
     auto *ok = new QPushButton(Translate(QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
     auto *cancel = new QPushButton(Translate(QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &NewPassword::tryAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(label, 0, 0);
-    layout->addWidget(m_text, 0, 1);
-    layout->addLayout(buttons, 1, 0, 1, 2);
+    layout->addWidget(m_message, layout->rowCount(), 0, 1, 2);
+    layout->addLayout(buttons, layout->rowCount(), 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QString NewPassword::password() const
 {
     return m_text->text();
+}
+
+void NewPassword::tryAccept()
+{
+    if (m_current) {
+        const PasswordCheck result = checkApplicationPassword(m_current->text());
+        if (result != PasswordCheck::Match) {
+            showPasswordMessage(m_message, result);
+            pointAt(m_current);
+            return;
+        }
+    }
+    if (m_text->text() != m_repeat->text()) {
+        showPasswordMessage(m_message, Translate(QStringLiteral("The passwords do not match")));
+        pointAt(m_repeat);
+        return;
+    }
+    accept();
 }
 
 } // namespace ksbcc

@@ -2,11 +2,15 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 namespace ksbcc {
 
-// Asks for a new start password. The text is handed back only after OK.
+// Asks for a new start password twice, and for the current one first when one is stored, so
+// that neither a typo nor a passer-by can lock the operator out. OK closes the dialog only when
+// both checks pass; the text is handed back only after that. An empty new password removes the
+// protection.
 class NewPassword : public QDialog
 {
     Q_OBJECT
@@ -15,7 +19,12 @@ public:
     QString password() const;
 
 private:
+    void tryAccept();
+
+    QLineEdit *m_current = nullptr;
     QLineEdit *m_text;
+    QLineEdit *m_repeat;
+    QLabel *m_message;
 };
 
 } // namespace ksbcc

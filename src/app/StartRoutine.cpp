@@ -67,7 +67,7 @@ int runProgram(int argc, char *argv[])
     // What is left after the options is the viewer file's path.
     state.commandLine = options.viewerFile;
 
-    if (!runPasswordCheck(state, readSetting(QStringLiteral("AP"))))
+    if (!runPasswordCheck())
         return 0;
 
     Master master(&state);

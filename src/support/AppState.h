@@ -35,8 +35,6 @@ public:
     bool viewerLoading = false;
     // The command line: empty, or the path of a viewer file (viewer mode).
     QString commandLine;
-    // The decoded start password; "" when none is set. Read once at start.
-    QString applicationPassword;
     // The warning shown while servers.ini is there but could not be read; the empty list in the
     // tree is not stored over that file meanwhile. "" when the list was read.
     QString unreadServerList;

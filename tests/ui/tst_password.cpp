@@ -6,6 +6,7 @@
 #include "app/NewPassword.h"
 #include "protocol/Encodings.h"
 #include "support/AppState.h"
+#include "support/ApplicationPassword.h"
 #include "support/Settings.h"
 
 #include <QLabel>
@@ -19,11 +20,39 @@ using namespace ksbcc;
 
 namespace {
 
+const QString kDigestKey = QStringLiteral("PasswordDigest");
+const QString kLegacyKey = QStringLiteral("AP");
+
 template <typename T>
 T *activeDialog(const char *name)
 {
     auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
     return w && w->objectName() == QLatin1String(name) ? w : nullptr;
+}
+
+// A digest as the program stores it, with few iterations so that the tests run fast.
+bool storeQuickDigest(const QString &password)
+{
+    return writeSetting(kDigestKey, makePasswordDigest(password, QByteArrayLiteral("test salt"), 1000));
+}
+
+// Replaces the field's text the way the operator does: select all, erase, type.
+void retype(QLineEdit *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+QString shownMessage(QWidget *dialog)
+{
+    auto *message = dialog->findChild<QLabel *>(QStringLiteral("message"));
+    return message && message->isVisible() ? message->text() : QString();
+}
+
+void clickButton(QWidget *dialog, const QString &name)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton *>(name), Qt::LeftButton);
 }
 
 } // namespace
@@ -33,13 +62,15 @@ class tst_Password : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void noStoredPasswordNoPrompt();
     void promptAcceptsOnlyExactText_data();
     void promptAcceptsOnlyExactText();
+    void damagedStoredPasswordKeepsPromptClosed();
     void exitOrCloseEndsStart_data();
     void exitOrCloseEndsStart();
-    void newPasswordStoredAfterOk_data();
-    void newPasswordStoredAfterOk();
+    void changePassword_data();
+    void changePassword();
     void aboutBox();
 
 private:
@@ -52,28 +83,41 @@ void tst_Password::initTestCase()
     qputenv("KSBCC_HOME", QFile::encodeName(m_dir.path()));
 }
 
+void tst_Password::init()
+{
+    QVERIFY(removeSetting(kDigestKey));
+    QVERIFY(removeSetting(kLegacyKey));
+}
+
 void tst_Password::noStoredPasswordNoPrompt()
 {
-    AppState state;
-    QVERIFY(runPasswordCheck(state, QString()));
-    QCOMPARE(state.applicationPassword, QString());
+    QVERIFY(runPasswordCheck());
     QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_Password::promptAcceptsOnlyExactText_data()
 {
     QTest::addColumn<bool>("useEnter");
-    QTest::newRow("Ok button") << false;
-    QTest::newRow("Enter key") << true;
+    QTest::addColumn<bool>("legacy");
+    QTest::newRow("Ok button") << false << false;
+    QTest::newRow("Enter key") << true << false;
+    QTest::newRow("stored by an earlier version") << true << true;
 }
 
 void tst_Password::promptAcceptsOnlyExactText()
 {
     QFETCH(bool, useEnter);
-    AppState state;
+    QFETCH(bool, legacy);
+    const QString password = QStringLiteral("secret word");
+    if (legacy)
+        QVERIFY(writeSetting(kLegacyKey, Base64Encode(password)));
+    else
+        QVERIFY(storeQuickDigest(password));
     bool wrongKeptOpen = false;
     QString keptText;
     QString caption;
+    QString messageBefore;
+    QString messageAfter;
     int echoChar = 0;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(activeDialog<AppLogin>("AppLogin"));
@@ -81,28 +125,52 @@ void tst_Password::promptAcceptsOnlyExactText()
         caption = login->findChild<QLabel *>(QStringLiteral("LabelCaption"))->text();
         auto *edit = login->findChild<QLineEdit *>(QStringLiteral("password"));
         echoChar = edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit);
+        messageBefore = shownMessage(login);
         auto submit = [&] {
             if (useEnter)
                 QTest::keyClick(edit, Qt::Key_Return);
             else
-                login->findChild<QPushButton *>(QStringLiteral("eButton"))->click();
+                clickButton(login, QStringLiteral("eButton"));
         };
         // The last wrong entry is not empty, so a cleared field cannot pass for one kept as typed.
         for (const QString &wrong : {QString(), QStringLiteral("Secret word"), QStringLiteral("secret")}) {
-            edit->setText(wrong);
+            retype(edit, wrong);
             submit();
         }
         wrongKeptOpen = login->isVisible();
         keptText = edit->text();
-        edit->setText(QStringLiteral("secret word"));
+        messageAfter = shownMessage(login);
+        retype(edit, password);
         submit();
     });
-    QVERIFY(runPasswordCheck(state, Base64Encode(QStringLiteral("secret word"))));
+    QVERIFY(runPasswordCheck());
     QVERIFY(wrongKeptOpen);
     QCOMPARE(keptText, QStringLiteral("secret"));
+    QCOMPARE(messageBefore, QString());
+    QCOMPARE(messageAfter, QStringLiteral("Wrong password"));
     QCOMPARE(caption, QStringLiteral("Enter password:"));
     QCOMPARE(echoChar, int('*'));
-    QCOMPARE(state.applicationPassword, QStringLiteral("secret word"));
+    // Whatever was stored, a digest is stored now, and nothing a glance could read.
+    QCOMPARE(readSetting(kLegacyKey), QString());
+    QCOMPARE(checkApplicationPassword(password), PasswordCheck::Match);
+}
+
+// A stored value the program cannot read never lets the start go on, and says why.
+void tst_Password::damagedStoredPasswordKeepsPromptClosed()
+{
+    QVERIFY(writeSetting(kDigestKey, QStringLiteral("pbkdf2-sha256$1000$")));
+    QString message;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(activeDialog<AppLogin>("AppLogin"));
+        auto *login = activeDialog<AppLogin>("AppLogin");
+        auto *edit = login->findChild<QLineEdit *>(QStringLiteral("password"));
+        QTest::keyClicks(edit, QStringLiteral("pbkdf2-sha256$1000$"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        message = shownMessage(login);
+        clickButton(login, QStringLiteral("qButton"));
+    });
+    QVERIFY(!runPasswordCheck());
+    QCOMPARE(message, QStringLiteral("The stored password is damaged"));
 }
 
 void tst_Password::exitOrCloseEndsStart_data()
@@ -116,53 +184,103 @@ void tst_Password::exitOrCloseEndsStart_data()
 void tst_Password::exitOrCloseEndsStart()
 {
     QFETCH(int, how);
-    AppState state;
+    QVERIFY(storeQuickDigest(QStringLiteral("pw")));
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(activeDialog<AppLogin>("AppLogin"));
         auto *login = activeDialog<AppLogin>("AppLogin");
         if (how == 0)
-            login->findChild<QPushButton *>(QStringLiteral("qButton"))->click();
+            clickButton(login, QStringLiteral("qButton"));
         else if (how == 1)
             login->close();
         else
             QTest::keyClick(login, Qt::Key_Escape);
     });
-    QVERIFY(!runPasswordCheck(state, Base64Encode(QStringLiteral("pw"))));
+    QVERIFY(!runPasswordCheck());
 }
 
-void tst_Password::newPasswordStoredAfterOk_data()
+void tst_Password::changePassword_data()
 {
+    QTest::addColumn<QString>("before"); // "" = none stored
+    QTest::addColumn<bool>("legacy");    // stored as "AP" by an earlier version
+    QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("repeated");
     QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("OK stores base64") << QStringLiteral("n\u00e9w pass") << true << QStringLiteral("bul3IHBhc3M=");
-    QTest::newRow("OK with empty removes protection") << QString() << true << QString();
-    QTest::newRow("Cancel keeps old") << QStringLiteral("other") << false << QStringLiteral("b2xk");
+    QTest::addColumn<QString>("message"); // under the fields after OK; "" = the dialog closed
+    QTest::addColumn<QString>("after");   // in force afterwards; "" = none
+
+    const QString wrong = QStringLiteral("Wrong password");
+    const QString differ = QStringLiteral("The passwords do not match");
+    const QString old = QStringLiteral("old");
+    const QString next = QStringLiteral("new pass 2");
+    QTest::newRow("first, repeated") << QString() << false << QString() << next << next << true << QString() << next;
+    QTest::newRow("first, repeat differs") << QString() << false << QString() << next << QStringLiteral("new pass")
+                                           << true << differ << QString();
+    QTest::newRow("changed") << old << false << old << next << next << true << QString() << next;
+    QTest::newRow("removed") << old << false << old << QString() << QString() << true << QString() << QString();
+    QTest::newRow("wrong current") << old << false << QStringLiteral("Old") << next << next << true << wrong << old;
+    QTest::newRow("removed without current") << old << false << QString() << QString() << QString() << true << wrong
+                                             << old;
+    QTest::newRow("repeat differs") << old << false << old << next << QStringLiteral("new pass") << true << differ
+                                    << old;
+    QTest::newRow("repeat left empty") << old << false << old << next << QString() << true << differ << old;
+    QTest::newRow("current stored as AP") << old << true << old << next << next << true << QString() << next;
+    QTest::newRow("Cancel keeps old") << old << false << old << next << next << false << QString() << old;
 }
 
-void tst_Password::newPasswordStoredAfterOk()
+void tst_Password::changePassword()
 {
+    QFETCH(QString, before);
+    QFETCH(bool, legacy);
+    QFETCH(QString, current);
     QFETCH(QString, typed);
+    QFETCH(QString, repeated);
     QFETCH(bool, ok);
-    QFETCH(QString, stored);
-    QVERIFY(writeSetting(QStringLiteral("AP"), QStringLiteral("b2xk")));
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    if (legacy)
+        QVERIFY(writeSetting(kLegacyKey, Base64Encode(before)));
+    else if (!before.isEmpty())
+        QVERIFY(storeQuickDigest(before));
     Master master;
+    bool currentAsked = false;
+    bool closed = false;
+    QString shown;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(activeDialog<NewPassword>("NewPassword"));
         auto *dialog = activeDialog<NewPassword>("NewPassword");
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Kelvarok Sorbelin Control Center"));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("xTxt"))->text(), QStringLiteral("New Password:"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("rTxt"))->text(), QStringLiteral("Repeat Password:"));
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Text1"));
         QCOMPARE(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('+'));
-        edit->setText(typed);
-        dialog->findChild<QPushButton *>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))->click();
+        if (auto *currentEdit = dialog->findChild<QLineEdit *>(QStringLiteral("current"))) {
+            currentAsked = true;
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("cTxt"))->text(), QStringLiteral("Current Password:"));
+            QTest::keyClicks(currentEdit, current);
+        }
+        QTest::keyClicks(edit, typed);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("repeat")), repeated);
+        clickButton(dialog, ok ? QStringLiteral("Command1") : QStringLiteral("Command2"));
+        closed = !dialog->isVisible();
+        shown = shownMessage(dialog);
+        if (!closed)
+            clickButton(dialog, QStringLiteral("Command2"));
     });
     master.mainToolbar()->button(QStringLiteral("pwd"))->trigger();
-    QCOMPARE(readSetting(QStringLiteral("AP")), stored);
-    if (ok)
-        QCOMPARE(master.state().sOutput, stored);
-    // The running program keeps the password it started with.
-    QCOMPARE(master.state().applicationPassword, QString());
+    QCOMPARE(currentAsked, !before.isEmpty());
+    QCOMPARE(shown, message);
+    QCOMPARE(closed, message.isEmpty());
+
+    QCOMPARE(applicationPasswordSet(), !after.isEmpty());
+    if (!after.isEmpty())
+        QCOMPARE(checkApplicationPassword(after), PasswordCheck::Match);
+    if (ok && message.isEmpty()) {
+        QCOMPARE(readSetting(kLegacyKey), QString());
+        QCOMPARE(master.state().sOutput, readSetting(kDigestKey));
+    } else {
+        QCOMPARE(master.state().sOutput, QString());
+    }
 }
 
 void tst_Password::aboutBox()
