@@ -512,5 +512,17 @@ void tst_Sessions::warningOutlivesTheBandwidthFigure()
     master.close();
 }
 
-QTEST_MAIN(tst_Sessions)
+// A restored main window is fitted onto its screen. The offscreen platform's own screen
+// (800 x 800) is smaller than the windows these tests store and restore: they get a desktop-sized
+// one.
+int main(int argc, char *argv[])
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KSBCC_TEST_DATA "/screens/desktop.json");
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    tst_Sessions test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sessions.moc"
