@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -60,6 +61,7 @@ private slots:
     void testAgainstSimulator_data();
     void testAgainstSimulator();
     void renameReachesServer();
+    void renameSendsOnceAfterTheEdit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -88,6 +90,7 @@ void tst_ServerEditor::init()
 void tst_ServerEditor::cleanup()
 {
     m_master.reset();
+    qunsetenv("KSBCC_LOOKUP_URL");
 }
 
 void tst_ServerEditor::normalise_data()
@@ -329,7 +332,7 @@ void tst_ServerEditor::onlyServerNodesRename()
     emit tree->itemDelegate()->commitData(editor);
     emit tree->itemDelegate()->closeEditor(editor);
     QCOMPARE(model.text(serverKey(record)), QStringLiteral("Front gate"));
-    QCOMPARE(sent.size(), 1);
+    QTRY_COMPARE(sent.size(), 1);
     QCOMPARE(sent.at(0).first, record);
     QCOMPARE(sent.at(0).second, QStringLiteral("Front gate"));
     m_master->serverEditor()->setRenameSender({});
@@ -428,6 +431,48 @@ void tst_ServerEditor::renameReachesServer()
     // The server reports its new name from now on.
     QCOMPARE(QueryServer(record.address, record.user, record.password, 5000, ParseAll).systemName,
              QStringLiteral("Front gate"));
+}
+
+void tst_ServerEditor::renameSendsOnceAfterTheEdit()
+{
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState state = officeServer();
+    state.account = QStringLiteral("office1");
+    fleet.addServer(state);
+    // A slow look-up service: the operator has time to press Enter again.
+    fleet.setLookupLatency(1500);
+    qputenv("KSBCC_LOOKUP_URL", fleet.lookupUrl().toLatin1());
+    const ServerRecord record {QStringLiteral("kelvarok-ip.net/office1"), QStringLiteral("admin"), QStringLiteral("pw")};
+    ServerTreeModel &model = m_master->serverModel();
+    model.addNode(kRootKey, serverKey(record), QStringLiteral("Office"));
+
+    auto *tree = m_master->findChild<QTreeView *>(QStringLiteral("Servers"));
+    tree->setCurrentIndex(model.indexForKey(serverKey(record)));
+    QTest::keyClick(tree, Qt::Key_F2);
+    QPointer<QLineEdit> editor = tree->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Front gate"));
+    bool pressedAgain = false;
+    QTimer::singleShot(200, tree, [&] {
+        if (editor && editor->isVisible()) {
+            pressedAgain = true;
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+    });
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // Enter came back at once: the edit is over and nothing has left yet.
+    QVERIFY(!editor || !editor->isVisible());
+    QVERIFY(fleet.requests().isEmpty());
+    QCOMPARE(model.text(serverKey(record)), QStringLiteral("Front gate"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!fleet.requestsTo(QStringLiteral("office")).isEmpty(), 15000);
+    QVERIFY(!pressedAgain);
+    QCOMPARE(fleet.requestsTo(QStringLiteral("lookup")).size(), 1);
+    const QList<fleetsim::RecordedRequest> sent = fleet.requestsTo(QStringLiteral("office"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).target, QByteArray("/$openlogin/admin/pw/kws_sorbelin$chgsysn=Front%20gate"));
 }
 
 QTEST_MAIN(tst_ServerEditor)

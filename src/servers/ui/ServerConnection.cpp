@@ -1,5 +1,6 @@
 #include "servers/ui/ServerConnection.h"
 
+#include "protocol/DynamicAddress.h"
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/StatusQuery.h"
@@ -22,16 +23,33 @@ void testServerConnection(const ServerRecord &record, std::function<void(ServerT
     query->start();
 }
 
-void sendServerName(const ServerRecord &record, const QString &name)
+namespace {
+
+void sendNameTo(const QString &address, const ServerRecord &record, const QString &name)
 {
-    // A dynamic-address account is looked up first, as for every other command.
-    const QString address = ResolveServerAddress(record.address, 0);
-    if (address.isEmpty())
-        return;
     HttpRequest request;
     request.url = loginUrl(address, record.user, record.password, QStringLiteral("chgsysn=") + name);
     HttpReply *reply = HttpClient::instance().get(request);
     QObject::connect(reply, &HttpReply::finished, reply, &QObject::deleteLater);
+}
+
+} // namespace
+
+void sendServerName(const ServerRecord &record, const QString &name)
+{
+    if (!isDynamicAccount(record.address)) {
+        sendNameTo(record.address, record, name);
+        return;
+    }
+    // A dynamic-address account is looked up first, as for every other command, but nobody
+    // waits for it: the look-up may take the client's whole time-out.
+    HttpReply *lookup = HttpClient::instance().get(lookupRequest(record.address, 0));
+    QObject::connect(lookup, &HttpReply::finished, lookup, [lookup, record, name] {
+        const QString lookedUp = lookupResult(lookup->response());
+        lookup->deleteLater();
+        if (!lookedUp.isEmpty())
+            sendNameTo(resolveWith(record.address, lookedUp), record, name);
+    });
 }
 
 } // namespace ksbcc

@@ -19,7 +19,9 @@ ServerListEditor::ServerListEditor(ServerTreeModel *model, QWidget *dialogParent
     , m_tester(testServerConnection)
     , m_renameSender(sendServerName)
 {
-    connect(model, &ServerTreeModel::nodeRenamed, this, &ServerListEditor::onRenamed);
+    // Queued: the request goes out once the edit has closed, never from inside the model's
+    // setData, where a second Enter on the still open editor would send it again.
+    connect(model, &ServerTreeModel::nodeRenamed, this, &ServerListEditor::onRenamed, Qt::QueuedConnection);
 }
 
 QString ServerListEditor::runDialog(bool edit)

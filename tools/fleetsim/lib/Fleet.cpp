@@ -119,7 +119,12 @@ bool Fleet::startLookup(QString *error)
     connect(m_lookup, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket *socket = m_lookup->nextPendingConnection()) {
             new HttpConnection(socket, QStringLiteral("lookup"), &m_clock,
-                               [this](RecordedRequest &r) { return lookupReply(r); }, m_lookup);
+                               [this](RecordedRequest &r) {
+                                   SimReply reply = lookupReply(r);
+                                   reply.latencyMs += m_lookupLatencyMs;
+                                   return reply;
+                               },
+                               m_lookup);
         }
     });
     return true;

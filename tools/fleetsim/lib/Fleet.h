@@ -36,6 +36,8 @@ public:
     QString lookupUrl() const; // "http://127.0.0.1:<port>/lookup"
     // A fixed answer for `account`; "{port:NAME}" in the reply becomes that server's port.
     void setLookupAnswer(const QString &account, int status, const QString &reply);
+    // Every look-up answer waits this long (a slow service).
+    void setLookupLatency(int ms) { m_lookupLatencyMs = ms; }
 
     // Per-fleet copy of the standard endpoints: tests may add or replace handlers.
     CommandRegistry &registry() { return m_registry; }
@@ -60,6 +62,7 @@ private:
     QList<SimServer *> m_servers;
     QTcpServer *m_lookup = nullptr;
     QMap<QString, LookupAnswer> m_lookupAnswers;
+    int m_lookupLatencyMs = 0;
     QList<RecordedRequest> m_requests;
 };
 
