@@ -284,11 +284,12 @@ QString ServerTreeModel::keyForIndex(const QModelIndex &index) const
 
 void ServerTreeModel::setSelectedKey(const QString &key)
 {
-    const QString next = m_nodes.contains(key) ? key : QString();
-    if (next == m_selectedKey)
+    // A key that names no node (a camera gone since a window stored it) is no reason to lose
+    // what the operator had selected.
+    if (key == m_selectedKey || (!key.isEmpty() && !m_nodes.contains(key)))
         return;
-    m_selectedKey = next;
-    emit selectedKeyChanged(next);
+    m_selectedKey = key;
+    emit selectedKeyChanged(key);
 }
 
 void ServerTreeModel::setIconProvider(IconProvider provider)

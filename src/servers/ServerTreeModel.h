@@ -65,6 +65,7 @@ public:
     QString keyForIndex(const QModelIndex &index) const;
 
     QString selectedKey() const { return m_selectedKey; }
+    // "" clears the selection; a key that names no node leaves it as it is.
     void setSelectedKey(const QString &key);
 
     void setIconProvider(IconProvider provider);

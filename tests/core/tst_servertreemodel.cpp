@@ -156,7 +156,11 @@ void tst_ServerTreeModel::selectionFollowsRemoval()
     QSignalSpy spy(m_model, &ServerTreeModel::selectedKeyChanged);
     m_model->setSelectedKey(QStringLiteral("CAM_b"));
     QCOMPARE(m_model->selectedKey(), QStringLiteral("CAM_b"));
+    // A key that names no node keeps the selection; "" clears it.
     m_model->setSelectedKey(QStringLiteral("missing"));
+    QCOMPARE(m_model->selectedKey(), QStringLiteral("CAM_b"));
+    QCOMPARE(spy.count(), 1);
+    m_model->setSelectedKey(QString());
     QCOMPARE(m_model->selectedKey(), QString());
     m_model->setSelectedKey(QStringLiteral("CAM_b"));
     QVERIFY(m_model->removeNode(QStringLiteral("SRV1")));

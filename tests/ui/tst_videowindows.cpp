@@ -222,6 +222,10 @@ void tst_VideoWindows::sendNeedsSelectedCamera()
     QVERIFY(window->cell(1)->address().isEmpty());
     QVERIFY(window->cell(1)->Tag().isEmpty());
     QCOMPARE(window->cell(2)->Tag(), keys[2] + QStringLiteral("\t%AUTOFORMAT%"));
+    // Nor does it take away what the operator had selected.
+    m_tree.setSelectedKey(m_harbour);
+    QVERIFY(m_desk->SeeCameras({keys[1]})->cell(0)->address().isEmpty());
+    QCOMPARE(m_tree.selectedKey(), m_harbour);
 
     // The key must be the selected node; a server node or an index past the cells sends nothing.
     m_tree.setSelectedKey(keys[0]);

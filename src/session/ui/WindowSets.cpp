@@ -51,8 +51,8 @@ GridWindow *openWindowSet(Master &master, const QString &name)
         const CellTag tag = parseCellTag(set.cells.at(i));
         if (tag.isEmpty())
             continue;
-        // A camera no longer in the tree leaves no selection, and SendCamerasToSB then leaves
-        // the cell empty.
+        // A camera no longer in the tree is not selected, and SendCamerasToSB then leaves the
+        // cell empty.
         tree.setSelectedKey(tag.cameraKey);
         desk->SendCamerasToSB(window, i, tag.cameraKey, sessionCellQuality(tag.token, programVersionRevision()));
     }
