@@ -252,6 +252,8 @@ private slots:
     void alertEngineAndOutput_data();
     void alertEngineAndOutput();
     void clockDialog();
+    void clockLookupFailureLeavesNoTarget();
+    void clockGoesToTheLastServerAskedFor();
     void startLog();
     void cameraMenuCommands();
     void undeliverable_data();
@@ -263,6 +265,8 @@ private:
     QString k() const { return serverKey({m_office->address(), u"admin"_s, u"pa ss"_s}); }
     QString yardKey() const { return serverKey({u"kelvarok-ip.net/yard1"_s, u"op"_s, u"100%"_s}); }
     QString deadKey() const { return serverKey({m_deadAddress, u"a"_s, u"b"_s}); }
+    // How the dialogs name the office server.
+    QString officeLine() const { return u"Office ("_s + m_office->address() + u')'; }
     QString firstChild(const QString &group) const { return tree().childKeys(group).value(0); }
     ServerTreeModel &tree() const { return m_master->serverModel(); }
     QTreeView *view() const { return m_master->serversView(); }
@@ -988,6 +992,9 @@ void tst_AdminDispatch::clockDialog()
     QVERIFY(!clock->isModal());
     QCOMPARE(clock->commandUrl(), u"http://"_s + m_office->address() + u"/$openlogin/admin/pa ss/kws_sorbelin$settime="_s);
     QVERIFY(m_fleet->requests().isEmpty()); // nothing is sent until "Set clock"
+    const QLabel *server = clock->findChild<QLabel *>(u"serverLine"_s);
+    QVERIFY(server && server->isVisible());
+    QCOMPARE(server->text(), officeLine());
 
     // A second clock command reuses the one dialog; the server double-clicked last wins. Its
     // account was looked up when the command came, not when the clock is sent.
@@ -995,6 +1002,7 @@ void tst_AdminDispatch::clockDialog()
     QCOMPARE(commands()->clockDialog(), clock);
     QCOMPARE(clock->commandUrl(), u"http://"_s + m_yard->address() + u"/$openlogin/op/100%/kws_sorbelin$settime="_s);
     QCOMPARE(m_fleet->requestsTo(u"lookup"_s).size(), 1);
+    QCOMPARE(server->text(), u"Yard (kelvarok-ip.net/yard1)"_s);
 
     clock->findChild<QCheckBox *>(u"mClock"_s)->click();
     clock->findChild<QDateTimeEdit *>(u"xD"_s)->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
@@ -1005,6 +1013,39 @@ void tst_AdminDispatch::clockDialog()
     QVERIFY(targets(u"office"_s).isEmpty());
     QCOMPARE(m_yard->state().extra.value(u"clock"_s), u"20240305070809"_s);
     QVERIFY(modals.shown.isEmpty()); // no message when it worked
+}
+
+void tst_AdminDispatch::clockLookupFailureLeavesNoTarget()
+{
+    doubleClick(u"SET_CLOCK"_s + k());
+    QPointer<sClock> clock = commands()->clockDialog();
+    QVERIFY(clock);
+
+    // The next clock command is for the yard, whose account cannot be looked up now.
+    m_fleet->setLookupAnswer(u"yard1"_s, 404, QString());
+    Modals modals({Modals::click(QMessageBox::Ok)});
+    pressEnter(u"SET_CLOCK"_s + yardKey());
+    QTRY_VERIFY(modals.finished());
+    QVERIFY(modals.unexpected.isEmpty());
+    QCOMPARE(modals.shown.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(modals.shown.at(0).text, u"Could not reach the server: its dynamic address could not be looked up"_s);
+    // The dialog that still held the office is gone: no "Set clock" can reach the office now.
+    QTRY_VERIFY(!clock);
+    QVERIFY(!commands()->clockDialog());
+    QVERIFY(targets(u"office"_s).isEmpty());
+}
+
+void tst_AdminDispatch::clockGoesToTheLastServerAskedFor()
+{
+    // The yard's look-up is slow; the operator asks for the office's clock meanwhile.
+    m_fleet->setLookupLatency(1000);
+    QTimer::singleShot(100, this, [this] { pressEnter(u"SET_CLOCK"_s + k()); });
+    pressEnter(u"SET_CLOCK"_s + yardKey());
+    QCOMPARE(m_fleet->requestsTo(u"lookup"_s).size(), 1);
+    sClock *clock = commands()->clockDialog();
+    QVERIFY(clock);
+    QCOMPARE(clock->commandUrl(), u"http://"_s + m_office->address() + u"/$openlogin/admin/pa ss/kws_sorbelin$settime="_s);
+    QCOMPARE(clock->findChild<QLabel *>(u"serverLine"_s)->text(), officeLine());
 }
 
 void tst_AdminDispatch::startLog()

@@ -110,6 +110,15 @@ QMessageBox::StandardButton RemoteCommands::showBox(QMessageBox::Icon icon, cons
     return QMessageBox::StandardButton(box.exec());
 }
 
+QString RemoteCommands::serverLine(const QString &serverKey) const
+{
+    const QString address = decodeServerKey(serverKey).address;
+    const QString name = m_host.tree ? m_host.tree->text(serverKey) : QString();
+    if (name.isEmpty() || name == address)
+        return address;
+    return name + QStringLiteral(" (") + address + QLatin1Char(')');
+}
+
 void RemoteCommands::warn(const QString &reason)
 {
     showBox(QMessageBox::Warning, appTitle(), reason);
@@ -265,10 +274,18 @@ void RemoteCommands::powerCommand(NodeAction action, const QString &serverKey)
 
 void RemoteCommands::openClock(const QString &serverKey)
 {
+    // The look-up waits in a local event loop, where another clock command can come and go:
+    // the one asked for last keeps the dialog.
+    const quint64 ticket = ++m_clockTicket;
     const QString url = ResolveServerAddress(*m_host.http,
                                              Commands::commandUrl(decodeServerKey(serverKey), Commands::setTime()),
                                              m_timeoutMs);
+    if (ticket != m_clockTicket)
+        return;
     if (url.isEmpty()) {
+        // The open dialog still holds the server asked for before: "Set clock" must not go there now.
+        if (m_clock)
+            m_clock->close();
         warn(translated("Could not reach the server:") + QLatin1Char(' ')
              + translated("its dynamic address could not be looked up"));
         return;
@@ -284,7 +301,7 @@ void RemoteCommands::openClock(const QString &serverKey)
         m_clock->setAttribute(Qt::WA_DeleteOnClose);
     }
     // One dialog: the server double-clicked last is the one whose clock is set.
-    m_clock->setCommandUrl(url);
+    m_clock->setCommandUrl(url, serverLine(serverKey));
     m_clock->show();
     m_clock->raise();
     m_clock->activateWindow();

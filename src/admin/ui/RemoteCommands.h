@@ -65,6 +65,8 @@ private:
     CommandDelivery send(const QString &url, bool resolve, qint64 maxBytes = kStatusReplyLimit);
     QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // Names a server for the operator: the name the tree shows and the stored address.
+    QString serverLine(const QString &serverKey) const;
     void warn(const QString &reason);
     QString appTitle() const;
     QString windowCaption() const;
@@ -72,6 +74,7 @@ private:
     Host m_host;
     int m_timeoutMs = 0;
     QPointer<sClock> m_clock;
+    quint64 m_clockTicket = 0;
 };
 
 } // namespace ksbcc

@@ -19,6 +19,16 @@ sClock::sClock(Sender sender, QWidget *parent)
     setObjectName(QStringLiteral("sClock"));
     setWindowTitle(Translate(QStringLiteral("Adjust clock...")));
 
+    // Only one clock dialog exists and the last clock command retargets it: say which server.
+    m_server = new QLabel(this);
+    m_server->setObjectName(QStringLiteral("serverLine"));
+    m_server->setTextFormat(Qt::PlainText); // the name comes from the server
+    m_server->setWordWrap(true);
+    m_server->setVisible(false);
+    QFont bold = m_server->font();
+    bold.setBold(true);
+    m_server->setFont(bold);
+
     m_msg = new QLabel(Translate(QStringLiteral("Select the date and time to set on remote machine.")), this);
     m_msg->setObjectName(QStringLiteral("msg"));
     m_msg->setWordWrap(true);
@@ -47,6 +57,7 @@ sClock::sClock(Sender sender, QWidget *parent)
     bottom->addStretch();
     bottom->addWidget(m_setClock);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_server);
     layout->addWidget(m_msg);
     layout->addWidget(m_xD);
     layout->addLayout(bottom);
@@ -60,9 +71,11 @@ sClock::sClock(Sender sender, QWidget *parent)
     m_timer1->start();
 }
 
-void sClock::setCommandUrl(const QString &url)
+void sClock::setCommandUrl(const QString &url, const QString &server)
 {
     m_commandUrl = url;
+    m_server->setText(server);
+    m_server->setVisible(!server.isEmpty());
 }
 
 QDateTime sClock::pickedDateTime() const

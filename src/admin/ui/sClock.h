@@ -24,8 +24,8 @@ public:
 
     explicit sClock(Sender sender, QWidget *parent = nullptr);
 
-    // The last clock command's URL wins.
-    void setCommandUrl(const QString &url);
+    // The last clock command's URL wins. `server` names that server for the operator.
+    void setCommandUrl(const QString &url, const QString &server = QString());
     QString commandUrl() const { return m_commandUrl; }
 
     QDateTime pickedDateTime() const;
@@ -37,6 +37,7 @@ private:
 
     Sender m_sender;
     QString m_commandUrl;
+    QLabel *m_server = nullptr;
     QLabel *m_msg = nullptr;
     QDateTimeEdit *m_xD = nullptr;
     QCheckBox *m_mClock = nullptr;
