@@ -10,6 +10,7 @@ struct OutputChoice {
     QString onText;
     QString offText;
     QString label;
+    QString server; // names the server the answer goes to; "" shows no such line
 };
 
 } // namespace ksbcc

@@ -64,6 +64,7 @@ struct Shown {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool plain = false;
     QStringList buttons;
+    QString server; // the line that names the server the command goes to
 };
 
 // Answers the modal dialogs as they come up, one step per dialog, and records what each showed.
@@ -161,7 +162,10 @@ private:
             s.kind = u"box"_s;
             s.text = box->text();
             s.icon = box->icon();
-            s.plain = box->textFormat() == Qt::PlainText;
+            s.server = box->informativeText();
+            const auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s);
+            s.plain = box->textFormat() == Qt::PlainText
+                && (!informative || informative->textFormat() == Qt::PlainText);
             for (QAbstractButton *b : box->buttons())
                 s.buttons.append(b->text().remove(u'&'));
         } else if (w->objectName() == u"output"_s) {
@@ -175,6 +179,10 @@ private:
             s.text = input->labelText();
         } else {
             s.kind = QString::fromLatin1(w->metaObject()->className());
+        }
+        if (const auto *line = w->findChild<QLabel *>(u"serverLine"_s)) {
+            s.server = line->text();
+            s.plain = s.plain || line->textFormat() == Qt::PlainText;
         }
         return s;
     }
@@ -797,6 +805,8 @@ void tst_AdminDispatch::powerCommands()
     QCOMPARE(modals.shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(modals.shown.at(0).title, kAppTitle);
     QCOMPARE(modals.shown.at(0).buttons, (QStringList{u"Yes"_s, u"No"_s}));
+    QCOMPARE(modals.shown.at(0).server, officeLine());
+    QVERIFY(modals.shown.at(0).plain);
     if (yes) {
         // The server answered, then dropped off: that counts as delivered.
         QCOMPARE(targets(u"office"_s), QList<QByteArray>{"/$openlogin/admin/pa%20ss/kws_sorbelin$" + command});
@@ -889,6 +899,7 @@ void tst_AdminDispatch::message()
     QCOMPARE(modals.shown.at(0).kind, u"input"_s);
     QCOMPARE(modals.shown.at(0).title, kAppTitle);
     QCOMPARE(modals.shown.at(0).text, u"Enter the message you want to send to remote machine screen:"_s);
+    QCOMPARE(modals.shown.at(0).server, officeLine());
     if (target.isEmpty()) {
         QVERIFY(m_fleet->requests().isEmpty());
     } else {
@@ -908,6 +919,7 @@ void tst_AdminDispatch::alert()
         QCOMPARE(modals.shown.size(), 1);
         // The name comes from the server and is shown as it stands, markup and all.
         QCOMPARE(modals.shown.at(0).text, u"Are you sure you want to activate alert <b>Fire</b> ?"_s);
+        QCOMPARE(modals.shown.at(0).server, officeLine());
         QVERIFY(modals.shown.at(0).plain);
         QCOMPARE(modals.shown.at(0).icon, QMessageBox::NoIcon);
         QVERIFY(m_fleet->requests().isEmpty());
@@ -959,6 +971,8 @@ void tst_AdminDispatch::alertEngineAndOutput()
     QCOMPARE(dialog.title, kAppTitle);
     QCOMPARE(dialog.text, output ? u"Switch output Siren ?"_s : u"Alert System Engine:"_s);
     QCOMPARE(dialog.buttons, output ? (QStringList{u"On"_s, u"Off"_s}) : (QStringList{u"Arm"_s, u"Disarm"_s}));
+    QCOMPARE(dialog.server, officeLine());
+    QVERIFY(dialog.plain);
 
     if (command.isEmpty()) {
         QVERIFY(m_fleet->requests().isEmpty());

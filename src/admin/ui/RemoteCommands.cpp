@@ -18,7 +18,9 @@
 #include "video/CameraSource.h"
 
 #include <QGuiApplication>
+#include <QBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -48,6 +50,20 @@ public:
     WaitPointer(const WaitPointer &) = delete;
     WaitPointer &operator=(const WaitPointer &) = delete;
 };
+
+// The input box has no text of its own for this: the line naming the server goes between its
+// prompt and its field.
+void addServerLine(QInputDialog &input, const QString &line)
+{
+    input.sizeHint(); // the box lays itself out on first use
+    auto *layout = qobject_cast<QBoxLayout *>(input.layout());
+    if (!layout)
+        return;
+    auto *label = new QLabel(line, &input);
+    label->setObjectName(QStringLiteral("serverLine"));
+    label->setTextFormat(Qt::PlainText);
+    layout->insertWidget(1, label);
+}
 
 } // namespace
 
@@ -102,12 +118,23 @@ CommandDelivery RemoteCommands::send(const QString &url, bool resolve, qint64 ma
 }
 
 QMessageBox::StandardButton RemoteCommands::showBox(QMessageBox::Icon icon, const QString &title,
-                                                    const QString &text, QMessageBox::StandardButtons buttons)
+                                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                                    const QString &informative)
 {
     QMessageBox box(icon, title, text, buttons, m_host.window);
     // Names and replies come from the servers: never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(informative);
+    if (QLabel *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
+}
+
+bool RemoteCommands::confirm(QMessageBox::Icon icon, const QString &question, const QString &serverKey)
+{
+    // Many servers have nodes of the same name: the question says which server it is about.
+    return showBox(icon, appTitle(), question, QMessageBox::Yes | QMessageBox::No, serverLine(serverKey))
+        == QMessageBox::Yes;
 }
 
 QString RemoteCommands::serverLine(const QString &serverKey) const
@@ -171,6 +198,7 @@ void RemoteCommands::sendMessage(const QString &serverKey)
     input.setWindowTitle(appTitle());
     input.setLabelText(translated("Enter the message you want to send to remote machine screen:"));
     input.setTextValue(QString());
+    addServerLine(input, serverLine(serverKey));
     if (input.exec() != QDialog::Accepted)
         return;
     const QString text = input.textValue();
@@ -187,7 +215,7 @@ void RemoteCommands::activateAlert(const QString &alertKey, const QString &serve
     const QStringList fields = listNodeFields(alertKey);
     const QString question = translated("Are you sure you want to activate alert") + QLatin1Char(' ') + fields.value(1)
         + QStringLiteral(" ?");
-    if (showBox(QMessageBox::NoIcon, appTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!confirm(QMessageBox::NoIcon, question, serverKey))
         return;
     const ServerRecord server = decodeServerKey(serverKey);
     const CommandDelivery sent = send(Commands::commandUrl(server, Commands::activateAlert(fields.value(0))), true);
@@ -200,7 +228,8 @@ void RemoteCommands::activateAlert(const QString &alertKey, const QString &serve
 
 void RemoteCommands::switchAlertEngine(const QString &nodeKey, const QString &serverKey)
 {
-    const OutputChoice choice{appTitle(), translated("Arm"), translated("Disarm"), translated("Alert System Engine:")};
+    const OutputChoice choice{appTitle(), translated("Arm"), translated("Disarm"), translated("Alert System Engine:"),
+                              serverLine(serverKey)};
     const QString answer = output::ask(*m_host.state, choice, m_host.window);
     if (answer.isEmpty())
         return;
@@ -221,7 +250,8 @@ void RemoteCommands::switchOutput(const QString &nodeKey, const QString &serverK
     const QString id = fields.value(0);
     const QString name = fields.value(1);
     const OutputChoice choice{appTitle(), translated("On"), translated("Off"),
-                              translated("Switch output") + QLatin1Char(' ') + name + QStringLiteral(" ?")};
+                              translated("Switch output") + QLatin1Char(' ') + name + QStringLiteral(" ?"),
+                              serverLine(serverKey)};
     const QString state = output::ask(*m_host.state, choice, m_host.window);
     if (state.isEmpty())
         return;
@@ -262,7 +292,7 @@ void RemoteCommands::powerCommand(NodeAction action, const QString &serverKey)
         done = translated("Application will be terminated...");
         break;
     }
-    if (showBox(QMessageBox::Critical, appTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!confirm(QMessageBox::Critical, question, serverKey))
         return;
     const CommandDelivery sent = send(Commands::commandUrl(decodeServerKey(serverKey), command), true);
     if (!sent.delivered) {

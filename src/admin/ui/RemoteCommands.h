@@ -64,7 +64,10 @@ private:
 
     CommandDelivery send(const QString &url, bool resolve, qint64 maxBytes = kStatusReplyLimit);
     QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        const QString &informative = QString());
+    // A Yes/No question about the server: true for Yes.
+    bool confirm(QMessageBox::Icon icon, const QString &question, const QString &serverKey);
     // Names a server for the operator: the name the tree shows and the stored address.
     QString serverLine(const QString &serverKey) const;
     void warn(const QString &reason);

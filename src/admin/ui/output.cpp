@@ -21,6 +21,11 @@ output::output(AppState &state, const OutputChoice &choice, QWidget *parent)
     m_msg = new QLabel(choice.label, this);
     m_msg->setObjectName(QStringLiteral("msg"));
     m_msg->setTextFormat(Qt::PlainText); // may hold an output name from the server
+    m_server = new QLabel(choice.server, this);
+    m_server->setObjectName(QStringLiteral("serverLine"));
+    m_server->setTextFormat(Qt::PlainText);
+    m_server->setWordWrap(true);
+    m_server->setVisible(!choice.server.isEmpty());
     m_bon = new QPushButton(choice.onText, this);
     m_bon->setObjectName(QStringLiteral("bon"));
     m_bon->setAutoDefault(false);
@@ -39,6 +44,7 @@ output::output(AppState &state, const OutputChoice &choice, QWidget *parent)
     buttons->addWidget(m_off);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_msg);
+    layout->addWidget(m_server);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

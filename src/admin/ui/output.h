@@ -24,6 +24,7 @@ public:
 private:
     AppState &m_state;
     QLabel *m_msg = nullptr;
+    QLabel *m_server = nullptr;
     QPushButton *m_bon = nullptr;
     QPushButton *m_off = nullptr;
 };
