@@ -263,6 +263,7 @@ private slots:
     void clockLookupFailureLeavesNoTarget();
     void clockGoesToTheLastServerAskedFor();
     void startLog();
+    void startLogAsReceived();
     void cameraMenuCommands();
     void undeliverable_data();
     void undeliverable();
@@ -1078,6 +1079,20 @@ void tst_AdminDispatch::startLog()
     // Separate lines, and markup from the server stays text.
     QCOMPARE(txt->document()->blockCount(), 4);
     QCOMPARE(txt->document()->findBlockByNumber(1).text(), u"<b>x</b>"_s);
+}
+
+void tst_AdminDispatch::startLogAsReceived()
+{
+    // A status that is not 200 does not make the log unreadable: it is shown as it came.
+    m_fleet->registry().addCommand("startlog.txt", [](fleetsim::CommandContext &) {
+        return fleetsim::SimReply::text(409, "busy\r\n");
+    });
+    Modals modals({});
+    doubleClick(u"SOFT_STL"_s + k());
+    QVERIFY2(modals.shown.isEmpty(), qPrintable(modals.shown.value(0).text));
+    QCOMPARE(windowKinds(), QStringList{u"ShowTxt"_s});
+    auto *log = qobject_cast<ShowTxt *>(m_master->windowArea()->subWindowList().at(0)->widget());
+    QCOMPARE(log->findChild<QPlainTextEdit *>(u"Txt"_s)->toPlainText(), u"busy\n"_s);
 }
 
 void tst_AdminDispatch::cameraMenuCommands()

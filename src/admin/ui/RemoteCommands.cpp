@@ -345,7 +345,7 @@ void RemoteCommands::showStartLog(const QString &serverKey)
         warn(sent.reason);
         return;
     }
-    if (sent.response.error == QNetworkReply::UnknownContentError) {
+    if (sent.response.tooLarge) {
         // Past the bound: a partial log would pass for the whole one.
         warn(translated("The start-up log could not be read:") + QLatin1Char(' ') + sent.response.errorText);
         return;
