@@ -40,7 +40,7 @@ void pointAt(QLineEdit *edit)
 
 } // namespace
 
-NewPassword::NewPassword(QWidget *parent)
+NewPassword::NewPassword(QWidget *parent, const QString &serverLine)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("NewPassword"));
@@ -48,9 +48,15 @@ NewPassword::NewPassword(QWidget *parent)
     setModal(true);
 
     auto *layout = new QGridLayout(this);
-    if (applicationPasswordSet())
+    if (!serverLine.isEmpty()) {
+        auto *server = new QLabel(serverLine, this);
+        server->setObjectName(QStringLiteral("serverLine"));
+        server->setTextFormat(Qt::PlainText); // the name comes from the server
+        layout->addWidget(server, 0, 0, 1, 2);
+    } else if (applicationPasswordSet()) {
         m_current = addPasswordRow(layout, QStringLiteral("cTxt"), QStringLiteral("Current Password:"),
                                    QStringLiteral("current"));
+    }
     m_text = addPasswordRow(layout, QStringLiteral("xTxt"), QStringLiteral("New Password:"), QStringLiteral("Text1"));
     m_repeat = addPasswordRow(layout, QStringLiteral("rTxt"), QStringLiteral("Repeat Password:"),
                               QStringLiteral("repeat"));

@@ -11,11 +11,13 @@ namespace ksbcc {
 // that neither a typo nor a passer-by can lock the operator out. OK closes the dialog only when
 // both checks pass; the text is handed back only after that. An empty new password removes the
 // protection.
+// For a server's own password (serverLine names the server) the start password is not asked for:
+// it guards this program, not the server.
 class NewPassword : public QDialog
 {
     Q_OBJECT
 public:
-    explicit NewPassword(QWidget *parent = nullptr);
+    explicit NewPassword(QWidget *parent = nullptr, const QString &serverLine = QString());
     QString password() const;
 
 private:

@@ -19,6 +19,7 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeDrag.h"
+#include "support/ApplicationPassword.h"
 #include "support/Files.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
@@ -113,8 +114,10 @@ public:
     static Step typePassword(const QString &text, bool ok = true)
     {
         return [text, ok](QWidget *w) {
-            if (auto *edit = w->findChild<QLineEdit *>(u"Text1"_s))
-                edit->setText(text);
+            for (const QString &name : {u"Text1"_s, u"repeat"_s}) {
+                if (auto *edit = w->findChild<QLineEdit *>(name))
+                    edit->setText(text);
+            }
             if (auto *b = w->findChild<QPushButton *>(ok ? u"Command1"_s : u"Command2"_s))
                 b->click();
         };
@@ -844,9 +847,22 @@ void tst_AdminDispatch::adminPassword()
     const QString oldKey = k();
     const QString newKey = serverKey({m_office->address(), u"admin"_s, u"new pw%"_s});
 
-    Modals modals({Modals::typePassword(u"new pw%"_s), Modals::click(QMessageBox::Ok)});
+    // A start password is set: it guards this program, so the server's password must not ask for it.
+    QVERIFY(storeApplicationPassword(u"start"_s));
+    QString named;
+    bool asksCurrent = true;
+    const Modals::Step look = [&](QWidget *w) {
+        if (auto *line = w->findChild<QLabel *>(u"serverLine"_s))
+            named = line->text();
+        asksCurrent = w->findChild<QLineEdit *>(u"current"_s) != nullptr;
+        Modals::typePassword(u"new pw%"_s)(w);
+    };
+    Modals modals({look, Modals::click(QMessageBox::Ok)});
     pressEnter(u"ADP"_s + oldKey);
+    QVERIFY(storeApplicationPassword(QString()));
     QVERIFY(modals.unexpected.isEmpty());
+    QCOMPARE(named, officeLine());
+    QVERIFY(!asksCurrent);
     QCOMPARE(targets(u"office"_s), QList<QByteArray>{"/$openlogin/admin/pa%20ss/kws_sorbelin$chgadmp=new%20pw%25"});
     QCOMPARE(modals.shown.size(), 2);
     QCOMPARE(modals.shown.at(0).kind, u"password"_s);

@@ -163,7 +163,7 @@ QString RemoteCommands::windowCaption() const
 
 void RemoteCommands::changeAdminPassword(const QString &serverKey)
 {
-    NewPassword dialog(m_host.window);
+    NewPassword dialog(m_host.window, serverLine(serverKey));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString newPassword = dialog.password();
