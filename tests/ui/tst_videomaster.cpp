@@ -63,6 +63,8 @@ void tst_VideoMaster::layoutNodesOpenEmptyGrids()
     master.show();
     QVERIFY(videoDesk(master));
     ServerTreeModel &tree = master.serverModel();
+    if (!tree.contains(QStringLiteral("multi_view")))
+        QVERIFY(tree.addNode(QString(), QStringLiteral("multi_view"), QStringLiteral("Multiple Viewers")));
     if (!tree.contains(QStringLiteral("multi_81big")))
         QVERIFY(tree.addNode(QString(), QStringLiteral("multi_81big"), QStringLiteral("8 cameras (7 + 1)")));
     if (!tree.contains(QStringLiteral("multi_2x2")))
