@@ -257,6 +257,16 @@ QStringList ServerTreeModel::childKeys(const QString &key) const
     return keys;
 }
 
+QStringList ServerTreeModel::descendantKeys(const QString &key) const
+{
+    QStringList keys;
+    for (const QString &child : childKeys(key)) {
+        keys.append(child);
+        keys.append(descendantKeys(child));
+    }
+    return keys;
+}
+
 int ServerTreeModel::childCount(const QString &key) const
 {
     const Node *node = key.isEmpty() ? m_root.get() : nodeFor(key);

@@ -57,6 +57,7 @@ public:
 
     QString parentKey(const QString &key) const;
     QStringList childKeys(const QString &key) const; // "" gives the top-level keys
+    QStringList descendantKeys(const QString &key) const; // every key below, depth first
     int childCount(const QString &key) const;
     // Every key in the order the nodes were added, over the whole tree.
     QStringList keysInIndexOrder() const;

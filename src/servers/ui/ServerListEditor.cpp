@@ -34,19 +34,6 @@ QString ServerListEditor::runDialog(bool edit)
     return dialog.exec() == QDialog::Accepted ? serverKey(dialog.record()) : QString();
 }
 
-namespace {
-
-void collectBranch(const ServerTreeModel &tree, const QString &key, QStringList &out)
-{
-    const QStringList children = tree.childKeys(key);
-    for (const QString &child : children) {
-        out.append(child);
-        collectBranch(tree, child, out);
-    }
-}
-
-} // namespace
-
 void ServerListEditor::addServer()
 {
     runDialog(false);
@@ -60,8 +47,7 @@ void ServerListEditor::editServer()
     if (!isServerKey(oldKey))
         return;
     // Open windows of its cameras follow the server once its new branch is in.
-    QStringList oldBranch;
-    collectBranch(*m_model, oldKey, oldBranch);
+    const QStringList oldBranch = m_model->descendantKeys(oldKey);
     const QString newKey = runDialog(true);
     if (!newKey.isEmpty() && newKey != oldKey)
         emit serverReplaced(oldKey, newKey, oldBranch);

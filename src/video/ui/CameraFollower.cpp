@@ -18,20 +18,6 @@
 
 namespace ksbcc {
 
-namespace {
-
-// Every key below `key`, depth first.
-void collectBranch(const ServerTreeModel &tree, const QString &key, QStringList &out)
-{
-    const QStringList children = tree.childKeys(key);
-    for (const QString &child : children) {
-        out.append(child);
-        collectBranch(tree, child, out);
-    }
-}
-
-} // namespace
-
 CameraFollower::CameraFollower(VideoDesk *desk)
     : QObject(desk)
     , m_desk(desk)
@@ -75,8 +61,7 @@ void CameraFollower::check()
     m_checkScheduled = false;
     const ServerTreeModel &tree = *m_desk->tree();
     for (qsizetype i = 0; i < m_pending.size();) {
-        QStringList branch;
-        collectBranch(tree, m_pending.at(i).serverKey, branch);
+        const QStringList branch = tree.descendantKeys(m_pending.at(i).serverKey);
         const QHash<QString, QString> moves = cameraMoves(m_pending.at(i).oldCameras, branch);
         if (moves.isEmpty()) {
             ++i;
