@@ -6,80 +6,57 @@
 #include "support/Files.h"
 #include "support/Paths.h"
 
-#include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 
 namespace ksbcc {
 
 namespace {
 
-const QString kindKey = QStringLiteral("kind");
-const QString frameIntervalKey = QStringLiteral("frameInterval");
-
-// QSettings reads and writes the INI text; it works on a private file so that its cache of
-// files by name never hands back an older text.
-QString scratchPath(const QTemporaryDir &dir)
-{
-    return dir.filePath(QStringLiteral("screens.ini"));
-}
+const QByteArray kindKey = "kind";
+const QByteArray frameIntervalKey = "frameInterval";
 
 } // namespace
 
+// Written and read by hand: two keys a group do not need QSettings and its scratch files.
 QByteArray encodeScreensFile(const ScreensFile &file)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return QByteArray();
-    {
-        QSettings ini(scratchPath(dir), QSettings::IniFormat);
-        for (auto it = file.cbegin(); it != file.cend(); ++it) {
-            ini.beginGroup(QString::number(it.key()));
-            ini.setValue(kindKey, it->kind);
-            if (it->frameInterval > 0)
-                ini.setValue(frameIntervalKey, it->frameInterval);
-            ini.endGroup();
-        }
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return QByteArray();
+    QByteArray text;
+    for (auto it = file.cbegin(); it != file.cend(); ++it) {
+        text += '[' + QByteArray::number(it.key()) + "]\n";
+        // Keys in name order, as files written so far have them.
+        if (it->frameInterval > 0)
+            text += frameIntervalKey + '=' + QByteArray::number(it->frameInterval) + '\n';
+        text += kindKey + '=' + it->kind.toUtf8() + '\n';
     }
-    QFile written(scratchPath(dir));
-    if (!written.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = written.readAll();
-    // A write cut short (a full disk) can go unnoticed by QSettings: only a text that reads
-    // back the same is used.
-    return parseScreensFile(bytes) == file ? bytes : QByteArray();
+    return text;
 }
 
 ScreensFile parseScreensFile(const QByteArray &bytes)
 {
     ScreensFile file;
-    QTemporaryDir dir;
-    if (bytes.size() > kMaxScreensFileBytes || !dir.isValid())
+    if (bytes.size() > kMaxScreensFileBytes)
         return file;
-    {
-        QFile scratch(scratchPath(dir));
-        if (!scratch.open(QIODevice::WriteOnly) || scratch.write(bytes) != bytes.size())
-            return file;
-    }
-    QSettings ini(scratchPath(dir), QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        return file;
-    const QStringList groups = ini.childGroups();
-    for (const QString &group : groups) {
-        bool ok = false;
-        const int index = group.toInt(&ok);
-        if (!ok || index < 0 || index > kMaxSessionWindows)
+    WindowScreen *current = nullptr;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            bool ok = false;
+            const int index = line.mid(1, line.size() - 2).trimmed().toInt(&ok);
+            current = ok && index >= 0 && index <= kMaxSessionWindows ? &file[index] : nullptr;
             continue;
-        ini.beginGroup(group);
-        WindowScreen w;
-        w.kind = ini.value(kindKey).toString();
-        const int interval = ini.value(frameIntervalKey).toString().toInt(&ok);
-        w.frameInterval = ok ? interval : 0;
-        ini.endGroup();
-        file.insert(index, w);
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!current || eq < 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        if (key == kindKey) {
+            current->kind = QString::fromUtf8(value);
+        } else if (key == frameIntervalKey) {
+            bool ok = false;
+            const int interval = value.toInt(&ok);
+            current->frameInterval = ok ? interval : 0;
+        }
     }
     return file;
 }

@@ -27,7 +27,7 @@ constexpr qint64 kMaxScreensFileBytes = 1024 * 1024;
 constexpr int kMinStoredFrameInterval = 40;
 constexpr int kMaxStoredFrameInterval = 60000;
 
-// The INI text; "" for no windows or when it could not be made.
+// The INI text, one group per window index; "" for no windows.
 QByteArray encodeScreensFile(const ScreensFile &file);
 // Groups that are no window index, and values that are no number, are left out; a file that
 // is no INI text gives nothing.
