@@ -149,6 +149,7 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("query bad timeout") << QStringList{"query", "127.0.0.1:1", "a", "b", "--timeout", "soon"};
     QTest::newRow("send short") << QStringList{"send", "127.0.0.1:1", "a", "b"};
     QTest::newRow("refresh extra") << QStringList{"refresh", "now"};
+    QTest::newRow("tree bad timeout") << QStringList{"tree", "--timeout", "-1"};
 }
 
 void tst_Cli::usageErrors()
@@ -166,7 +167,7 @@ void tst_Cli::helpOnEverySubcommand_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("usage");
     QTest::newRow("top") << QStringList{"--help"} << QByteArray("Usage: ksbcc-cli COMMAND");
-    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode"})
+    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "tree"})
         QTest::newRow(c) << QStringList{QString::fromLatin1(c), "--help"} << "Usage: ksbcc-cli " + QByteArray(c);
 }
 

@@ -3,6 +3,7 @@
 #include "ServersCommand.h"
 #include "ShowCommand.h"
 #include "TextCommands.h"
+#include "TreeCommand.h"
 
 #include <QCoreApplication>
 
@@ -23,6 +24,7 @@ const char *const kUsage =
     "  servers list|add|remove      the server list (servers.ini)\n"
     "  query ADDRESS USER PASSWORD  one status query; every field of the report\n"
     "  refresh                      queries every stored server at once; one line per server\n"
+    "  tree                         one refresh as the desktop program runs it; prints its tree\n"
     "  send ADDRESS USER PASSWORD COMMAND   one remote command, printing the reply\n"
     "  show FILE                    decodes a session file, window set or viewer file\n"
     "  codes encode|decode          three-digit byte codes (standard input to standard output)\n"
@@ -30,7 +32,7 @@ const char *const kUsage =
     "  urldecode                    undoes URL escapes (standard input to standard output)\n"
     "\n"
     "Every command takes --json for machine-readable output and --help for its own help.\n"
-    "Exit codes: 0 success, 1 refresh with servers that did not answer, 2 error.\n";
+    "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error.\n";
 
 } // namespace
 
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("refresh"), runRefresh}, {QStringLiteral("send"), runSend},
         {QStringLiteral("show"), runShow},       {QStringLiteral("codes"), runCodes},
         {QStringLiteral("base64"), runBase64},   {QStringLiteral("urldecode"), runUrlDecode},
+        {QStringLiteral("tree"), runTree},
     };
     const auto it = commands.find(command);
     if (it == commands.end())
