@@ -58,6 +58,9 @@ private slots:
     void query();
     void refresh();
     void send();
+    void watchOnce_data();
+    void watchOnce();
+    void watchFollowsAServerDownAndUp();
 
 private:
     Run cli(const QStringList &args, const QByteArray &input = QByteArray());
@@ -150,6 +153,8 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("send short") << QStringList{"send", "127.0.0.1:1", "a", "b"};
     QTest::newRow("refresh extra") << QStringList{"refresh", "now"};
     QTest::newRow("tree bad timeout") << QStringList{"tree", "--timeout", "-1"};
+    QTest::newRow("watch bad interval") << QStringList{"watch", "--interval", "0"};
+    QTest::newRow("watch no servers") << QStringList{"watch"};
 }
 
 void tst_Cli::usageErrors()
@@ -167,7 +172,7 @@ void tst_Cli::helpOnEverySubcommand_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("usage");
     QTest::newRow("top") << QStringList{"--help"} << QByteArray("Usage: ksbcc-cli COMMAND");
-    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "tree"})
+    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "tree", "watch"})
         QTest::newRow(c) << QStringList{QString::fromLatin1(c), "--help"} << "Usage: ksbcc-cli " + QByteArray(c);
 }
 
@@ -482,6 +487,123 @@ void tst_Cli::send()
     r = cli({"send", "127.0.0.1:1", "admin", "pw", "hello", "--timeout", "2000"});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains("no reply"));
+}
+
+void tst_Cli::watchOnce_data()
+{
+    // Servers listed, each "up" (answers), "down" (refuses) or "401" (wrong password); the
+    // summary line with "<N>" for the port of the n-th server.
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QStringList>("extraArgs");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("all online") << QStringList{"up", "up"} << QStringList{} << 0
+                                << "FLEET OK - 2 of 2 servers online | online=2;;;0;2";
+    QTest::newRow("one refuses") << QStringList{"up", "down", "up"} << QStringList{} << 1
+                                 << "FLEET WARNING - 2 of 3 servers online; offline: 127.0.0.1:<1> (admin) | online=2;;;0;3";
+    QTest::newRow("wrong password counts as offline")
+        << QStringList{"401", "up"} << QStringList{} << 1
+        << "FLEET WARNING - 1 of 2 servers online; offline: 127.0.0.1:<0> (admin) | online=1;;;0;2";
+    QTest::newRow("all offline") << QStringList{"down", "401"} << QStringList{} << 2
+                                 << "FLEET CRITICAL - 0 of 2 servers online; offline: 127.0.0.1:<0> (admin), "
+                                    "127.0.0.1:<1> (admin) | online=0;;;0;2";
+    QTest::newRow("json") << QStringList{"up", "down"} << QStringList{"--json"} << 1
+                          << "{\"offline\":[{\"address\":\"127.0.0.1:<1>\",\"user\":\"admin\"}],\"online\":1,"
+                             "\"status\":\"WARNING\",\"total\":2}";
+    QTest::newRow("no servers") << QStringList{} << QStringList{} << 3 << "FLEET UNKNOWN - no servers in the list";
+    QTest::newRow("unreadable list") << QStringList{"<folder>"} << QStringList{} << 3
+                                     << "FLEET UNKNOWN - The server list could not be read: <reason>";
+    QTest::newRow("wrong arguments") << QStringList{"up"} << QStringList{"--interval", "soon"} << 3
+                                     << "FLEET UNKNOWN - --interval needs a number of seconds from 0.1 to 86400";
+    QTest::newRow("unknown option") << QStringList{"up"} << QStringList{"--colour"} << 3
+                                    << "FLEET UNKNOWN - wrong arguments (see ksbcc-cli watch --help)";
+}
+
+void tst_Cli::watchOnce()
+{
+    QFETCH(QStringList, servers);
+    QFETCH(QStringList, extraArgs);
+    QFETCH(int, code);
+    QFETCH(QString, summary);
+
+    fleetsim::Fleet fleet;
+    for (int i = 0; i < servers.size(); ++i) {
+        if (servers[i] == u"<folder>") {
+            // A folder where the list should be: it is there but cannot be read.
+            QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("configuration/servers.ini")));
+            continue;
+        }
+        fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("s%1").arg(i), QStringLiteral("S"), {});
+        st.failure = servers[i] == u"down" ? fleetsim::Failure::Refuse
+                   : servers[i] == u"401"  ? fleetsim::Failure::Unauthorized
+                                           : fleetsim::Failure::None;
+        const QString address = fleet.addServer(st)->address();
+        summary.replace(QStringLiteral("<%1>").arg(i), address.section(u':', 1));
+        QCOMPARE(cli({"servers", "add", address, "admin", "pw"}).code, 0);
+    }
+
+    const Run r = cli(QStringList{"watch", "--once", "--timeout", "5000"} + extraArgs);
+    QCOMPARE(r.code, code);
+    const QString out = QString::fromUtf8(r.out);
+    QVERIFY2(out.endsWith(u'\n') && out.count(u'\n') == 1, r.out.constData());
+    if (summary.endsWith(u"<reason>"))
+        QVERIFY2(out.startsWith(summary.chopped(8)), r.out.constData());
+    else
+        QCOMPARE(out.chopped(1), summary);
+}
+
+void tst_Cli::watchFollowsAServerDownAndUp()
+{
+    fleetsim::Fleet fleet;
+    fleetsim::SimServer *gate = fleet.addServer(fleetsim::answeringServer(QStringLiteral("gate"), QStringLiteral("Gate"), {}));
+    fleetsim::SimServer *yard = fleet.addServer(fleetsim::answeringServer(QStringLiteral("yard"), QStringLiteral("Yard"), {}));
+    QCOMPARE(cli({"servers", "add", gate->address(), "admin", "pw"}).code, 0);
+    QCOMPARE(cli({"servers", "add", yard->address(), "admin", "pw"}).code, 0);
+
+    QProcess watch;
+    watch.setProcessEnvironment(m_env);
+    watch.start(QStringLiteral(KSBCC_CLI_PATH), {"watch", "--json", "--interval", "0.2", "--timeout", "3000"});
+    QVERIFY(watch.waitForStarted(10000));
+    QList<QJsonObject> events;
+    QByteArray pending;
+    connect(&watch, &QProcess::readyReadStandardOutput, this, [&] {
+        pending += watch.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            events.append(jsonObject(pending.left(end)));
+            pending.remove(0, end + 1);
+        }
+    });
+    const auto stateOf = [&events](int i) -> QString {
+        return events.value(i).value("address").toString() + u' ' + events.value(i).value("state").toString();
+    };
+
+    // First each server's state, then nothing while nothing changes.
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, 15000);
+    QCOMPARE(QSet<QString>({stateOf(0), stateOf(1)}),
+             QSet<QString>({gate->address() + u" online", yard->address() + u" online"}));
+    const int requests = int(fleet.requestsTo(QStringLiteral("yard")).size());
+    QTRY_VERIFY_WITH_TIMEOUT(fleet.requestsTo(QStringLiteral("yard")).size() >= requests + 3, 15000);
+    QCOMPARE(events.size(), 2);
+
+    // The gate goes down: it stops listening, and what is still connected gets no HTTP.
+    gate->state().failure = fleetsim::Failure::Garbage;
+    const quint16 port = gate->port();
+    gate->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 15000);
+    QCOMPARE(stateOf(2), gate->address() + u" offline");
+    gate->state().failure = fleetsim::Failure::None;
+    QVERIFY(gate->start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, 15000);
+    QCOMPARE(stateOf(3), gate->address() + u" online");
+    QCOMPARE(events[3].value("user").toString(), QStringLiteral("admin"));
+    const QDateTime at = QDateTime::fromString(events[3].value("time").toString(), Qt::ISODate);
+    QVERIFY2(at.isValid(), qPrintable(events[3].value("time").toString()));
+    QVERIFY(at >= QDateTime::fromString(events[0].value("time").toString(), Qt::ISODate));
+
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(10000));
+    QCOMPARE(watch.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -4,6 +4,7 @@
 #include "ShowCommand.h"
 #include "TextCommands.h"
 #include "TreeCommand.h"
+#include "WatchCommand.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,8 @@ const char *const kUsage =
     "  query ADDRESS USER PASSWORD  one status query; every field of the report\n"
     "  refresh                      queries every stored server at once; one line per server\n"
     "  tree                         one refresh as the desktop program runs it; prints its tree\n"
+    "  watch                        checks the servers again and again; one line per change\n"
+    "                               (--once: one check, monitoring-plugin exit codes 0-3)\n"
     "  send ADDRESS USER PASSWORD COMMAND   one remote command, printing the reply\n"
     "  show FILE                    decodes a session file, window set or viewer file\n"
     "  codes encode|decode          three-digit byte codes (standard input to standard output)\n"
@@ -32,7 +35,8 @@ const char *const kUsage =
     "  urldecode                    undoes URL escapes (standard input to standard output)\n"
     "\n"
     "Every command takes --json for machine-readable output and --help for its own help.\n"
-    "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error.\n";
+    "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error\n"
+    "(watch --once: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).\n";
 
 } // namespace
 
@@ -56,7 +60,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("refresh"), runRefresh}, {QStringLiteral("send"), runSend},
         {QStringLiteral("show"), runShow},       {QStringLiteral("codes"), runCodes},
         {QStringLiteral("base64"), runBase64},   {QStringLiteral("urldecode"), runUrlDecode},
-        {QStringLiteral("tree"), runTree},
+        {QStringLiteral("tree"), runTree},       {QStringLiteral("watch"), runWatch},
     };
     const auto it = commands.find(command);
     if (it == commands.end())
