@@ -1,5 +1,7 @@
 #include "support/Paths.h"
 
+#include "support/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +30,19 @@ QString AppFolder()
         if (QFileInfo(programDir).isWritable())
             return withSlash(programDir);
     }
-    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.ksbcc");
+    const QString data = userDataFolder();
     QDir().mkpath(data);
-    return withSlash(data);
+    return data;
+}
+
+QString userDataFolder()
+{
+    // Named here rather than after the running program, so that ksbcc-cli, installed beside
+    // the desktop program, finds the same server list.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (generic.isEmpty())
+        return QDir::homePath() + QStringLiteral("/.ksbcc/");
+    return withSlash(generic + QStringLiteral("/Kelvarok/") + applicationTitle());
 }
 
 QString TempFolder()

@@ -8,6 +8,10 @@ namespace ksbcc {
 // else the per-user data folder. Always ends in "/".
 QString AppFolder();
 
+// The per-user data folder of the control center, the same for every program of it:
+// ~/.local/share/Kelvarok/Kelvarok Sorbelin Control Center/. Ends in "/".
+QString userDataFolder();
+
 // The temporary folder, ending in "/".
 QString TempFolder();
 

@@ -85,6 +85,8 @@ private slots:
     void appFolderFollowsHome_data();
     void appFolderFollowsHome();
     void appFolderWithoutHome();
+    void userDataFolderIsTheSameForEveryProgram_data();
+    void userDataFolderIsTheSameForEveryProgram();
 
     void settingsAndMachineValue();
     void settingsFileIsOwnerOnly_data();
@@ -271,6 +273,37 @@ void tst_Support::appFolderWithoutHome()
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(TempFolder().endsWith(QLatin1Char('/')));
     QVERIFY(QFileInfo(TempFolder()).isDir());
+}
+
+void tst_Support::userDataFolderIsTheSameForEveryProgram_data()
+{
+    QTest::addColumn<QString>("organization");
+    QTest::addColumn<QString>("application");
+    QTest::newRow("desktop program") << "Kelvarok" << applicationTitle();
+    QTest::newRow("command line") << QString() << "ksbcc-cli";
+}
+
+// Installed side by side, neither program's own folder is writable: both must fall back to the
+// same per-user folder, or the command line would not see the desktop's server list.
+void tst_Support::userDataFolderIsTheSameForEveryProgram()
+{
+    QFETCH(QString, organization);
+    QFETCH(QString, application);
+    QTemporaryDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QString oldOrganization = QCoreApplication::organizationName();
+    const QString oldApplication = QCoreApplication::applicationName();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+    const QString folder = userDataFolder();
+    QCoreApplication::setOrganizationName(oldOrganization);
+    QCoreApplication::setApplicationName(oldApplication);
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+    QCOMPARE(folder, data.path() + QStringLiteral("/Kelvarok/Kelvarok Sorbelin Control Center/"));
 }
 
 void tst_Support::settingsAndMachineValue()
