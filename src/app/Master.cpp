@@ -4,6 +4,7 @@
 #include "app/Extensions.h"
 #include "app/ImageList.h"
 #include "app/MainToolbar.h"
+#include "app/ProgramIcon.h"
 #include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
 #include "app/StatusMessageArea.h"
@@ -50,7 +51,7 @@ Master::Master(AppState *state, QWidget *parent)
     createConfigFolder();
     const QString title = ReadRegistryValue(QStringLiteral("Title"));
     setWindowTitle(title.isEmpty() ? Translate(applicationTitle()) : title);
-    setWindowIcon(imageIcon(QStringLiteral("camera")));
+    setWindowIcon(programIcon());
 
     connectCommands();
 

@@ -1,8 +1,8 @@
 #include "app/StartRoutine.h"
 
 #include "app/AppLogin.h"
-#include "app/ImageList.h"
 #include "app/Master.h"
+#include "app/ProgramIcon.h"
 #include "app/Splash.h"
 #include "support/AppState.h"
 #include "support/Settings.h"
@@ -57,7 +57,9 @@ int runProgram(int argc, char *argv[])
                                             .arg(programVersionMajor())
                                             .arg(programVersionMinor())
                                             .arg(programVersionRevision()));
-    QApplication::setWindowIcon(imageIcon(QStringLiteral("camera")));
+    QApplication::setWindowIcon(programIcon());
+    // Lets the window system match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.kelvarok.ksbcc"));
     installTranslations(app);
 
     const StartOptions options = parseStartOptions(QApplication::arguments());

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSettings>
@@ -6,8 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Installs the build into a temporary prefix and checks that a file manager would find the
-// program for viewer files: the MIME type for *.ksbcc and a desktop entry that opens it.
+// Installs the build into a temporary prefix and checks what the desktop takes from it: the MIME
+// type for *.ksbcc and its icon, a menu entry with the program's icon that opens viewer files,
+// and the AppStream data, each as its own validator sees it.
 class tst_DesktopIntegration : public QObject
 {
     Q_OBJECT
@@ -16,24 +18,56 @@ private slots:
     void viewerFilesHaveTheirType_data();
     void viewerFilesHaveTheirType();
     void desktopEntryOpensViewerFiles();
+    void iconsInEverySize_data();
+    void iconsInEverySize();
+    void validatorsAccept_data();
+    void validatorsAccept();
 
 private:
+    QString installed(const QString &path) const { return m_prefix.filePath(path); }
     QTemporaryDir m_prefix;
 };
+
+namespace {
+
+const QString kDesktopEntry = QStringLiteral("share/applications/net.kelvarok.ksbcc.desktop");
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace
 
 void tst_DesktopIntegration::initTestCase()
 {
     QVERIFY(m_prefix.isValid());
-    QProcess install;
-    install.start(QStringLiteral(KSBCC_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(KSBCC_BINARY_DIR), QStringLiteral("--prefix"), m_prefix.path(),
-                   QStringLiteral("--component"), QStringLiteral("Unspecified")});
-    QVERIFY(install.waitForFinished(60000));
-    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
-    QVERIFY(QFile::exists(m_prefix.filePath(QStringLiteral("bin/ksbcc"))));
+    const Run install = run(QStringLiteral(KSBCC_CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(KSBCC_BINARY_DIR),
+                                                                  QStringLiteral("--prefix"), m_prefix.path()});
+    QVERIFY2(install.exitCode == 0, install.err.constData());
+    QVERIFY(QFile::exists(installed(QStringLiteral("bin/ksbcc"))));
     // Only the installed share folder: the MIME database must come from what we installed.
-    qputenv("XDG_DATA_DIRS", m_prefix.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", m_prefix.filePath(QStringLiteral("nothing")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", installed(QStringLiteral("share")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", installed(QStringLiteral("nothing")).toLocal8Bit());
 }
 
 void tst_DesktopIntegration::viewerFilesHaveTheirType_data()
@@ -54,17 +88,65 @@ void tst_DesktopIntegration::viewerFilesHaveTheirType()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
-    QCOMPARE(QMimeDatabase().mimeTypeForFile(path).name(), QStringLiteral("application/x-ksbcc-viewer"));
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QCOMPARE(type.name(), QStringLiteral("application/x-ksbcc-viewer"));
+    // A file manager shows viewer files with the program's icon.
+    QCOMPARE(type.iconName(), QStringLiteral("ksbcc"));
 }
 
 void tst_DesktopIntegration::desktopEntryOpensViewerFiles()
 {
-    QSettings entry(m_prefix.filePath(QStringLiteral("share/applications/ksbcc.desktop")), QSettings::IniFormat);
+    QSettings entry(installed(kDesktopEntry), QSettings::IniFormat);
     entry.beginGroup(QStringLiteral("Desktop Entry"));
     QCOMPARE(entry.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
     QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("ksbcc %f"));
+    QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QStringLiteral("ksbcc"));
     QVERIFY(entry.value(QStringLiteral("MimeType")).toString().contains(u"application/x-ksbcc-viewer"));
-    QVERIFY(QFile::exists(m_prefix.filePath(QStringLiteral("share/mime/packages/ksbcc-viewer.xml"))));
+    QVERIFY(QFile::exists(installed(QStringLiteral("share/mime/packages/ksbcc-viewer.xml"))));
+}
+
+void tst_DesktopIntegration::iconsInEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void tst_DesktopIntegration::iconsInEverySize()
+{
+    QFETCH(int, size);
+    const QString path = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/ksbcc.png").arg(size));
+    const QImage icon(path);
+    QVERIFY2(!icon.isNull(), qPrintable(path));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    QVERIFY(QFile::exists(installed(QStringLiteral("share/icons/hicolor/scalable/apps/ksbcc.svg"))));
+}
+
+void tst_DesktopIntegration::validatorsAccept_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    // desktop-file-validate reports hints (such as two main categories) on standard output.
+    QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList{kDesktopEntry};
+    QTest::newRow("AppStream") << "appstreamcli"
+                               << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                              QStringLiteral("share/metainfo/net.kelvarok.ksbcc.metainfo.xml")};
+}
+
+void tst_DesktopIntegration::validatorsAccept()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const QString path = QStandardPaths::findExecutable(program);
+    QVERIFY2(!path.isEmpty(), qPrintable(program + QStringLiteral(" is not installed (scripts/install-packages)")));
+    arguments.last() = installed(arguments.last());
+    QVERIFY2(QFile::exists(arguments.last()), qPrintable(arguments.last()));
+    const Run result = run(path, arguments);
+    QVERIFY2(result.exitCode == 0, QByteArray(result.out + result.err).constData());
+    QVERIFY2(result.err.isEmpty(), result.err.constData());
+    if (program == u"desktop-file-validate")
+        QVERIFY2(result.out.isEmpty(), result.out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopIntegration)

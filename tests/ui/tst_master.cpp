@@ -66,6 +66,7 @@ private slots:
     void dropDownOpensOnClick();
     void panelToggles();
     void versionStaysAtRightEdge();
+    void windowIconIsTheInstalledIcon();
     void tileAndCascade();
     void tileRectsCoverArea_data();
     void tileRectsCoverArea();
@@ -252,6 +253,22 @@ void tst_Master::versionStaysAtRightEdge()
     for (int width : {900, 1400, 1100}) {
         master.resize(width, 700);
         QTRY_COMPARE(master.topLogo()->width() - version->geometry().right() - 1, 20);
+    }
+}
+
+// The window shows the picture the menu entry shows: every size the desktop installs, from the
+// committed PNGs (not a drawing of our own, not the nearest size scaled).
+void tst_Master::windowIconIsTheInstalledIcon()
+{
+    Master master;
+    const QIcon icon = master.windowIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(KSBCC_TEST_DATA "/../../dist/icons/hicolor/%1x%1/apps/ksbcc.png").arg(size);
+        const QImage installed = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!installed.isNull(), qPrintable(file));
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown, installed);
     }
 }
 

@@ -1,0 +1,13 @@
+#include "app/ProgramIcon.h"
+
+namespace ksbcc {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ksbcc.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace ksbcc
