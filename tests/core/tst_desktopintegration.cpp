@@ -9,7 +9,8 @@
 
 // Installs the build into a temporary prefix and checks what the desktop takes from it: the MIME
 // type for *.ksbcc and its icon, a menu entry with the program's icon that opens viewer files,
-// and the AppStream data, each as its own validator sees it.
+// the AppStream data, the manual pages and the shell completion, each as its own validator
+// sees it.
 class tst_DesktopIntegration : public QObject
 {
     Q_OBJECT
@@ -22,10 +23,13 @@ private slots:
     void iconsInEverySize();
     void validatorsAccept_data();
     void validatorsAccept();
+    void completion_data();
+    void completion();
 
 private:
     QString installed(const QString &path) const { return m_prefix.filePath(path); }
     QTemporaryDir m_prefix;
+    QTemporaryDir m_home;
 };
 
 namespace {
@@ -132,6 +136,10 @@ void tst_DesktopIntegration::validatorsAccept_data()
     QTest::newRow("AppStream") << "appstreamcli"
                                << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net"),
                                               QStringLiteral("share/metainfo/net.kelvarok.ksbcc.metainfo.xml")};
+    for (const char *page : {"ksbcc", "ksbcc-cli", "ksbcc-fleetsim"})
+        QTest::newRow(page) << "man"
+                            << QStringList{QStringLiteral("--warnings"), QStringLiteral("-l"),
+                                           QStringLiteral("share/man/man1/%1.1").arg(QLatin1String(page))};
 }
 
 void tst_DesktopIntegration::validatorsAccept()
@@ -142,11 +150,65 @@ void tst_DesktopIntegration::validatorsAccept()
     QVERIFY2(!path.isEmpty(), qPrintable(program + QStringLiteral(" is not installed (scripts/install-packages)")));
     arguments.last() = installed(arguments.last());
     QVERIFY2(QFile::exists(arguments.last()), qPrintable(arguments.last()));
-    const Run result = run(path, arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    const Run result = run(path, arguments, env);
     QVERIFY2(result.exitCode == 0, QByteArray(result.out + result.err).constData());
     QVERIFY2(result.err.isEmpty(), result.err.constData());
     if (program == u"desktop-file-validate")
         QVERIFY2(result.out.isEmpty(), result.out.constData());
+    if (program == u"man")
+        QVERIFY(result.out.contains("EXIT STATUS") && result.out.contains("EXAMPLES"));
+}
+
+void tst_DesktopIntegration::completion_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("commands") << "ksbcc-cli "
+                              << QStringList{"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "--help"};
+    QTest::newRow("command prefix") << "ksbcc-cli se" << QStringList{"servers", "send"};
+    QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
+    QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--timeout"};
+    QTest::newRow("stored addresses") << "ksbcc-cli servers remove " << QStringList{"127.0.0.1:2001", "10.0.0.2:80"};
+    // Bash breaks words at the colon: only the part after it is offered.
+    QTest::newRow("after the colon") << "ksbcc-cli query 127.0.0.1:" << QStringList{"2001"};
+    QTest::newRow("address after an option") << "ksbcc-cli query --timeout 500 10." << QStringList{"10.0.0.2:80"};
+    QTest::newRow("nothing for a password") << "ksbcc-cli query 10.0.0.2:80 admin " << QStringList{};
+    QTest::newRow("remote commands") << "ksbcc-cli send 10.0.0.2:80 admin pw re" << QStringList{"reboot"};
+    QTest::newRow("directions") << "ksbcc-cli base64 " << QStringList{"encode", "decode"};
+}
+
+// The installed completion, in a bash without bash-completion, over the installed ksbcc-cli and
+// a server list of its own.
+void tst_DesktopIntegration::completion()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, offered);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KSBCC_HOME"), m_home.path());
+    env.insert(QStringLiteral("PATH"), installed(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
+    if (!QFile::exists(m_home.filePath(QStringLiteral("configuration/servers.ini")))) {
+        for (const char *address : {"127.0.0.1:2001", "10.0.0.2:80"}) {
+            const Run add = run(installed(QStringLiteral("bin/ksbcc-cli")),
+                                {QStringLiteral("servers"), QStringLiteral("add"), QLatin1String(address), QStringLiteral("admin"),
+                                 QStringLiteral("pw")},
+                                env);
+            QVERIFY2(add.exitCode == 0, add.err.constData());
+        }
+    }
+    const QString script = QStringLiteral(
+        "source \"$1\"\n"
+        "COMP_LINE=$2; COMP_POINT=${#COMP_LINE}\n"
+        "read -ra COMP_WORDS <<<\"$COMP_LINE\"; COMP_CWORD=${#COMP_WORDS[@]}\n"
+        "_ksbcc_cli\n"
+        "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+    const Run result = run(QStringLiteral("bash"),
+                           {QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"), script, QStringLiteral("bash"),
+                            installed(QStringLiteral("share/bash-completion/completions/ksbcc-cli")), line},
+                           env);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QCOMPARE(QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts), offered);
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopIntegration)
