@@ -166,10 +166,11 @@ void tst_DesktopIntegration::completion_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("commands") << "ksbcc-cli "
-                              << QStringList{"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "--help"};
+                              << QStringList{"servers", "query", "refresh", "tree", "watch", "send", "show", "codes", "base64", "urldecode", "--help"};
     QTest::newRow("command prefix") << "ksbcc-cli se" << QStringList{"servers", "send"};
     QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
     QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--timeout"};
+    QTest::newRow("watch options") << "ksbcc-cli watch --interval 30 --" << QStringList{"--help", "--json", "--interval", "--timeout", "--once"};
     QTest::newRow("stored addresses") << "ksbcc-cli servers remove " << QStringList{"127.0.0.1:2001", "10.0.0.2:80"};
     // Bash breaks words at the colon: only the part after it is offered.
     QTest::newRow("after the colon") << "ksbcc-cli query 127.0.0.1:" << QStringList{"2001"};
