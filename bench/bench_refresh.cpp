@@ -3,7 +3,7 @@
 // tree view run on this (GUI) thread, probed by a 10 ms timer for stalls.
 #include "FleetThread.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "protocol/ServerRequests.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"

@@ -3,8 +3,8 @@
 #include "app/HealthMenu.h"
 #include "app/Master.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerHealth.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerHealth.h"
+#include "fleet/ServerRefresh.h"
 #include "support/Translate.h"
 
 #include <QLabel>

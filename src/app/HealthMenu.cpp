@@ -1,6 +1,6 @@
 #include "app/HealthMenu.h"
 
-#include "protocol/ServerHealth.h"
+#include "fleet/ServerHealth.h"
 #include "support/Translate.h"
 
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 
 #include "app/Master.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "support/StartSequence.h"
 
 #include <QPointer>

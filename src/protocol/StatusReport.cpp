@@ -1,7 +1,5 @@
 #include "protocol/StatusReport.h"
 
-#include "protocol/ServerBranch.h"
-
 #include <QStringList>
 
 #include <cmath>

@@ -48,6 +48,9 @@ void parseStatusReply(StatusReport &report, int status, const QString &headerBlo
 // One header's value from a block of "Name: value" CR LF lines; "" when missing.
 QString headerValue(const QString &headerBlock, const QString &name);
 
+// The number a text starts with ("" and non-numbers give 0): versions and "UPS:" values.
+double numberAtStart(const QString &text);
+
 // "UPS:" values: the leading number, rounded half to even; false when there is none in range.
 bool parsePower(const QString &text, qint16 *power);
 

@@ -3,6 +3,7 @@
 #include "session/PlainTextLines.h"
 #include "session/FormatHelpers.h"
 #include "support/Codepage.h"
+#include "support/Files.h"
 #include "support/Paths.h"
 
 #include <QDirIterator>
@@ -80,9 +81,7 @@ QString windowSetPath(const QString &name)
 
 bool isUsableWindowSetName(const QString &name)
 {
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
-    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+    return isPlainFileName(name);
 }
 
 QStringList listWindowSetNames(const QString &folder, int maxCount)

@@ -107,4 +107,11 @@ bool DeleteFile(const QString &path)
     return QFile::remove(path);
 }
 
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
 } // namespace ksbcc

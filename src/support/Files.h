@@ -34,6 +34,10 @@ QByteArray ReadBytesFile(const QString &path, bool *ok = nullptr, qint64 maxByte
 bool WriteWholeFile(const QString &path, const QString &content, FileAccess access = FileAccess::Default);
 bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess access = FileAccess::Default);
 
+// A name that stays one plain entry inside its folder: no folder separators, no NUL,
+// not "." or "..", not empty.
+bool isPlainFileName(const QString &name);
+
 // Deletes a file; a missing file is no error.
 bool DeleteFile(const QString &path);
 

@@ -1,6 +1,6 @@
 #include "support/StartOptions.h"
 
-#include "session/WindowSetFile.h"
+#include "support/Files.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 #include "support/Version.h"
@@ -59,7 +59,7 @@ StartOptions parseStartOptions(const QStringList &arguments)
     if (parser.isSet(windowSet)) {
         const QStringList names = parser.values(windowSet);
         options.windowSet = names.constLast();
-        if (names.size() > 1 || !isUsableWindowSetName(options.windowSet)) {
+        if (names.size() > 1 || !isPlainFileName(options.windowSet)) {
             options.action = StartOptions::Action::Error;
             options.text = names.size() > 1 ? Translate(QStringLiteral("Only one window set can be opened at start."))
                                             : Translate(QStringLiteral("Not a window-set name: %1")).arg(options.windowSet);

@@ -5,7 +5,7 @@
 #include "Fleet.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"

@@ -3,7 +3,7 @@
 // within its time-out, the event loop must keep turning, memory must stay bounded, and no broken
 // reply may pass for an answer.
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/UrlForms.h"
 #include "servers/CameraListModel.h"

@@ -6,7 +6,7 @@
 #include "SimServer.h"
 #include "protocol/Encodings.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"

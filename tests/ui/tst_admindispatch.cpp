@@ -14,7 +14,7 @@
 #include "map/ui/MapControl.h"
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"

@@ -10,7 +10,7 @@
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
 #include "protocol/HttpClient.h"
-#include "protocol/ServerBranch.h"
+#include "fleet/ServerBranch.h"
 #include "protocol/ServerRequests.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"

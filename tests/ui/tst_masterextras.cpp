@@ -11,7 +11,7 @@
 #include "servers/CameraListModel.h"
 #include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
-#include "protocol/ServerHealth.h"
+#include "fleet/ServerHealth.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"

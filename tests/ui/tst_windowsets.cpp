@@ -4,7 +4,7 @@
 #include "SessionFleet.h"
 
 #include "app/MainToolbar.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "session/WindowSetFile.h"
 #include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"

@@ -1,7 +1,7 @@
 #include "TreeCommand.h"
 
 #include "protocol/HttpClient.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"

@@ -1,7 +1,7 @@
 #include "WatchCommand.h"
 
 #include "protocol/HttpClient.h"
-#include "protocol/ServerHealth.h"
+#include "fleet/ServerHealth.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"

@@ -2,7 +2,7 @@
 
 #include "app/MainToolbar.h"
 #include "app/Master.h"
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "session/ui/SessionDesk.h"
 #include "support/AppState.h"
 #include "support/StartSequence.h"

@@ -1,6 +1,6 @@
-#include "protocol/ServerHealth.h"
+#include "fleet/ServerHealth.h"
 
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 #include "protocol/StatusQuery.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"

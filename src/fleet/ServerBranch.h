@@ -34,7 +34,4 @@ ServerBranch buildServerBranch(const QString &serverKey, const StatusReport &rep
 // the same line byte for byte.
 bool isListLineKey(const QString &key);
 
-// The number a text starts with ("" and non-numbers give 0): versions and "UPS:" values.
-double numberAtStart(const QString &text);
-
 } // namespace ksbcc

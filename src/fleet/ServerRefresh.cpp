@@ -1,7 +1,7 @@
-#include "protocol/ServerRefresh.h"
+#include "fleet/ServerRefresh.h"
 
 #include "protocol/HttpClient.h"
-#include "protocol/ServerBranch.h"
+#include "fleet/ServerBranch.h"
 #include "protocol/StatusQuery.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"

@@ -1,4 +1,4 @@
-#include "protocol/ServerBranch.h"
+#include "fleet/ServerBranch.h"
 
 #include "protocol/DynamicAddress.h"
 #include "protocol/Encodings.h"
