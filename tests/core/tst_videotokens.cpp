@@ -175,7 +175,9 @@ void tst_VideoTokens::decodeScaled_data()
     QTest::addColumn<QSize>("expected");
     QTest::newRow("jpeg to cell") << QByteArray("jpg") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
     QTest::newRow("jpeg shrunk by its decoder only") << QByteArray("jpg") << QSize(640, 480) << QSize(132, 79) << QSize(160, 120);
-    QTest::newRow("jpeg of an odd size") << QByteArray("jpg") << QSize(642, 482) << QSize(132, 79) << QSize(105, 79);
+    QTest::newRow("jpeg of an odd size") << QByteArray("jpg") << QSize(642, 482) << QSize(132, 79) << QSize(161, 121);
+    QTest::newRow("jpeg to three eighths") << QByteArray("jpg") << QSize(640, 480) << QSize(320, 180) << QSize(240, 180);
+    QTest::newRow("jpeg far below an eighth") << QByteArray("jpg") << QSize(640, 480) << QSize(40, 40) << QSize(40, 30);
     QTest::newRow("aspect kept (wide cell)") << QByteArray("png") << QSize(640, 480) << QSize(400, 150) << QSize(200, 150);
     QTest::newRow("aspect kept (tall cell)") << QByteArray("png") << QSize(640, 480) << QSize(160, 500) << QSize(160, 120);
     QTest::newRow("never upscaled") << QByteArray("jpg") << QSize(160, 120) << QSize(800, 600) << QSize(160, 120);
@@ -201,9 +203,13 @@ void tst_VideoTokens::jpegDecodeSizes_data()
     QTest::newRow("a quarter") << QSize(640, 480) << QSize(105, 79) << QSize(160, 120);
     QTest::newRow("a half, exactly the target") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
     QTest::newRow("an eighth") << QSize(1920, 1080) << QSize(200, 113) << QSize(240, 135);
-    QTest::newRow("a half would not cover it") << QSize(640, 480) << QSize(400, 300) << QSize(400, 300);
+    QTest::newRow("five eighths, exactly the target") << QSize(640, 480) << QSize(400, 300) << QSize(400, 300);
+    QTest::newRow("three eighths for a 320 x 180 cell") << QSize(640, 480) << QSize(240, 180) << QSize(240, 180);
+    QTest::newRow("seven eighths") << QSize(1920, 1080) << QSize(1600, 900) << QSize(1680, 945);
+    QTest::newRow("the whole picture") << QSize(640, 480) << QSize(600, 450) << QSize(640, 480);
     QTest::newRow("more than half left after an eighth") << QSize(1920, 1080) << QSize(100, 56) << QSize(100, 56);
-    QTest::newRow("the fraction not exact") << QSize(1366, 768) << QSize(132, 74) << QSize(132, 74);
+    QTest::newRow("an eighth rounded up") << QSize(1366, 768) << QSize(132, 74) << QSize(171, 96);
+    QTest::newRow("tall picture") << QSize(480, 640) << QSize(90, 120) << QSize(120, 160);
 }
 
 void tst_VideoTokens::jpegDecodeSizes()
@@ -244,7 +250,8 @@ void tst_VideoTokens::sequentialJpeg_data()
     QTest::addColumn<bool>("sequential");
     QTest::newRow("baseline") << encoded(QSize(64, 48), "jpg") << true;
     QTest::newRow("progressive") << encoded(QSize(64, 48), "jpg", true) << false;
-    QTest::newRow("fill bytes before the frame") << QByteArray::fromHex("FFD8FFFFFFC000020000") << true;
+    QTest::newRow("fill bytes before the frame") << QByteArray::fromHex("FFD8FFFFFFC0000B08003000400101110000") << true;
+    QTest::newRow("frame header cut short") << QByteArray::fromHex("FFD8FFC000020000") << false;
     QTest::newRow("scan before any frame") << QByteArray::fromHex("FFD8FFDA00020000") << false;
     QTest::newRow("lossless frame") << QByteArray::fromHex("FFD8FFC300020000") << false;
     QTest::newRow("segment running past the end") << QByteArray::fromHex("FFD8FFE0FFFF0000") << false;

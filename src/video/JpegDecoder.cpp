@@ -1,0 +1,68 @@
+#include "video/JpegDecoder.h"
+
+#include <turbojpeg.h>
+
+namespace ksbcc {
+
+namespace {
+
+// One decompressor per thread: creating one costs more than a small picture's header.
+tjhandle decompressor()
+{
+    struct Handle
+    {
+        tjhandle handle = tjInitDecompress();
+        ~Handle()
+        {
+            if (handle)
+                tjDestroy(handle);
+        }
+    };
+    thread_local Handle decoder;
+    return decoder.handle;
+}
+
+const unsigned char *bytes(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+} // namespace
+
+QSize jpegHeaderSize(const QByteArray &data, int *components)
+{
+    tjhandle handle = decompressor();
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (!handle || data.isEmpty()
+        || tjDecompressHeader3(handle, bytes(data), static_cast<unsigned long>(data.size()), &width, &height,
+                               &subsampling, &colorspace) != 0)
+        return {};
+    if (components)
+        *components = colorspace == TJCS_GRAY ? 1 : (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) ? 4 : 3;
+    return QSize(width, height);
+}
+
+QImage decodeJpegAt(const QByteArray &data, QSize size)
+{
+    tjhandle handle = decompressor();
+    if (!handle || data.isEmpty() || size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    // RGB32 is one 32-bit 0xffRRGGBB word a pixel, its bytes in the machine's order; the decoder
+    // leaves the padding byte of its "X" layouts undefined, but sets the alpha ones to 0xff.
+    const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRA : TJPF_ARGB;
+    // A progressive picture of hundreds of passes is refused rather than decoded for seconds.
+    if (tjDecompress2(handle, bytes(data), static_cast<unsigned long>(data.size()), image.bits(), size.width(),
+                      int(image.bytesPerLine()), size.height(), pixelFormat, TJFLAG_LIMITSCANS)
+            != 0
+        && tjGetErrorCode(handle) != TJERR_WARNING)
+        return {};
+    return image;
+}
+
+} // namespace ksbcc
