@@ -879,5 +879,17 @@
         <source>The server did not answer; the command may have been carried out:</source>
         <translation>Der Server hat nicht geantwortet; der Befehl wurde vielleicht ausgeführt:</translation>
     </message>
+    <message>
+        <source>Operator&apos;s guide</source>
+        <translation>Bedienungsanleitung</translation>
+    </message>
+    <message>
+        <source>The operator&apos;s guide is not installed.</source>
+        <translation>Die Bedienungsanleitung ist nicht installiert.</translation>
+    </message>
+    <message>
+        <source>No program could open the operator&apos;s guide:</source>
+        <translation>Kein Programm konnte die Bedienungsanleitung öffnen:</translation>
+    </message>
 </context>
 </TS>

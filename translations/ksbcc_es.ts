@@ -879,5 +879,17 @@
         <source>The server did not answer; the command may have been carried out:</source>
         <translation>El servidor no respondió; puede que la orden se haya ejecutado:</translation>
     </message>
+    <message>
+        <source>Operator&apos;s guide</source>
+        <translation>Guía del operador</translation>
+    </message>
+    <message>
+        <source>The operator&apos;s guide is not installed.</source>
+        <translation>La guía del operador no está instalada.</translation>
+    </message>
+    <message>
+        <source>No program could open the operator&apos;s guide:</source>
+        <translation>Ningún programa pudo abrir la guía del operador:</translation>
+    </message>
 </context>
 </TS>

@@ -115,6 +115,7 @@ void buildMainToolbar(KeyedToolbar &bar)
     bar.addButton(QStringLiteral("help"), caption("Help"), S::DropDown, QStringLiteral("help"));
     bar.addEntry(QStringLiteral("help"), QStringLiteral("about"), entry("About..."));
     bar.addEntry(QStringLiteral("help"), QStringLiteral("sep"), QStringLiteral("-"));
+    bar.addEntry(QStringLiteral("help"), QStringLiteral("guide"), entry("Operator's guide"));
 }
 
 void buildServerToolbar(KeyedToolbar &bar)

@@ -1,5 +1,6 @@
 // The main window's tool bar, drop-down and keyboard commands.
 #include "app/AboutBox.h"
+#include "app/GuideAction.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
 #include "app/NewPassword.h"
@@ -54,6 +55,8 @@ void Master::onMainEntry(const QString &key)
         arrangeWindows(Arrange::Cascade);
     else if (key == QLatin1String("about"))
         showAbout();
+    else if (key == QLatin1String("guide"))
+        openOperatorsGuide(this);
 }
 
 void Master::onServerButton(const QString &key)

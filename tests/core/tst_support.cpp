@@ -1,6 +1,7 @@
 #include "../OwnSettings.h"
 #include "support/Codepage.h"
 #include "support/Files.h"
+#include "support/GuideLocation.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
@@ -94,6 +95,8 @@ private slots:
     void version_data();
     void version();
     void translate();
+    void operatorsGuide_data();
+    void operatorsGuide();
 };
 
 void tst_Support::codepage_data()
@@ -398,6 +401,37 @@ void tst_Support::translate()
     QCOMPARE(translator.calls, before + 2);
     QCOMPARE(translator.lastDisambiguation, QByteArray());
     QCoreApplication::removeTranslator(&translator);
+}
+
+void tst_Support::operatorsGuide_data()
+{
+    // Files made in folders "a" and "b" (a folder where a name ends in "/"); the folders are
+    // searched in that order. "" when no guide is found.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("HTML before Markdown") << QStringList{"a/guide.md", "a/guide.html"} << "a/guide.html";
+    QTest::newRow("Markdown alone") << QStringList{"a/guide.md"} << "a/guide.md";
+    QTest::newRow("first folder wins") << QStringList{"a/guide.md", "b/guide.html"} << "a/guide.md";
+    QTest::newRow("second folder") << QStringList{"b/guide.html"} << "b/guide.html";
+    QTest::newRow("a folder is no guide") << QStringList{"a/guide.html/", "b/guide.md"} << "b/guide.md";
+    QTest::newRow("none") << QStringList{"a/other.html"} << "";
+}
+
+void tst_Support::operatorsGuide()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    for (const QString &file : files) {
+        if (file.endsWith(u'/')) {
+            QVERIFY(QDir(dir.path()).mkpath(file));
+        } else {
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(file).path()));
+            QVERIFY(WriteBytesFile(dir.filePath(file), "# Guide\n"));
+        }
+    }
+    const QString path = findOperatorsGuide({dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))});
+    QCOMPARE(path, found.isEmpty() ? QString() : dir.filePath(found));
 }
 
 QTEST_GUILESS_MAIN(tst_Support)

@@ -23,6 +23,7 @@
 #include "support/StartSequence.h"
 #include "support/Translate.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,17 @@ class TestMasterExtras : public QObject
 
     QTemporaryDir m_settings;
     QTemporaryDir *m_home = nullptr;
+    QList<QUrl> *m_openedUrls = nullptr;
+
+public slots:
+    // Stands in for the desktop's file viewer: only the address handed to it is looked at.
+    void recordUrl(const QUrl &url)
+    {
+        if (m_openedUrls)
+            m_openedUrls->append(url);
+    }
+
+private:
     fleetsim::Fleet *m_fleet = nullptr;
 
     void listServers(const QList<fleetsim::SimServer *> &servers)
@@ -411,6 +423,32 @@ private slots:
         QTest::keyClick(&master, Qt::Key_F1);
         QVERIFY(helpShown);
 
+        master.hide();
+    }
+
+    void helpOpensTheOperatorsGuide()
+    {
+        Master master;
+        startAndWait(master);
+        QList<QUrl> opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordUrl");
+        m_openedUrls = &opened;
+        QMenu *help = master.mainToolbar()->menu(QStringLiteral("help"));
+        QTimer::singleShot(0, help, [help] {
+            QTRY_VERIFY(help->isVisible());
+            QTest::keyClick(help, Qt::Key_Up); // the last entry
+            QTest::keyClick(help, Qt::Key_Return);
+        });
+        QTest::keyClick(&master, Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        m_openedUrls = nullptr;
+
+        // The guide the build made beside the programs, as an install puts it beside ksbcc.
+        QCOMPARE(opened.size(), 1);
+        const QFileInfo guide(opened.first().toLocalFile());
+        QVERIFY2(guide.isFile(), qPrintable(opened.first().toString()));
+        QCOMPARE(guide.fileName(), QStringLiteral("guide.html"));
+        QVERIFY(ReadWholeFile(guide.filePath()).contains(u"Operator"));
         master.hide();
     }
 
