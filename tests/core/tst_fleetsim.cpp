@@ -1,15 +1,20 @@
 // The simulator is the ground truth of every network test: check it on its own,
 // with Qt's plain network classes and no client code.
+#include "Chaos.h"
+#include "DelayRelay.h"
 #include "Fleet.h"
 #include "FleetSpec.h"
+#include "HttpConnection.h"
 #include "SimServer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace fleetsim;
 
@@ -230,6 +235,119 @@ private slots:
         QVERIFY(!FleetSpec::fromJson("{\"servers\":[{\"nosuchkey\":1}]}", &bad, &error));
         QVERIFY(!FleetSpec::fromJson("[1,2", &bad, &error));
         QVERIFY(!FleetSpec::fromIni("[a]\n[a]\n", &bad, &error));
+    }
+
+    void serverGoesDownAndComesBackOnItsPort()
+    {
+        Fleet fleet;
+        SimServer *s = fleet.addServer(office());
+        const quint16 port = s->port();
+        QTcpSocket held;
+        held.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(held.waitForConnected(3000));
+        QTRY_VERIFY(!s->findChildren<HttpConnection *>().isEmpty());
+
+        QVERIFY(s->setFailure(Failure::Refuse));
+        // Down means down: the open connection ends too, and new ones are refused.
+        QTRY_COMPARE_WITH_TIMEOUT(held.state(), QAbstractSocket::UnconnectedState, 5000);
+        QTcpSocket refused;
+        refused.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!refused.waitForConnected(3000));
+        QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+
+        QVERIFY(s->setFailure(Failure::None));
+        QCOMPARE(s->port(), port);
+        QCOMPARE(get(QStringLiteral("http://") + s->address() + QStringLiteral("/secure/kws_sorbelin$ksbviewer"),
+                     {{"Authorization", "Basic " + QByteArray("admin:pw").toBase64()}}).status, 200);
+    }
+
+    void chaosIsSeededAndLeavesUnmarkedServersAlone()
+    {
+        auto run = [this](quint32 seed) {
+            Fleet fleet;
+            for (const QString &name : {QStringLiteral("calm"), QStringLiteral("wild1"), QStringLiteral("wild2")}) {
+                ServerState st = office();
+                st.name = name;
+                if (name.startsWith(QLatin1String("wild")))
+                    st.extra.insert(QStringLiteral("chaos"), QStringLiteral("1"));
+                fleet.addServer(st);
+            }
+            Chaos chaos(fleet, seed);
+            QStringList switches;
+            QObject::connect(&chaos, &Chaos::switched, &chaos, [&switches, &fleet](const QString &name, const QString &failure) {
+                switches << name + u' ' + failure;
+                // What the switch says is what the server now does.
+                QCOMPARE(failureName(fleet.server(name)->state().failure), failure);
+            });
+            for (int i = 0; i < 40; ++i)
+                chaos.step();
+            return switches;
+        };
+        const QStringList first = run(7);
+        QCOMPARE(run(7), first);
+        QVERIFY(run(8) != first);
+        QVERIFY(first.size() >= 5);
+        QVERIFY(first.filter(QStringLiteral("calm")).isEmpty());
+        for (const char *kind : {" refuse", " garbage", " hang", " none"})
+            QVERIFY2(!first.filter(QLatin1String(kind)).isEmpty(), kind);
+    }
+
+    // Pieces sent a few milliseconds apart through a relay with a jitter as large as its
+    // delay: each is held in both directions, none overtakes another.
+    void delayRelayHoldsChunksInOrder()
+    {
+        constexpr int delayMs = 60, jitterMs = 60;
+        QTcpServer echo;
+        QVERIFY(echo.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&echo, &QTcpServer::pendingConnectionAvailable, &echo, [&echo] {
+            QTcpSocket *socket = echo.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->write(socket->readAll()); });
+        });
+        DelayRelay relay(delayMs, jitterMs, 42);
+        QVERIFY(relay.listen(QHostAddress::LocalHost, 0, QHostAddress::LocalHost, echo.serverPort()));
+
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, relay.port());
+        QVERIFY(client.waitForConnected(3000));
+        QByteArray sent, received;
+        QObject::connect(&client, &QTcpSocket::readyRead, &client, [&] { received += client.readAll(); });
+        QTimer pace;
+        int piece = 0;
+        QObject::connect(&pace, &QTimer::timeout, &client, [&] {
+            const QByteArray bytes = QByteArray::number(piece).rightJustified(4, '0') + QByteArray(500, char('a' + piece % 26));
+            ++piece;
+            client.write(bytes);
+            client.flush();
+            sent += bytes;
+            if (piece == 40)
+                pace.stop();
+        });
+        pace.start(3);
+        QTRY_VERIFY_WITH_TIMEOUT(received.size() == 40 * 504, 20000);
+        QCOMPARE(received, sent);
+        QVERIFY(relay.chunks() >= 4);
+        QCOMPARE(relay.bytes(), 2 * sent.size());
+        QVERIFY(relay.longestHoldMs() >= delayMs);
+    }
+
+    // The network check's relay: 300 +- 50 ms each way in front of a server. The report comes
+    // back whole, and not before two holds of at least 250 ms.
+    void delayRelayDelaysAServersReplies()
+    {
+        Fleet fleet;
+        SimServer *s = fleet.addServer(office());
+        DelayRelay relay(300, 50, 1);
+        QVERIFY(relay.listen(QHostAddress::LocalHost, 0, QHostAddress::LocalHost, s->port()));
+        const QList<QPair<QByteArray, QByteArray>> auth{{"Authorization", "Basic " + QByteArray("admin:pw").toBase64()}};
+        const Got direct = get(QStringLiteral("http://") + s->address() + QStringLiteral("/secure/kws_sorbelin$ksbviewer"), auth);
+        QElapsedTimer t;
+        t.start();
+        const Got relayed = get(QStringLiteral("http://127.0.0.1:%1/secure/kws_sorbelin$ksbviewer").arg(relay.port()), auth, 10000);
+        QVERIFY(t.elapsed() >= 2 * 250);
+        QCOMPARE(relayed.status, 200);
+        QCOMPARE(relayed.body, direct.body);
+        QVERIFY(relay.shortestHoldMs() >= 250);
+        QVERIFY(relay.longestHoldMs() >= relay.shortestHoldMs());
     }
 };
 

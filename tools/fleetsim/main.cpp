@@ -1,5 +1,8 @@
-// ksbcc-fleetsim <fleet-file> [--servers-ini PATH]
+// ksbcc-fleetsim <fleet-file> [--servers-ini PATH] [--domain NAME] [--host ADDRESS]
+//                [--delay MS,JITTER] [--chaos SEED] [--request-log PATH]
 // Starts the simulated fleet, prints the ports and the look-up URL, runs until SIGINT/SIGTERM.
+#include "Chaos.h"
+#include "DelayRelay.h"
 #include "Fleet.h"
 #include "FleetSpec.h"
 #include "SimServer.h"
@@ -42,12 +45,26 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    QString fleetFile, serversIni, domain = QStringLiteral("kelvarok-ip.net");
+    QString fleetFile, serversIni, domain = QStringLiteral("kelvarok-ip.net"), requestLog;
+    QHostAddress host(QHostAddress::LocalHost);
+    int delayMs = -1, jitterMs = 0;
+    qint64 chaosSeed = -1;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--servers-ini") && i + 1 < args.size())
+        const bool hasValue = i + 1 < args.size();
+        if (args.at(i) == QLatin1String("--servers-ini") && hasValue)
             serversIni = args.at(++i);
-        else if (args.at(i) == QLatin1String("--domain") && i + 1 < args.size())
+        else if (args.at(i) == QLatin1String("--domain") && hasValue)
             domain = args.at(++i);
+        else if (args.at(i) == QLatin1String("--host") && hasValue && host.setAddress(args.at(i + 1)))
+            ++i;
+        else if (args.at(i) == QLatin1String("--delay") && hasValue) {
+            const QStringList parts = args.at(++i).split(u',');
+            delayMs = parts.value(0).toInt();
+            jitterMs = parts.value(1).toInt();
+        } else if (args.at(i) == QLatin1String("--chaos") && hasValue)
+            chaosSeed = args.at(++i).toUInt();
+        else if (args.at(i) == QLatin1String("--request-log") && hasValue)
+            requestLog = args.at(++i);
         else if (fleetFile.isEmpty() && !args.at(i).startsWith(QLatin1String("--")))
             fleetFile = args.at(i);
         else {
@@ -56,7 +73,8 @@ int main(int argc, char *argv[])
         }
     }
     if (fleetFile.isEmpty()) {
-        err << "usage: ksbcc-fleetsim <fleet-file.json|.ini> [--servers-ini PATH] [--domain NAME]" << Qt::endl;
+        err << "usage: ksbcc-fleetsim <fleet-file.json|.ini> [--servers-ini PATH] [--domain NAME]"
+               " [--host ADDRESS] [--delay MS,JITTER] [--chaos SEED] [--request-log PATH]" << Qt::endl;
         return 2;
     }
 
@@ -67,9 +85,40 @@ int main(int argc, char *argv[])
         return 1;
     }
     fleetsim::Fleet fleet;
+    // With a delay, servers listen on loopback and a relay on the host's same port stands
+    // in front of each.
+    fleet.setHost(host, delayMs >= 0 ? QHostAddress(QHostAddress::LocalHost) : host);
     if (!fleet.start(description, &error)) {
         err << error << Qt::endl;
         return 1;
+    }
+    if (delayMs >= 0) {
+        for (const fleetsim::SimServer *s : fleet.servers()) {
+            auto *relay = new fleetsim::DelayRelay(delayMs, jitterMs, s->port(), &fleet);
+            if (!relay->listen(host, s->port(), QHostAddress(QHostAddress::LocalHost), s->port())) {
+                err << "cannot listen for the relay of " << s->state().name << Qt::endl;
+                return 1;
+            }
+        }
+    }
+    QFile log(requestLog);
+    if (!requestLog.isEmpty()) {
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            err << "cannot write " << requestLog << Qt::endl;
+            return 1;
+        }
+        // One line per request: server, method and raw target.
+        QObject::connect(&fleet, &fleetsim::Fleet::requestReceived, &app, [&log](const fleetsim::RecordedRequest &r) {
+            log.write(r.server.toUtf8() + ' ' + r.method + ' ' + r.target + '\n');
+            log.flush();
+        });
+    }
+    fleetsim::Chaos chaos(fleet, quint32(qMax<qint64>(0, chaosSeed)));
+    if (chaosSeed >= 0) {
+        QObject::connect(&chaos, &fleetsim::Chaos::switched, &app, [&out](const QString &name, const QString &failure) {
+            out << "chaos " << name << ' ' << failure << Qt::endl;
+        });
+        chaos.start();
     }
 
     out << "lookup " << fleet.lookupUrl() << Qt::endl;

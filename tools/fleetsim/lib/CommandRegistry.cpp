@@ -13,7 +13,7 @@ QString CommandContext::decodedCommand() const
 
 QString CommandContext::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
+    return QStringLiteral("http://") + server.address();
 }
 
 void CommandRegistry::addCommand(const QByteArray &command, CommandHandler handler)

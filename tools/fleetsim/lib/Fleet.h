@@ -5,6 +5,7 @@
 #include "HttpExchange.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 
 class QTcpServer;
@@ -47,6 +48,16 @@ public:
     QList<RecordedRequest> requestsTo(const QString &serverName) const;
     void clearRequests() { m_requests.clear(); }
 
+    // The host that servers' addresses name and where they listen (default 127.0.0.1; `listen`
+    // differs when a relay stands in front of every server). Set before the first server starts.
+    void setHost(const QHostAddress &host, const QHostAddress &listen)
+    {
+        m_host = host;
+        m_listen = listen;
+    }
+    QHostAddress listenAddress() const { return m_listen; }
+    QString hostText() const { return m_host.toString(); }
+
     const QElapsedTimer &clock() const { return m_clock; }
     void record(const RecordedRequest &request);
 
@@ -58,6 +69,8 @@ private:
     SimReply lookupReply(RecordedRequest &request);
 
     QElapsedTimer m_clock;
+    QHostAddress m_host{QHostAddress::LocalHost};
+    QHostAddress m_listen{QHostAddress::LocalHost};
     CommandRegistry m_registry;
     QList<SimServer *> m_servers;
     QTcpServer *m_lookup = nullptr;

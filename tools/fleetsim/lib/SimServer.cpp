@@ -25,7 +25,7 @@ bool SimServer::start(quint16 port)
     stop();
     m_listener = new QTcpServer(this);
     m_listener->setMaxPendingConnections(1024);
-    if (!m_listener->listen(QHostAddress::LocalHost, port)) {
+    if (!m_listener->listen(m_fleet.listenAddress(), port)) {
         delete m_listener;
         m_listener = nullptr;
         return false;
@@ -57,14 +57,30 @@ void SimServer::stop()
 
 QString SimServer::address() const
 {
-    return QStringLiteral("127.0.0.1:") + QString::number(m_port);
+    return m_fleet.hostText() + u':' + QString::number(m_port);
+}
+
+bool SimServer::setFailure(Failure failure)
+{
+    const Failure before = m_state.failure;
+    m_state.failure = failure;
+    if (failure == Failure::Refuse && before != Failure::Refuse) {
+        if (m_listener)
+            m_listener->close();
+        for (HttpConnection *connection : findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly))
+            connection->deleteLater();
+        return true;
+    }
+    if (before == Failure::Refuse && failure != Failure::Refuse)
+        return start(m_port);
+    return true;
 }
 
 QString SimServer::streamBase(const Camera &camera) const
 {
     if (!camera.streamBase.isEmpty())
         return camera.streamBase;
-    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port) + QStringLiteral("/live/")
+    return QStringLiteral("http://") + m_fleet.hostText() + u':' + QString::number(m_port) + QStringLiteral("/live/")
         + QString::number(camera.device);
 }
 
@@ -220,7 +236,7 @@ SimReply SimServer::applyFailure(SimReply reply) const
         break;
     case Failure::RedirectLoop:
         reply = SimReply::text(302, "again");
-        reply.addHeader("Location", QByteArray("http://127.0.0.1:" + QByteArray::number(m_port) + "/loop"));
+        reply.addHeader("Location", QByteArray("http://" + m_fleet.hostText().toLatin1() + ':' + QByteArray::number(m_port) + "/loop"));
         reply.latencyMs = m_state.latencyMs;
         break;
     }

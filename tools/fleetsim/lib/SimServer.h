@@ -11,7 +11,7 @@ namespace fleetsim {
 
 class Fleet;
 
-// One simulated video server on its own 127.0.0.1 port.
+// One simulated video server on its own port of the fleet's host (127.0.0.1 unless set).
 class SimServer : public QObject
 {
     Q_OBJECT
@@ -23,8 +23,12 @@ public:
     bool start(quint16 port = 0);
     void stop();
 
+    // Changes how the server misbehaves now: going to Refuse closes the port and drops every
+    // open connection; leaving it listens on the same port again.
+    bool setFailure(Failure failure);
+
     quint16 port() const { return m_port; }
-    QString address() const;       // "127.0.0.1:<port>"
+    QString address() const;       // "<fleet host>:<port>"
     ServerState &state() { return m_state; }
     const ServerState &state() const { return m_state; }
     Fleet &fleet() { return m_fleet; }
