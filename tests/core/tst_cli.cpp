@@ -50,6 +50,8 @@ private slots:
     void helpOnEverySubcommand();
     void serversListAddRemove();
     void serversReadsDesktopFile();
+    void serversLeaveUnreadableFileAlone_data();
+    void serversLeaveUnreadableFileAlone();
     void showFixtures_data();
     void showFixtures();
     void showJsonAndPasswords();
@@ -238,6 +240,35 @@ void tst_Cli::serversReadsDesktopFile()
     const Run r = cli({"servers", "list", "--show-passwords"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QByteArray("10.0.0.3:1001\top\tx\n1\t2\t\n"));
+}
+
+void tst_Cli::serversLeaveUnreadableFileAlone_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("add") << QStringList{"servers", "add", "10.0.0.9:1001", "admin", "x"};
+    QTest::newRow("remove") << QStringList{"servers", "remove", "10.0.0.3:1001"};
+    QTest::newRow("list") << QStringList{"servers", "list"};
+}
+
+// A list too large to read is still someone's list: a clear error, and the file as it was.
+void tst_Cli::serversLeaveUnreadableFileAlone()
+{
+    QFETCH(QStringList, args);
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("configuration")));
+    QFile f(m_home->filePath(QStringLiteral("configuration/servers.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray head = "049048046048046048046051058049048048049009111112009120\r\n";
+    f.write(head);
+    QVERIFY(f.resize(65 * 1024 * 1024)); // sparse: past the 64 MiB bound for files
+    f.close();
+
+    const Run r = cli(args);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.contains("cannot read") && r.err.contains("larger than"), r.err.constData());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.size(), 65 * 1024 * 1024);
+    QCOMPARE(f.read(head.size()), head);
 }
 
 void tst_Cli::showFixtures_data()

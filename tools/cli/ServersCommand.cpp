@@ -16,10 +16,11 @@ namespace {
 
 const QString kMask = QStringLiteral("***");
 
-// The list as the desktop program's tree holds it: file order, a repeated line once.
-QList<ServerRecord> loadRecords(ServerTreeModel &model, const QString &path)
+// The list as the desktop program's tree holds it: file order, a repeated line once. A file that
+// is there but cannot be read gives no records and says why in `error`.
+QList<ServerRecord> loadRecords(ServerTreeModel &model, const QString &path, QString *error = nullptr)
 {
-    LoadServers(model, path);
+    LoadServers(model, path, error);
     QList<ServerRecord> records;
     for (const QString &field : serverFieldsOf(model))
         records.append(decodeCodedRecord(field));
@@ -41,7 +42,10 @@ QString unstorable(const QString &value)
 int list(CliContext &io, const QCommandLineParser &parser)
 {
     ServerTreeModel model;
-    const QList<ServerRecord> records = loadRecords(model, serversIniPath());
+    QString error;
+    const QList<ServerRecord> records = loadRecords(model, serversIniPath(), &error);
+    if (!error.isEmpty())
+        return io.fail(QStringLiteral("servers list: cannot read ") + serversIniPath() + QStringLiteral(": ") + error);
     const bool show = parser.isSet(QStringLiteral("show-passwords"));
     if (wantsJson(parser)) {
         QJsonArray array;
@@ -72,7 +76,10 @@ int add(CliContext &io, const QCommandLineParser &parser, const QStringList &pos
 
     const QString path = serversIniPath();
     ServerTreeModel model;
-    loadRecords(model, path);
+    QString error;
+    loadRecords(model, path, &error);
+    if (!error.isEmpty()) // writing our one server over it would lose the rest
+        return io.fail(QStringLiteral("servers add: cannot read ") + path + QStringLiteral(": ") + error);
     if (!model.addNode(kRootKey, serverKey(record), QStringLiteral("Server"), QStringLiteral("server")))
         return io.fail(QStringLiteral("servers add: this server (same address, user and password) is already listed"));
     createConfigFolder();
@@ -89,7 +96,10 @@ int remove(CliContext &io, const QCommandLineParser &parser, const QString &addr
 {
     const QString path = serversIniPath();
     ServerTreeModel model;
-    loadRecords(model, path);
+    QString error;
+    loadRecords(model, path, &error);
+    if (!error.isEmpty())
+        return io.fail(QStringLiteral("servers remove: cannot read ") + path + QStringLiteral(": ") + error);
     int removed = 0;
     for (const QString &key : model.childKeys(kRootKey)) {
         if (isServerKey(key) && decodeServerKey(key).address == address) {
