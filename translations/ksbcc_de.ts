@@ -170,6 +170,10 @@
         <translation>Die Serverliste konnte nicht gelesen werden:</translation>
     </message>
     <message>
+        <source>Another instance changed the same servers in the server list; its version was kept:</source>
+        <translation>Eine andere Instanz hat dieselben Server in der Serverliste geändert; ihre Fassung wurde behalten:</translation>
+    </message>
+    <message>
         <source>the file is larger than %1</source>
         <translation>die Datei ist größer als %1</translation>
     </message>

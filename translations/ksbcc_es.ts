@@ -170,6 +170,10 @@
         <translation>No se pudo leer la lista de servidores:</translation>
     </message>
     <message>
+        <source>Another instance changed the same servers in the server list; its version was kept:</source>
+        <translation>Otra instancia cambió los mismos servidores en la lista de servidores; se conservó su versión:</translation>
+    </message>
+    <message>
         <source>the file is larger than %1</source>
         <translation>el archivo es mayor que %1</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "servers/ServerList.h"
 
+#include "servers/ServerListMerge.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
@@ -97,6 +98,20 @@ int buildServerTree(ServerTreeModel &model, const QStringList &fields)
     return count;
 }
 
+namespace {
+
+// Rebuilds the tree from the file and remembers what it held (nothing when it could not be read).
+int loadAndRemember(ServerTreeModel &model, const QString &path, AppState &state, QString *error)
+{
+    const FileRead read = readFileWithReason(path);
+    if (error)
+        *error = read.error;
+    state.serverListOnDisk = read.error.isEmpty() ? std::optional<QByteArray>(read.data) : std::nullopt;
+    return buildServerTree(model, readServerFields(fromSingleByte(read.data)));
+}
+
+} // namespace
+
 int LoadServers(ServerTreeModel &model, const QString &path, QString *error)
 {
     const FileRead read = readFileWithReason(path);
@@ -108,7 +123,7 @@ int LoadServers(ServerTreeModel &model, const QString &path, QString *error)
 void loadServerList(ServerTreeModel &model, const QString &path, AppState &state)
 {
     QString error;
-    state.srvNo = LoadServers(model, path, &error);
+    state.srvNo = loadAndRemember(model, path, state, &error);
     if (!state.unreadServerList.isEmpty())
         state.clearWarning(state.unreadServerList);
     state.unreadServerList = error.isEmpty() ? QString() : serverListReadFailedText(error);
@@ -129,8 +144,12 @@ QStringList serverFieldsOf(const ServerTreeModel &model)
 
 QByteArray serverListContent(const ServerTreeModel &model)
 {
+    return serverListContent(serverFieldsOf(model));
+}
+
+QByteArray serverListContent(const QStringList &fields)
+{
     QByteArray out;
-    const QStringList fields = serverFieldsOf(model);
     for (QString field : fields) {
         // Coded records are digits only. A hand-edited entry with a line end, quote or comma
         // would read back as other lines (a stray quote swallows the servers after it), so
@@ -157,6 +176,12 @@ QString serverListReadFailedText(const QString &reason)
     return Translate(QStringLiteral("The server list could not be read:")) + QLatin1Char(' ') + reason;
 }
 
+QString serverListConflictText(const QStringList &addresses)
+{
+    return Translate(QStringLiteral("Another instance changed the same servers in the server list; its version was kept:"))
+        + QLatin1Char(' ') + addresses.join(QStringLiteral(", "));
+}
+
 bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state)
 {
     // The empty tree of an unreadable list is no reason to empty its file: leave the file alone
@@ -165,11 +190,23 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
         loadServerList(model, path, state);
         return false;
     }
-    if (writeServerList(model, path)) {
+    const FileEditLock lock(path);
+    QStringList fields = serverFieldsOf(model);
+    // Another instance sharing the folder wrote the file since we read it: our own changes go
+    // onto its list instead of replacing it.
+    const FileRead onDisk = readFileWithReason(path);
+    if (state.serverListOnDisk && onDisk.error.isEmpty() && onDisk.data != *state.serverListOnDisk) {
+        const ServerListMerge merged = mergeServerFields(readServerFields(fromSingleByte(*state.serverListOnDisk)),
+                                                         fields, readServerFields(fromSingleByte(onDisk.data)));
+        fields = merged.fields;
+        if (!merged.conflicts.isEmpty())
+            state.showWarning(serverListConflictText(merged.conflicts));
+    }
+    if (WriteBytesFile(path, serverListContent(fields), FileAccess::OwnerOnly)) {
         state.clearWarning(serverListSaveFailedText());
         state.clearWarning(state.unreadServerList);
         state.unreadServerList.clear();
-        state.srvNo = LoadServers(model, path);
+        state.srvNo = loadAndRemember(model, path, state, nullptr);
         return true;
     }
     state.srvNo = buildServerTree(model, serverFieldsOf(model));

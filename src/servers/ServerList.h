@@ -34,17 +34,23 @@ void loadServerList(ServerTreeModel &model, const QString &path, AppState &state
 
 // One line per server node in index order, CR LF after each, nothing else.
 QByteArray serverListContent(const ServerTreeModel &model);
+QByteArray serverListContent(const QStringList &fields);
 QStringList serverFieldsOf(const ServerTreeModel &model);
 // Writes the file atomically, readable by its owner only.
 bool writeServerList(const ServerTreeModel &model, const QString &path);
 
-// Writes the file from the tree and rebuilds the tree from what was written. When the file cannot
+// Writes the file from the tree and rebuilds the tree from what was written. When another
+// instance has changed the file since this one read it, this instance's own additions, edits and
+// removals are applied to the file's new list instead (a record both changed keeps the other's
+// version, with a warning). When the file cannot
 // be written the tree is rebuilt from its own servers instead, the old file stays as it was, the
 // status bar warns until a later save succeeds, and the result is false. A list whose file could
 // not be read is not written until the operator has put a server into it: until then the file
 // is read again instead (false too). Sets state.srvNo either way.
 bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state);
 
+// The warning that names the servers both instances changed, translated.
+QString serverListConflictText(const QStringList &addresses);
 // "Could not save the server list", translated.
 QString serverListSaveFailedText();
 // "The server list could not be read:" + " " + reason, translated.

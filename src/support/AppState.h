@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace ksbcc {
 
@@ -38,6 +41,9 @@ public:
     // The warning shown while servers.ini is there but could not be read; the empty list in the
     // tree is not stored over that file meanwhile. "" when the list was read.
     QString unreadServerList;
+    // servers.ini as this instance last read or wrote it (nothing before the first read): another
+    // instance sharing the folder may change the file meanwhile, and a save merges with that.
+    std::optional<QByteArray> serverListOnDisk;
 
     bool viewerMode() const { return !commandLine.isEmpty(); }
 

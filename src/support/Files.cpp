@@ -100,6 +100,14 @@ bool WriteWholeFile(const QString &path, const QString &content, FileAccess acce
     return WriteBytesFile(path, toSingleByte(content), access);
 }
 
+FileEditLock::FileEditLock(const QString &path)
+    : m_lock(path + QStringLiteral(".lock"))
+{
+    // Only a dead holder makes a lock stale: an edit takes milliseconds, a living one is waited for.
+    m_lock.setStaleLockTime(0);
+    m_lock.tryLock(5000);
+}
+
 bool DeleteFile(const QString &path)
 {
     if (!QFileInfo::exists(path))

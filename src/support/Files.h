@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 
 namespace ksbcc {
@@ -37,6 +38,19 @@ bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess acce
 // A name that stays one plain entry inside its folder: no folder separators, no NUL,
 // not "." or "..", not empty.
 bool isPlainFileName(const QString &name);
+
+// Holds "<path>.lock" while a read-change-write of the file runs, so that two instances sharing
+// the folder take turns. Waits a few seconds for the other; when the lock cannot be had (a folder
+// that takes no new files, a holder that hangs) the caller goes ahead unguarded, as before.
+class FileEditLock
+{
+public:
+    explicit FileEditLock(const QString &path);
+    bool isLocked() const { return m_lock.isLocked(); }
+
+private:
+    QLockFile m_lock;
+};
 
 // Deletes a file; a missing file is no error.
 bool DeleteFile(const QString &path);

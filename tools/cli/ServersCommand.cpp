@@ -75,6 +75,9 @@ int add(CliContext &io, const QCommandLineParser &parser, const QStringList &pos
     }
 
     const QString path = serversIniPath();
+    createConfigFolder();
+    // A desktop program sharing the folder may be saving the list right now.
+    const FileEditLock lock(path);
     ServerTreeModel model;
     QString error;
     loadRecords(model, path, &error);
@@ -82,7 +85,6 @@ int add(CliContext &io, const QCommandLineParser &parser, const QStringList &pos
         return io.fail(QStringLiteral("servers add: cannot read ") + path + QStringLiteral(": ") + error);
     if (!model.addNode(kRootKey, serverKey(record), QStringLiteral("Server"), QStringLiteral("server")))
         return io.fail(QStringLiteral("servers add: this server (same address, user and password) is already listed"));
-    createConfigFolder();
     if (!writeServerList(model, path))
         return io.fail(QStringLiteral("servers add: cannot write ") + path);
     if (wantsJson(parser))
@@ -95,6 +97,7 @@ int add(CliContext &io, const QCommandLineParser &parser, const QStringList &pos
 int remove(CliContext &io, const QCommandLineParser &parser, const QString &address)
 {
     const QString path = serversIniPath();
+    const FileEditLock lock(path);
     ServerTreeModel model;
     QString error;
     loadRecords(model, path, &error);
@@ -129,7 +132,7 @@ int runServers(CliContext &io, const QStringList &args)
                        "  list                          one line per server: address, user, password (masked)\n"
                        "  add ADDRESS USER PASSWORD     appends a server\n"
                        "  remove ADDRESS                removes every server with that address\n"
-                       "Note: a running desktop program rewrites the file from its own list at every refresh."));
+                       "A running desktop program keeps these changes: it merges them into its own list at its next refresh."));
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("list, add or remove."),
                                  QStringLiteral("list|add|remove [arguments]"));
     parser.addOption(QCommandLineOption(QStringLiteral("show-passwords"), QStringLiteral("list: show passwords in clear.")));
