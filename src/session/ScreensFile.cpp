@@ -6,6 +6,8 @@
 #include "support/Files.h"
 #include "support/Paths.h"
 
+#include <QStringDecoder>
+
 
 namespace ksbcc {
 
@@ -13,6 +15,42 @@ namespace {
 
 const QByteArray kindKey = "kind";
 const QByteArray frameIntervalKey = "frameInterval";
+const QByteArray detachedKey = "detached";
+const QByteArray fullScreenKey = "fullScreen";
+const QByteArray geometryKey = "geometry";
+const QByteArray maximizedKey = "maximized";
+const QByteArray screenKey = "screen";
+const QByteArray screenIndexKey = "screenIndex";
+
+QByteArray yes(bool on)
+{
+    return on ? "true" : "false";
+}
+
+QByteArray rectText(const QRect &r)
+{
+    return QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ',' + QByteArray::number(r.width()) + ','
+        + QByteArray::number(r.height());
+}
+
+// "x,y,width,height"; anything else, or measures no screen has, is no rectangle.
+QRect rectFromText(const QByteArray &text)
+{
+    const QList<QByteArray> parts = text.split(',');
+    if (parts.size() != 4)
+        return QRect();
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok || qAbs(v[i]) > kMaxStoredPixels)
+            return QRect();
+    }
+    if (v[2] <= 0 || v[3] <= 0)
+        return QRect();
+    return QRect(v[0], v[1], v[2], v[3]);
+}
+
 
 } // namespace
 
@@ -23,9 +61,25 @@ QByteArray encodeScreensFile(const ScreensFile &file)
     for (auto it = file.cbegin(); it != file.cend(); ++it) {
         text += '[' + QByteArray::number(it.key()) + "]\n";
         // Keys in name order, as files written so far have them.
+        if (it->detached)
+            text += detachedKey + "=true\n";
         if (it->frameInterval > 0)
             text += frameIntervalKey + '=' + QByteArray::number(it->frameInterval) + '\n';
+        if (it->detached) {
+            text += fullScreenKey + '=' + yes(it->fullScreen) + '\n';
+            if (!it->geometry.isEmpty())
+                text += geometryKey + '=' + rectText(it->geometry) + '\n';
+        }
         text += kindKey + '=' + it->kind.toUtf8() + '\n';
+        if (it->detached) {
+            text += maximizedKey + '=' + yes(it->maximized) + '\n';
+            // A name with a line break in it would end the group early.
+            const QString name = QString(it->screenName).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+            if (!name.isEmpty())
+                text += screenKey + '=' + name.toUtf8() + '\n';
+            if (it->screenIndex >= 0)
+                text += screenIndexKey + '=' + QByteArray::number(it->screenIndex) + '\n';
+        }
     }
     return text;
 }
@@ -34,6 +88,12 @@ ScreensFile parseScreensFile(const QByteArray &bytes)
 {
     ScreensFile file;
     if (bytes.size() > kMaxScreensFileBytes)
+        return file;
+    // Binary bytes mean a damaged file (a crash of another writer, a disk fault): none of it is
+    // used, rather than a window put on some monitor by half a line.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = utf8.decode(bytes);
+    if (bytes.contains('\0') || utf8.hasError())
         return file;
     WindowScreen *current = nullptr;
     const QList<QByteArray> lines = bytes.split('\n');
@@ -56,6 +116,20 @@ ScreensFile parseScreensFile(const QByteArray &bytes)
             bool ok = false;
             const int interval = value.toInt(&ok);
             current->frameInterval = ok ? interval : 0;
+        } else if (key == detachedKey) {
+            current->detached = value == "true";
+        } else if (key == fullScreenKey) {
+            current->fullScreen = value == "true";
+        } else if (key == maximizedKey) {
+            current->maximized = value == "true";
+        } else if (key == geometryKey) {
+            current->geometry = rectFromText(value);
+        } else if (key == screenKey) {
+            current->screenName = QString::fromUtf8(value);
+        } else if (key == screenIndexKey) {
+            bool ok = false;
+            const int index = value.toInt(&ok);
+            current->screenIndex = ok && index >= 0 && index < 1000 ? index : -1;
         }
     }
     return file;
@@ -85,6 +159,14 @@ int storedFrameInterval(const ScreensFile &file, int index, const QString &kind)
         return 0;
     const int ms = it->frameInterval;
     return ms >= kMinStoredFrameInterval && ms <= kMaxStoredFrameInterval ? ms : 0;
+}
+
+const WindowScreen *storedDetachedPlace(const ScreensFile &file, int index, const QString &kind)
+{
+    const auto it = file.constFind(index);
+    if (it == file.cend() || it->kind != kind || !it->detached)
+        return nullptr;
+    return &*it;
 }
 
 QString sessionScreensPath()

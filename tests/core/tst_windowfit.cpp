@@ -1,5 +1,6 @@
 // Where windows go: stored measures brought onto the screen or into the window area, and the
-// tile and cascade arrangements.
+// tile and cascade arrangements, and the monitor a window goes to on a wall of screens.
+#include "support/ScreenChoice.h"
 #include "support/WindowArrange.h"
 #include "support/WindowFit.h"
 
@@ -21,7 +22,69 @@ private slots:
     void tile();
     void cascade_data();
     void cascade();
+    void storedScreen_data();
+    void storedScreen();
+    void goneScreen_data();
+    void goneScreen();
 };
+
+namespace {
+// Three monitors: a wide one, one to its right, one below the first.
+const QList<ScreenInfo> wall{{QStringLiteral("DP-1"), QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+                             {QStringLiteral("DP-2"), QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)},
+                             {QStringLiteral("HDMI-1"), QRect(0, 1080, 1920, 1080), QRect(0, 1080, 1920, 1080)}};
+} // namespace
+
+void tst_WindowFit::storedScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("by name") << "HDMI-1" << 0 << 2;
+    QTest::newRow("name wins over index") << "DP-2" << 2 << 1;
+    QTest::newRow("name gone, index there") << "DP-9" << 1 << 1;
+    QTest::newRow("no name stored") << "" << 2 << 2;
+    QTest::newRow("index beyond") << "DP-9" << 3 << -1;
+    QTest::newRow("no index") << "DP-9" << -1 << -1;
+}
+
+void tst_WindowFit::storedScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, expected);
+    QCOMPARE(storedScreenIndex(wall, name, index), expected);
+    QCOMPARE(storedScreenIndex({}, name, index), -1);
+}
+
+void tst_WindowFit::goneScreen_data()
+{
+    QTest::addColumn<QRect>("gone");      // the monitor that went
+    QTest::addColumn<QRect>("window");    // a window it showed
+    QTest::addColumn<int>("remaining");   // how many of the wall's first monitors remain
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QRect>("expected");
+    const QRect right(3200, 0, 1920, 1080); // a fourth monitor right of DP-2
+    QTest::newRow("next to the right one") << right << QRect(3300, 100, 800, 600) << 3 << 1 << QRect(2020, 100, 800, 600);
+    QTest::newRow("full size of a larger one") << right << right << 3 << 1 << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("below: the one above") << QRect(0, 2160, 1920, 1080) << QRect(200, 2200, 640, 480) << 3 << 2
+                                          << QRect(200, 1120, 640, 480);
+    QTest::newRow("only the first left") << right << QRect(4000, 500, 640, 480) << 1 << 0 << QRect(800, 500, 640, 480);
+    QTest::newRow("none left") << right << QRect(4000, 500, 640, 480) << 0 << -1 << QRect();
+}
+
+void tst_WindowFit::goneScreen()
+{
+    QFETCH(QRect, gone);
+    QFETCH(QRect, window);
+    QFETCH(int, remaining);
+    QFETCH(int, to);
+    QFETCH(QRect, expected);
+    const QList<ScreenInfo> left = wall.mid(0, remaining);
+    QCOMPARE(nearestScreenIndex(left, window), to);
+    if (to >= 0)
+        QCOMPARE(moveToScreen(window, gone, left.at(to).available), expected);
+}
 
 void tst_WindowFit::fitInside_data()
 {
