@@ -21,9 +21,15 @@ StartOptions parseStartOptions(const QStringList &arguments)
     const QCommandLineOption windowSet(QStringLiteral("window-set"),
                                        Translate(QStringLiteral("Opens the window set <name> after the start.")),
                                        QStringLiteral("name"));
-    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
-                                        Translate(QStringLiteral("Shows the first grid window full screen.")));
+    const QCommandLineOption screen(
+        QStringLiteral("screen"),
+        Translate(QStringLiteral("Shows the window set before it on monitor <n> (1 is the first); before any window set, the main window or the viewer file.")),
+        QStringLiteral("n"));
+    const QCommandLineOption fullScreen(
+        QStringLiteral("fullscreen"),
+        Translate(QStringLiteral("Shows the window set before it full screen; before any window set, the first grid window. Several --window-set groups fill several monitors.")));
     parser.addOption(windowSet);
+    parser.addOption(screen);
     parser.addOption(fullScreen);
     parser.addPositionalArgument(QStringLiteral("file"), Translate(QStringLiteral("A viewer file to open.")),
                                  QStringLiteral("[file]"));
@@ -55,17 +61,53 @@ StartOptions parseStartOptions(const QStringList &arguments)
     if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
         file = file.mid(1, file.size() - 2);
     options.viewerFile = file;
-    options.fullScreen = parser.isSet(fullScreen);
-    if (parser.isSet(windowSet)) {
-        const QStringList names = parser.values(windowSet);
-        options.windowSet = names.constLast();
-        if (names.size() > 1 || !isPlainFileName(options.windowSet)) {
-            options.action = StartOptions::Action::Error;
-            options.text = names.size() > 1 ? Translate(QStringLiteral("Only one window set can be opened at start."))
-                                            : Translate(QStringLiteral("Not a window-set name: %1")).arg(options.windowSet);
+    // Each --screen and --fullscreen belongs to the --window-set before it, so the options are
+    // taken in the order they were given.
+    const QStringList names = parser.optionNames();
+    const QStringList setNames = parser.values(windowSet);
+    const QStringList screenTexts = parser.values(screen);
+    qsizetype nextSet = 0;
+    qsizetype nextScreen = 0;
+    const auto fail = [&options](const QString &text) {
+        options.action = StartOptions::Action::Error;
+        options.text = text;
+        return options;
+    };
+    for (const QString &name : names) {
+        if (name == windowSet.names().constFirst()) {
+            const QString set = setNames.value(nextSet++);
+            if (!isPlainFileName(set))
+                return fail(Translate(QStringLiteral("Not a window-set name: %1")).arg(set));
+            options.windowSets.append(WindowSetStart{set, 0, false});
+        } else if (name == screen.names().constFirst()) {
+            const QString text = screenTexts.value(nextScreen++);
+            bool ok = false;
+            const int number = text.toInt(&ok);
+            if (!ok || number < 1)
+                return fail(Translate(QStringLiteral("Not a screen number: %1 (1 is the first screen)")).arg(text));
+            int &target = options.windowSets.isEmpty() ? options.screen : options.windowSets.last().screen;
+            if (target != 0)
+                return fail(Translate(QStringLiteral("Each --screen needs a --window-set of its own before it: %1"))
+                                .arg(text));
+            target = number;
+        } else if (name == fullScreen.names().constFirst()) {
+            if (options.windowSets.isEmpty())
+                options.fullScreen = true;
+            else
+                options.windowSets.last().fullScreen = true;
         }
     }
     return options;
+}
+
+QString screenNumberProblem(const StartOptions &options, int screenCount)
+{
+    int highest = options.screen;
+    for (const WindowSetStart &set : options.windowSets)
+        highest = qMax(highest, set.screen);
+    if (highest <= screenCount)
+        return QString();
+    return Translate(QStringLiteral("There is no screen %1: this display has %2 screen(s).")).arg(highest).arg(screenCount);
 }
 
 } // namespace ksbcc

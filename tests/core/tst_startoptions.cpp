@@ -13,6 +13,8 @@ class tst_StartOptions : public QObject
 private slots:
     void parse_data();
     void parse();
+    void screenNumbers_data();
+    void screenNumbers();
     void helpAndVersionTexts();
 };
 
@@ -22,32 +24,47 @@ void tst_StartOptions::parse_data()
     QTest::addColumn<QStringList>("arguments"); // after the program name
     QTest::addColumn<A>("action");
     QTest::addColumn<QString>("viewerFile");
-    QTest::addColumn<QString>("windowSet");
+    QTest::addColumn<QStringList>("windowSets"); // "name", "name@screen", a trailing "!" for full screen
+    QTest::addColumn<int>("screen");
     QTest::addColumn<bool>("fullScreen");
 
-    QTest::newRow("nothing") << QStringList{} << A::Run << "" << "" << false;
-    QTest::newRow("viewer file") << QStringList{"/srv/views/lobby.kvf"} << A::Run << "/srv/views/lobby.kvf" << "" << false;
+    const QStringList none;
+    QTest::newRow("nothing") << QStringList{} << A::Run << "" << none << 0 << false;
+    QTest::newRow("viewer file") << QStringList{"/srv/views/lobby.kvf"} << A::Run << "/srv/views/lobby.kvf" << none << 0 << false;
     // The words of an unquoted path with blanks make one path again.
-    QTest::newRow("path in words") << QStringList{"/srv/night", "shift.kvf"} << A::Run << "/srv/night shift.kvf" << "" << false;
-    QTest::newRow("path in quotes") << QStringList{"\"/srv/night shift.kvf\""} << A::Run << "/srv/night shift.kvf" << "" << false;
-    QTest::newRow("quoted path in words") << QStringList{"\"/srv/night", "shift.kvf\""} << A::Run << "/srv/night shift.kvf" << "" << false;
-    QTest::newRow("a lone quote stays") << QStringList{"\""} << A::Run << "\"" << "" << false;
-    QTest::newRow("path that looks like an option") << QStringList{"--", "-odd.kvf"} << A::Run << "-odd.kvf" << "" << false;
-    QTest::newRow("window set") << QStringList{"--window-set", "Lobby"} << A::Run << "" << "Lobby" << false;
-    QTest::newRow("window set with =") << QStringList{"--window-set=Night shift"} << A::Run << "" << "Night shift" << false;
-    QTest::newRow("full screen") << QStringList{"--fullscreen"} << A::Run << "" << "" << true;
-    QTest::newRow("all together") << QStringList{"--fullscreen", "--window-set", "Gate", "/v/a.kvf"} << A::Run << "/v/a.kvf" << "Gate" << true;
-    QTest::newRow("options after the file") << QStringList{"/v/a.kvf", "--fullscreen"} << A::Run << "/v/a.kvf" << "" << true;
-    QTest::newRow("help") << QStringList{"--help"} << A::Help << "" << "" << false;
-    QTest::newRow("short help") << QStringList{"-h"} << A::Help << "" << "" << false;
-    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << A::Help << "" << "" << false;
-    QTest::newRow("help wins over a file") << QStringList{"/v/a.kvf", "--help"} << A::Help << "" << "" << false;
-    QTest::newRow("version") << QStringList{"--version"} << A::Version << "" << "" << false;
-    QTest::newRow("unknown option") << QStringList{"--fulscreen"} << A::Error << "" << "" << false;
-    QTest::newRow("window set without a name") << QStringList{"--window-set"} << A::Error << "" << "" << false;
-    QTest::newRow("window set outside the folder") << QStringList{"--window-set", "../servers"} << A::Error << "" << "../servers" << false;
-    QTest::newRow("empty window set name") << QStringList{"--window-set="} << A::Error << "" << "" << false;
-    QTest::newRow("two window sets") << QStringList{"--window-set", "A", "--window-set", "B"} << A::Error << "" << "B" << false;
+    QTest::newRow("path in words") << QStringList{"/srv/night", "shift.kvf"} << A::Run << "/srv/night shift.kvf" << none << 0 << false;
+    QTest::newRow("path in quotes") << QStringList{"\"/srv/night shift.kvf\""} << A::Run << "/srv/night shift.kvf" << none << 0 << false;
+    QTest::newRow("quoted path in words") << QStringList{"\"/srv/night", "shift.kvf\""} << A::Run << "/srv/night shift.kvf" << none << 0 << false;
+    QTest::newRow("a lone quote stays") << QStringList{"\""} << A::Run << "\"" << none << 0 << false;
+    QTest::newRow("path that looks like an option") << QStringList{"--", "-odd.kvf"} << A::Run << "-odd.kvf" << none << 0 << false;
+    QTest::newRow("window set") << QStringList{"--window-set", "Lobby"} << A::Run << "" << QStringList{"Lobby"} << 0 << false;
+    QTest::newRow("window set with =") << QStringList{"--window-set=Night shift"} << A::Run << "" << QStringList{"Night shift"} << 0 << false;
+    QTest::newRow("full screen") << QStringList{"--fullscreen"} << A::Run << "" << none << 0 << true;
+    QTest::newRow("all together") << QStringList{"--fullscreen", "--window-set", "Gate", "/v/a.kvf"} << A::Run << "/v/a.kvf" << QStringList{"Gate"} << 0 << true;
+    QTest::newRow("options after the file") << QStringList{"/v/a.kvf", "--fullscreen"} << A::Run << "/v/a.kvf" << none << 0 << true;
+    QTest::newRow("set on a screen, full screen") << QStringList{"--window-set", "Gate", "--screen", "2", "--fullscreen"} << A::Run << "" << QStringList{"Gate@2!"} << 0 << false;
+    QTest::newRow("a wall in one command")
+        << QStringList{"--window-set", "Gate", "--screen", "1", "--fullscreen", "--window-set=Yard", "--screen=2",
+                       "--window-set", "Dock", "--fullscreen", "--screen", "4"}
+        << A::Run << "" << QStringList{"Gate@1!", "Yard@2", "Dock@4!"} << 0 << false;
+    QTest::newRow("two sets in the main window") << QStringList{"--window-set", "A", "--window-set", "B"} << A::Run << "" << QStringList{"A", "B"} << 0 << false;
+    QTest::newRow("viewer file on a screen") << QStringList{"--screen", "3", "/v/a.kvf"} << A::Run << "/v/a.kvf" << none << 3 << false;
+    QTest::newRow("main window on a screen, then a set") << QStringList{"--screen", "2", "--window-set", "A", "--screen", "1"} << A::Run << "" << QStringList{"A@1"} << 2 << false;
+    QTest::newRow("help") << QStringList{"--help"} << A::Help << "" << none << 0 << false;
+    QTest::newRow("short help") << QStringList{"-h"} << A::Help << "" << none << 0 << false;
+    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << A::Help << "" << none << 0 << false;
+    QTest::newRow("help wins over a file") << QStringList{"/v/a.kvf", "--help"} << A::Help << "" << none << 0 << false;
+    QTest::newRow("version") << QStringList{"--version"} << A::Version << "" << none << 0 << false;
+    QTest::newRow("unknown option") << QStringList{"--fulscreen"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("window set without a name") << QStringList{"--window-set"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("window set outside the folder") << QStringList{"--window-set", "../servers"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("empty window set name") << QStringList{"--window-set="} << A::Error << "" << none << 0 << false;
+    QTest::newRow("second set outside the folder") << QStringList{"--window-set", "A", "--window-set", "a/b"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("screen without a number") << QStringList{"--screen"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("screen zero") << QStringList{"--window-set", "A", "--screen", "0"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("screen negative") << QStringList{"--window-set", "A", "--screen=-1"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("screen is a name") << QStringList{"--window-set", "A", "--screen", "left"} << A::Error << "" << none << 0 << false;
+    QTest::newRow("two screens for one set") << QStringList{"--window-set", "A", "--screen", "1", "--screen", "2"} << A::Error << "" << none << 0 << false;
 }
 
 void tst_StartOptions::parse()
@@ -55,7 +72,8 @@ void tst_StartOptions::parse()
     QFETCH(QStringList, arguments);
     QFETCH(StartOptions::Action, action);
     QFETCH(QString, viewerFile);
-    QFETCH(QString, windowSet);
+    QFETCH(QStringList, windowSets);
+    QFETCH(int, screen);
     QFETCH(bool, fullScreen);
     const StartOptions options = parseStartOptions(QStringList{QStringLiteral("ksbcc")} + arguments);
     QCOMPARE(options.action, action);
@@ -64,15 +82,44 @@ void tst_StartOptions::parse()
         return;
     }
     QCOMPARE(options.viewerFile, viewerFile);
-    QCOMPARE(options.windowSet, windowSet);
+    QStringList sets;
+    for (const WindowSetStart &set : options.windowSets)
+        sets << set.name + (set.screen ? QStringLiteral("@%1").arg(set.screen) : QString()) + (set.fullScreen ? "!" : "");
+    QCOMPARE(sets, windowSets);
+    QCOMPARE(options.screen, screen);
     QCOMPARE(options.fullScreen, fullScreen);
+}
+
+void tst_StartOptions::screenNumbers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("screens"); // monitors the display has
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("no screen asked") << QStringList{"--window-set", "A"} << 1 << true;
+    QTest::newRow("last screen") << QStringList{"--window-set", "A", "--screen", "4"} << 4 << true;
+    QTest::newRow("one past the last") << QStringList{"--window-set", "A", "--screen", "1", "--window-set", "B", "--screen", "3"} << 2 << false;
+    QTest::newRow("viewer beyond") << QStringList{"--screen", "2", "/v/a.kvf"} << 1 << false;
+}
+
+void tst_StartOptions::screenNumbers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, screens);
+    QFETCH(bool, fits);
+    const StartOptions options = parseStartOptions(QStringList{QStringLiteral("ksbcc")} + arguments);
+    QCOMPARE(options.action, StartOptions::Action::Run);
+    const QString problem = screenNumberProblem(options, screens);
+    QCOMPARE(problem.isEmpty(), fits);
+    if (!fits)
+        QVERIFY2(problem.contains(QString::number(screens)), qPrintable(problem));
 }
 
 void tst_StartOptions::helpAndVersionTexts()
 {
     const QString help = parseStartOptions({QStringLiteral("/opt/bin/ksbcc"), QStringLiteral("--help")}).text;
     QVERIFY2(help.startsWith(QLatin1String("Usage: ksbcc [options] [file]")), qPrintable(help));
-    for (const char *word : {"--window-set <name>", "--fullscreen", "--version", "[file]"})
+    for (const char *word : {"--window-set <name>", "--screen <n>", "--fullscreen", "--version", "[file]"})
         QVERIFY2(help.contains(QLatin1String(word)), word);
     const QString version = parseStartOptions({QStringLiteral("ksbcc"), QStringLiteral("--version")}).text;
     QVERIFY(QRegularExpression(QStringLiteral(" Version \\d+\\.\\d\\d\\.\\d+$")).match(version).hasMatch());
