@@ -764,12 +764,48 @@
         <translation>Öffnet nach dem Start die Fensteranordnung &lt;name&gt;.</translation>
     </message>
     <message>
-        <source>Shows the first grid window full screen.</source>
-        <translation>Zeigt das erste Rasterfenster im Vollbild.</translation>
+        <source>Shows the window set before it on monitor &lt;n&gt; (1 is the first); before any window set, the main window or the viewer file.</source>
+        <translation>Zeigt die Fensteranordnung davor auf Monitor &lt;n&gt; (1 ist der erste); vor jeder Fensteranordnung das Hauptfenster oder die Viewer-Datei.</translation>
     </message>
     <message>
-        <source>Only one window set can be opened at start.</source>
-        <translation>Beim Start kann nur eine Fensteranordnung geöffnet werden.</translation>
+        <source>Shows the window set before it full screen; before any window set, the first grid window. Several --window-set groups fill several monitors.</source>
+        <translation>Zeigt die Fensteranordnung davor im Vollbild; vor jeder Fensteranordnung das erste Rasterfenster. Mehrere --window-set-Gruppen füllen mehrere Monitore.</translation>
+    </message>
+    <message>
+        <source>Not a screen number: %1 (1 is the first screen)</source>
+        <translation>Keine Bildschirmnummer: %1 (1 ist der erste Bildschirm)</translation>
+    </message>
+    <message>
+        <source>Each --screen needs a --window-set of its own before it: %1</source>
+        <translation>Jedes --screen braucht davor ein eigenes --window-set: %1</translation>
+    </message>
+    <message>
+        <source>There is no screen %1: this display has %2 screen(s).</source>
+        <translation>Es gibt keinen Bildschirm %1: diese Anzeige hat %2 Bildschirm(e).</translation>
+    </message>
+    <message>
+        <source>Move to its own window</source>
+        <translation>In ein eigenes Fenster verschieben</translation>
+    </message>
+    <message>
+        <source>Return to the main window</source>
+        <translation>Zurück ins Hauptfenster</translation>
+    </message>
+    <message>
+        <source>Show on screen %1</source>
+        <translation>Auf Bildschirm %1 zeigen</translation>
+    </message>
+    <message>
+        <source>Show on screen %1, full screen</source>
+        <translation>Auf Bildschirm %1 im Vollbild zeigen</translation>
+    </message>
+    <message>
+        <source>%1 (own window)</source>
+        <translation>%1 (eigenes Fenster)</translation>
+    </message>
+    <message>
+        <source>Return all windows to the main window</source>
+        <translation>Alle Fenster zurück ins Hauptfenster</translation>
     </message>
     <message>
         <source>Not a window-set name: %1</source>

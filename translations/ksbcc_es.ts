@@ -764,12 +764,48 @@
         <translation>Abre el conjunto de ventanas &lt;name&gt; después de iniciar.</translation>
     </message>
     <message>
-        <source>Shows the first grid window full screen.</source>
-        <translation>Muestra la primera ventana de cuadrícula a pantalla completa.</translation>
+        <source>Shows the window set before it on monitor &lt;n&gt; (1 is the first); before any window set, the main window or the viewer file.</source>
+        <translation>Muestra el conjunto de ventanas anterior en el monitor &lt;n&gt; (1 es el primero); antes de cualquier conjunto de ventanas, la ventana principal o el archivo de visor.</translation>
     </message>
     <message>
-        <source>Only one window set can be opened at start.</source>
-        <translation>Al iniciar solo se puede abrir un conjunto de ventanas.</translation>
+        <source>Shows the window set before it full screen; before any window set, the first grid window. Several --window-set groups fill several monitors.</source>
+        <translation>Muestra el conjunto de ventanas anterior a pantalla completa; antes de cualquier conjunto de ventanas, la primera ventana de cuadrícula. Varios grupos --window-set llenan varios monitores.</translation>
+    </message>
+    <message>
+        <source>Not a screen number: %1 (1 is the first screen)</source>
+        <translation>No es un número de pantalla: %1 (1 es la primera pantalla)</translation>
+    </message>
+    <message>
+        <source>Each --screen needs a --window-set of its own before it: %1</source>
+        <translation>Cada --screen necesita delante un --window-set propio: %1</translation>
+    </message>
+    <message>
+        <source>There is no screen %1: this display has %2 screen(s).</source>
+        <translation>No existe la pantalla %1: esta pantalla tiene %2 monitor(es).</translation>
+    </message>
+    <message>
+        <source>Move to its own window</source>
+        <translation>Mover a una ventana propia</translation>
+    </message>
+    <message>
+        <source>Return to the main window</source>
+        <translation>Volver a la ventana principal</translation>
+    </message>
+    <message>
+        <source>Show on screen %1</source>
+        <translation>Mostrar en la pantalla %1</translation>
+    </message>
+    <message>
+        <source>Show on screen %1, full screen</source>
+        <translation>Mostrar en la pantalla %1 a pantalla completa</translation>
+    </message>
+    <message>
+        <source>%1 (own window)</source>
+        <translation>%1 (ventana propia)</translation>
+    </message>
+    <message>
+        <source>Return all windows to the main window</source>
+        <translation>Devolver todas las ventanas a la ventana principal</translation>
     </message>
     <message>
         <source>Not a window-set name: %1</source>

@@ -9,6 +9,7 @@
 #include "app/ServersPanel.h"
 #include "app/StatusMessageArea.h"
 #include "app/TopLogo.h"
+#include "app/WindowListMenu.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
@@ -18,6 +19,7 @@
 #include "support/StartSequence.h"
 #include "support/Translate.h"
 #include "support/Version.h"
+#include "support/ui/WindowWall.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -92,6 +94,8 @@ void Master::buildWindow()
     m_windowArea->setBackground(QColor(96, 104, 116));
     m_windowArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_windowArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Child windows may also leave the area for monitors of their own.
+    installWindowList(m_mToolbar->menu(QStringLiteral("tile")), new WindowWall(m_windowArea));
     m_splitter->addWidget(m_panel);
     m_splitter->addWidget(m_windowArea);
     m_splitter->setStretchFactor(0, 0);

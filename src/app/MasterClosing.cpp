@@ -7,6 +7,7 @@
 #include "support/Files.h"
 #include "support/Paths.h"
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/ui/GridWindow.h"
 
 #include <QCloseEvent>
@@ -57,10 +58,16 @@ void Master::closeEvent(QCloseEvent *event)
     }
     // A viewer-file window refuses an ordinary close; left open, its clock would go on
     // asking the servers for pictures after the operator has quit.
-    const QList<QMdiSubWindow *> windows = m_windowArea->subWindowList();
+    const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_windowArea);
     for (QMdiSubWindow *window : windows) {
         if (auto *grid = qobject_cast<GridWindow *>(window))
             grid->closeWithMain();
+    }
+    // Windows on other monitors close with the main window as those inside it do.
+    if (WindowWall *wall = WindowWall::of(m_windowArea)) {
+        const QList<QMdiSubWindow *> detached = wall->detachedWindows();
+        for (QMdiSubWindow *window : detached)
+            window->close();
     }
     m_windowArea->closeAllSubWindows();
     event->accept();

@@ -62,7 +62,16 @@ int runProgram(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("net.kelvarok.ksbcc"));
     installTranslations(app);
 
-    const StartOptions options = parseStartOptions(QApplication::arguments());
+    StartOptions options = parseStartOptions(QApplication::arguments());
+    // Monitors are known once the application exists; a number beyond them stops the start
+    // before any window opens.
+    if (options.action == StartOptions::Action::Run) {
+        const QString problem = screenNumberProblem(options, int(QGuiApplication::screens().size()));
+        if (!problem.isEmpty()) {
+            options.action = StartOptions::Action::Error;
+            options.text = problem;
+        }
+    }
     if (const std::optional<int> code = answerOnTerminal(options))
         return *code;
     AppState state;
@@ -76,8 +85,19 @@ int runProgram(int argc, char *argv[])
     QObject::connect(&master, &Master::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     installVideoStartOptions(master, options);
     // The window manager's own placement can put a large window partly off a small screen.
-    centreOnScreen(&master);
-    master.show();
+    if (options.screen > 0) {
+        // "--screen N" without a window set: the main window (in viewer mode, the viewer) there.
+        QScreen *screen = QGuiApplication::screens().at(options.screen - 1);
+        master.move(screen->availableGeometry().center() - master.rect().center());
+        centreOnScreen(&master);
+        if (state.viewerMode())
+            master.showMaximized();
+        else
+            master.show();
+    } else {
+        centreOnScreen(&master);
+        master.show();
+    }
     // The splash goes up after the main window so that it is on top even where no window
     // manager honours the stay-on-top flag.
     if (!state.viewerMode()) {

@@ -38,7 +38,10 @@ ScreensFile screensFromWindows(const QList<OpenWindow> &children)
         if (w.kind != u"Viewer" && w.kind != u"WinMap" && !w.kind.startsWith(u"Sch"))
             continue; // not in the session either
         ++index;
-        screens.insert(index, WindowScreen{w.kind, w.kind.startsWith(u"Sch") ? w.frameInterval : 0});
+        WindowScreen screen = w.place;
+        screen.kind = w.kind;
+        screen.frameInterval = w.kind.startsWith(u"Sch") ? w.frameInterval : 0;
+        screens.insert(index, screen);
     }
     return screens;
 }

@@ -13,6 +13,7 @@ struct OpenWindow
     QString tag;           // Viewer: camera node key; WinMap: the server key
     QStringList cellTags;  // grid windows: every cell's tag, cell 0 first
     int frameInterval = 0; // grid windows: the frame clock's interval in ms
+    WindowScreen place;    // where it stands outside the main window (detached and on), if it does
 };
 
 // The session of SaveWinState: the main window, then each child in opening order. *recorded

@@ -5,6 +5,7 @@
 #include "session/WindowSetMenu.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoExtensions.h"
 
@@ -34,6 +35,9 @@ VideoDesk *SessionDesk::video() const
 GridWindow *SessionDesk::activeGrid() const
 {
     // The current window stays current while a menu or a dialog has the focus.
+    // A window on a monitor of its own counts while it is the active window.
+    if (WindowWall *wall = WindowWall::of(m_master.windowArea()))
+        return qobject_cast<GridWindow *>(wall->currentWindow());
     return qobject_cast<GridWindow *>(m_master.windowArea()->currentSubWindow());
 }
 
@@ -55,6 +59,8 @@ void SessionDesk::statusTick()
         m_master.setStatusPanelText(4, bandwidthPanelText(grid->Bandwidth()));
     if (QMdiSubWindow *window = m_master.windowArea()->currentSubWindow())
         window->update();
+    if (GridWindow *grid = activeGrid(); grid && !grid->mdiArea())
+        grid->update();
 }
 
 void SessionDesk::showSaveFailure(const QString &what, const QString &path)

@@ -11,6 +11,7 @@
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
 #include "support/Files.h"
+#include "support/ui/WindowWall.h"
 #include "video/CellTag.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
@@ -39,6 +40,7 @@ OpenWindow describe(QMdiSubWindow *window)
     OpenWindow w;
     w.kind = childWindowKind(window);
     w.placement = childPlacement(window);
+    w.place = detachedPlace(window);
     if (const auto *grid = qobject_cast<GridWindow *>(window)) {
         for (int i = 0; i <= grid->GetMaxVideos(); ++i)
             w.cellTags.append(grid->cell(i)->Tag());
@@ -63,7 +65,7 @@ void SessionDesk::nodeClick(const QString &key)
 bool SessionDesk::SaveWinState()
 {
     QList<OpenWindow> children;
-    const QList<QMdiSubWindow *> windows = m_master.windowArea()->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_master.windowArea());
     for (QMdiSubWindow *window : windows) {
         OpenWindow w = describe(window);
         if (!w.kind.isEmpty())
@@ -110,7 +112,18 @@ void SessionDesk::LoadSession()
                 continue;
             tree.setSelectedKey(w.nodeKey);
             nodeClick(w.nodeKey);
+            const QList<QMdiSubWindow *> before = WindowWall::windowsOf(m_master.windowArea());
             m_master.HitDoubleClick();
+            if (!master || m_closed)
+                break;
+            // The window that action opened goes where it stood outside the main window.
+            if (const WindowScreen *place = storedDetachedPlace(screens, index, w.kind)) {
+                const QList<QMdiSubWindow *> after = WindowWall::windowsOf(m_master.windowArea());
+                for (QMdiSubWindow *opened : after) {
+                    if (!before.contains(opened) && childWindowKind(opened) == w.kind)
+                        restoreDetachedPlace(opened, place);
+                }
+            }
         } else if (const std::optional<GridKind> kind = gridKindFromName(w.kind)) {
             VideoDesk *desk = video();
             if (!desk)
@@ -132,6 +145,7 @@ void SessionDesk::LoadSession()
                 continue;
             if (const int ms = storedFrameInterval(screens, index, w.kind))
                 grid->setInterval(ms);
+            restoreDetachedPlace(grid, storedDetachedPlace(screens, index, w.kind));
             grid->startClock();
         }
     }

@@ -5,10 +5,13 @@
 #include "support/WindowFit.h"
 #include "support/ui/MdiPlacement.h"
 #include "support/ui/ScreenPlacement.h"
+#include "support/ui/WindowWall.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/Viewer.h"
 
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include <cmath>
 
@@ -41,9 +44,15 @@ Placement childPlacement(const QMdiSubWindow *window)
 {
     const double tx = twipsPerPixelX();
     const double ty = twipsPerPixelY();
-    const QRect g = window->geometry();
-    return Placement{toTwips(g.y(), ty), toTwips(g.x(), tx), toTwips(g.width(), tx), toTwips(g.height(), ty),
-                     stateOf(window)};
+    QRect g = window->geometry();
+    qint32 state = stateOf(window);
+    // The session and window-set formats know the window area only: files read by other
+    // installations put the window back where it stood there.
+    if (const WindowWall *wall = WindowWall::owning(window); wall && wall->isDetached(window)) {
+        g = wall->areaGeometry(window);
+        state = 0;
+    }
+    return Placement{toTwips(g.y(), ty), toTwips(g.x(), tx), toTwips(g.width(), tx), toTwips(g.height(), ty), state};
 }
 
 Placement mainPlacement(const QWidget *window)
@@ -64,6 +73,32 @@ void applyChildPlacement(QMdiSubWindow *window, const Placement &placement)
 void applyMainPlacement(QWidget *window, const Placement &placement)
 {
     placeStoredTopLevel(window, storedRect(placement), placement.windowState);
+}
+
+WindowScreen detachedPlace(const QMdiSubWindow *window)
+{
+    WindowScreen place;
+    const WindowWall *wall = WindowWall::owning(window);
+    if (!wall || !wall->isDetached(window))
+        return place;
+    place.detached = true;
+    if (QScreen *screen = window->screen()) {
+        place.screenName = screen->name();
+        place.screenIndex = int(QGuiApplication::screens().indexOf(screen));
+    }
+    place.fullScreen = WindowWall::isOwnFullScreen(window);
+    place.maximized = WindowWall::normallyMaximized(window);
+    place.geometry = WindowWall::normalGeometry(window);
+    return place;
+}
+
+void restoreDetachedPlace(QMdiSubWindow *window, const WindowScreen *place)
+{
+    WindowWall *wall = WindowWall::owning(window);
+    if (!wall || !place || !place->detached)
+        return;
+    wall->placeDetached(window, place->screenName, place->screenIndex, place->geometry, place->maximized,
+                        place->fullScreen);
 }
 
 QString childWindowKind(const QMdiSubWindow *window)

@@ -58,8 +58,10 @@ GridWindow *openWindowSet(Master &master, const QString &name)
     }
     if (!guard)
         return nullptr;
-    if (const int ms = storedFrameInterval(readScreensFile(windowSetScreensPath(name)), 0, set.kind))
+    const ScreensFile screens = readScreensFile(windowSetScreensPath(name));
+    if (const int ms = storedFrameInterval(screens, 0, set.kind))
         window->setInterval(ms);
+    restoreDetachedPlace(window, storedDetachedPlace(screens, 0, set.kind));
     window->startClock();
     return guard;
 }
@@ -141,10 +143,15 @@ void SessionDesk::saveThisWindow()
     for (int i = 0; i <= window->GetMaxVideos(); ++i)
         set.cells.append(window->cell(i)->Tag());
     createConfigFolder();
-    if (!writeWindowSetFile(path, set))
+    if (!writeWindowSetFile(path, set)) {
         showSaveFailure(QStringLiteral("The window set could not be saved."), path);
-    else // the frame rate is an extra: the set itself is kept even when it cannot be
-        writeScreensFile(windowSetScreensPath(name), {{0, WindowScreen{set.kind, window->interval()}}}, false);
+    } else {
+        // The frame rate and the monitor are extras: the set itself is kept even when they cannot be.
+        WindowScreen screen = detachedPlace(window);
+        screen.kind = set.kind;
+        screen.frameInterval = window->interval();
+        writeScreensFile(windowSetScreensPath(name), {{0, screen}}, false);
+    }
     RefreshProfiles();
 }
 

@@ -3,6 +3,7 @@
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
 #include "servers/ServerTreeModel.h"
+#include "support/ui/WindowWall.h"
 #include "video/CameraMoves.h"
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
@@ -79,7 +80,7 @@ void CameraFollower::follow(const QHash<QString, QString> &moves)
         return;
     // A viewer's look-up waits for the service: a window may close meanwhile.
     QList<QPointer<QMdiSubWindow>> windows;
-    for (QMdiSubWindow *window : area->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow *window : WindowWall::windowsOf(area))
         windows.append(window);
     for (const QPointer<QMdiSubWindow> &window : std::as_const(windows)) {
         if (!window)

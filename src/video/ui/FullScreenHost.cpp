@@ -1,6 +1,7 @@
 #include "video/ui/FullScreenHost.h"
 
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/Viewer.h"
 
@@ -20,6 +21,19 @@ bool FullScreenHost::canShow(const QMdiSubWindow *window)
     return qobject_cast<const GridWindow *>(window) || qobject_cast<const Viewer *>(window);
 }
 
+namespace {
+// A window that has left the area is full screen on its own, on the monitor it is on.
+bool standsAlone(const QMdiSubWindow *window)
+{
+    return window && !window->mdiArea() && window->isWindow();
+}
+} // namespace
+
+bool FullScreenHost::isShownFullScreen(const QMdiSubWindow *window)
+{
+    return hostOf(window) || (standsAlone(window) && WindowWall::isOwnFullScreen(window));
+}
+
 FullScreenHost *FullScreenHost::hostOf(const QMdiSubWindow *window)
 {
     if (!window)
@@ -35,6 +49,11 @@ FullScreenHost *FullScreenHost::hostOf(const QMdiSubWindow *window)
 
 void FullScreenHost::toggle(QMdiSubWindow *window)
 {
+    if (standsAlone(window)) {
+        if (canShow(window))
+            WindowWall::setOwnFullScreen(window, !WindowWall::isOwnFullScreen(window));
+        return;
+    }
     if (hostOf(window))
         leave(window);
     else
@@ -43,6 +62,10 @@ void FullScreenHost::toggle(QMdiSubWindow *window)
 
 void FullScreenHost::enter(QMdiSubWindow *window)
 {
+    if (standsAlone(window) && canShow(window)) {
+        WindowWall::setOwnFullScreen(window, true);
+        return;
+    }
     if (!canShow(window) || hostOf(window) || !window->widget())
         return;
     auto *host = new FullScreenHost(window, window->widget());
@@ -60,6 +83,8 @@ void FullScreenHost::enter(QMdiSubWindow *window)
 
 void FullScreenHost::leave(QMdiSubWindow *window)
 {
+    if (standsAlone(window))
+        WindowWall::setOwnFullScreen(window, false);
     if (FullScreenHost *host = hostOf(window)) {
         host->giveBack();
         host->hide();

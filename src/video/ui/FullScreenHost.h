@@ -8,7 +8,7 @@
 namespace ksbcc {
 
 // Shows the picture area of a grid or viewer window alone on the whole screen and gives it
-// back. The window itself stays in the main window's area (with a note in place of its
+// back (a window that has left the area goes full screen itself). The window itself stays in the main window's area (with a note in place of its
 // pictures), so arranging, saving the session and closing treat it as before. The host is a
 // child of the window: closing the window ends full screen with it.
 class FullScreenHost : public QWidget
@@ -20,6 +20,8 @@ public:
     static void enter(QMdiSubWindow *window);
     static void leave(QMdiSubWindow *window);
     static FullScreenHost *hostOf(const QMdiSubWindow *window);
+    // Full screen either way: through a host, or a window of its own shown full screen.
+    static bool isShownFullScreen(const QMdiSubWindow *window);
     static bool canShow(const QMdiSubWindow *window);
 
     QMdiSubWindow *window() const { return m_window; }

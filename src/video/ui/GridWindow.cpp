@@ -1,6 +1,7 @@
 #include "video/ui/GridWindow.h"
 
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/GridLayout.h"
 #include "video/ui/ClockTimer.h"
 #include "video/ui/FullScreenHost.h"
@@ -39,6 +40,7 @@ GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
 {
     setObjectName(gridKindName(kind));
     setAttribute(Qt::WA_DeleteOnClose);
+    WindowWall::takesEscapeFirst(this);
     m_canvas->setObjectName(QStringLiteral("SBArea"));
     m_canvas->setAutoFillBackground(true);
     QPalette palette = m_canvas->palette();
@@ -182,7 +184,7 @@ void GridWindow::addCellMenuEntries(int index, QMenu *menu)
     QAction *full = menu->addAction(Translate(QStringLiteral("Full screen")));
     full->setObjectName(QStringLiteral("FullScreen"));
     full->setCheckable(true);
-    full->setChecked(FullScreenHost::hostOf(this));
+    full->setChecked(FullScreenHost::isShownFullScreen(this));
     full->setShortcut(QKeySequence(Qt::Key_F11));
     connect(full, &QAction::triggered, this, [this] { FullScreenHost::toggle(this); });
     emit cellMenuRequested(this, index, menu);
@@ -190,11 +192,35 @@ void GridWindow::addCellMenuEntries(int index, QMenu *menu)
 
 void GridWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_zoomed >= 0) {
-        unzoom();
-        return;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // A zoomed cell goes back first; then a window of its own leaves full screen.
+        if (m_zoomed >= 0) {
+            unzoom();
+            return;
+        }
+        if (WindowWall::isOwnFullScreen(this)) {
+            WindowWall::setOwnFullScreen(this, false);
+            return;
+        }
     }
     QMdiSubWindow::keyPressEvent(event);
+}
+
+// A window that moves between the main window and a monitor of its own is hidden on the way,
+// which stops its clock; it runs again once the window shows.
+bool GridWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentAboutToChange)
+        m_clockBeforeMove = m_timer->isActive();
+    return QMdiSubWindow::event(event);
+}
+
+void GridWindow::showEvent(QShowEvent *event)
+{
+    QMdiSubWindow::showEvent(event);
+    if (m_clockBeforeMove && !isMinimized())
+        m_timer->start();
+    m_clockBeforeMove = false;
 }
 
 void GridWindow::closeWithMain()

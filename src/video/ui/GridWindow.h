@@ -79,6 +79,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void layoutCells();
@@ -94,6 +96,7 @@ private:
     QString m_tag;
     bool m_closingWithMain = false;
     bool m_inLayout = false;
+    bool m_clockBeforeMove = false; // the clock ran when the window changed parent
     int m_zoomed = -1;
     QElapsedTimer m_sinceWatch;
 };

@@ -2,6 +2,7 @@
 
 #include "session/WindowSetFile.h"
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/GridKind.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
@@ -130,15 +131,22 @@ GridWindow *TourPlayer::windowFor(const QString &kindName)
         return old;
 
     GridWindow *window = m_desk->createGridWindow(*kind);
-    window->setGeometry(old->geometry());
-    const bool fullScreen = FullScreenHost::hostOf(old);
-    if (old->isMaximized())
-        window->showMaximized();
-    else
-        window->show();
+    WindowWall *wall = WindowWall::owning(old);
+    const bool detached = wall && wall->isDetached(old);
+    const bool fullScreen = !detached && FullScreenHost::hostOf(old);
+    if (detached) {
+        // On the monitor the tour plays on, as large as before.
+        wall->takePlaceOf(window, old);
+    } else {
+        window->setGeometry(old->geometry());
+        if (old->isMaximized())
+            window->showMaximized();
+        else
+            window->show();
+    }
     window->setInterval(old->interval());
     window->startClock();
-    if (QMdiArea *area = m_desk->area())
+    if (QMdiArea *area = m_desk->area(); area && !detached)
         area->setActiveSubWindow(window);
 
     old->disconnect(this);

@@ -7,6 +7,7 @@
 #include "support/Translate.h"
 #include "support/Twips.h"
 #include "support/WindowFit.h"
+#include "support/ui/WindowWall.h"
 #include "support/ui/MdiPlacement.h"
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
@@ -54,6 +55,10 @@ void VideoDesk::wire(GridWindow *window)
     });
     connect(window, &GridWindow::qualityChangeRequested, this, &VideoDesk::ChangeQuality);
     connect(window, &GridWindow::cellMenuRequested, this, [this](GridWindow *w, int, QMenu *menu) {
+        if (WindowWall *wall = WindowWall::of(m_area)) {
+            menu->addSeparator();
+            wall->addMenuEntries(menu, w);
+        }
         menu->addSeparator();
         if (TourPlayer *player = TourPlayer::playerOf(w)) {
             player->addMenuEntries(menu);
@@ -136,8 +141,7 @@ void VideoDesk::askTour(GridWindow *window)
 
 void VideoDesk::fullScreenFirstGrid()
 {
-    const QList<QMdiSubWindow *> windows = m_area ? m_area->subWindowList(QMdiArea::CreationOrder)
-                                                  : QList<QMdiSubWindow *>();
+    const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_area);
     for (QMdiSubWindow *w : windows) {
         if (auto *grid = qobject_cast<GridWindow *>(w)) {
             goFullScreenWhenShown(grid, 20);

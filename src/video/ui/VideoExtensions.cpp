@@ -6,6 +6,7 @@
 #include "servers/ServerTreeModel.h"
 #include "servers/ui/ServerListEditor.h"
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/ui/CameraFollower.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/VideoDesk.h"
@@ -38,6 +39,10 @@ void installVideoExtensions(Master &master)
             FullScreenHost::toggle(area->currentSubWindow());
     });
     master.addAction(fullScreen);
+
+    // A window leaving or entering the area leaves the full screen it has there first.
+    if (WindowWall *wall = WindowWall::of(master.windowArea()))
+        wall->setLeaveFullScreen([](QMdiSubWindow *window) { FullScreenHost::leave(window); });
 }
 
 VideoDesk *videoDesk(const Master &master)

@@ -6,6 +6,9 @@
 #include "support/StartOptions.h"
 #include "support/StartSequence.h"
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
+#include "video/ui/FullScreenHost.h"
+#include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoExtensions.h"
 
@@ -19,11 +22,23 @@ constexpr int fullScreenOrder = StartSequence::OpenViewerFileOrder + 20;
 
 void installVideoStartOptions(Master &master, const StartOptions &options)
 {
-    if (!options.windowSet.isEmpty()) {
-        const QString name = options.windowSet;
-        master.startSequence().addStep(openWindowSetOrder, QStringLiteral("OpenWindowSet"), [&master, name] {
-            if (!openWindowSet(master, name))
-                master.state().showWarning(Translate(QStringLiteral("The window set %1 could not be opened.")).arg(name));
+    if (!options.windowSets.isEmpty()) {
+        const QList<WindowSetStart> sets = options.windowSets;
+        master.startSequence().addStep(openWindowSetOrder, QStringLiteral("OpenWindowSet"), [&master, sets] {
+            for (const WindowSetStart &set : sets) {
+                GridWindow *window = openWindowSet(master, set.name);
+                if (!window) {
+                    master.state().showWarning(
+                        Translate(QStringLiteral("The window set %1 could not be opened.")).arg(set.name));
+                    continue;
+                }
+                // A wall in one command: each set on its monitor.
+                WindowWall *wall = WindowWall::of(master.windowArea());
+                if (set.screen > 0 && wall)
+                    wall->showOnScreen(window, set.screen - 1, set.fullScreen);
+                else if (set.fullScreen)
+                    FullScreenHost::enter(window);
+            }
         });
     }
     if (options.fullScreen) {

@@ -1,6 +1,7 @@
 #include "video/ui/Viewer.h"
 
 #include "support/Translate.h"
+#include "support/ui/WindowWall.h"
 #include "video/CameraSource.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/FullScreenHost.h"
@@ -45,8 +46,12 @@ void Viewer::showMenu(const QPoint &globalPos)
     QAction *full = menu.addAction(Translate(QStringLiteral("Full screen")));
     full->setObjectName(QStringLiteral("FullScreen"));
     full->setCheckable(true);
-    full->setChecked(FullScreenHost::hostOf(this));
+    full->setChecked(FullScreenHost::isShownFullScreen(this));
     full->setShortcut(QKeySequence(Qt::Key_F11));
+    if (WindowWall *wall = WindowWall::owning(this)) {
+        menu.addSeparator();
+        wall->addMenuEntries(&menu, this);
+    }
     QPointer<Viewer> self(this);
     QAction *chosen = menu.exec(globalPos);
     if (!self)
