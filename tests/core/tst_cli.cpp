@@ -60,6 +60,7 @@ private slots:
     void query();
     void refresh();
     void send();
+    void treeOfAnUnreadableList();
     void watchOnce_data();
     void watchOnce();
     void watchFollowsAServerDownAndUp();
@@ -518,6 +519,16 @@ void tst_Cli::send()
     r = cli({"send", "127.0.0.1:1", "admin", "pw", "hello", "--timeout", "2000"});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains("no reply"));
+}
+
+void tst_Cli::treeOfAnUnreadableList()
+{
+    // A folder where the list should be: it is there but cannot be read, and nothing is refreshed.
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("configuration/servers.ini")));
+    const Run r = cli({"tree", "--json"});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith("ksbcc-cli: tree: The server list could not be read: "), r.err.constData());
 }
 
 void tst_Cli::watchOnce_data()

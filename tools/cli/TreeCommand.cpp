@@ -7,9 +7,11 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
+#include "support/Files.h"
 #include "support/Translate.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,20 +76,24 @@ int runTree(CliContext &io, const QStringList &args)
         return io.fail(QStringLiteral("tree: --timeout needs a number of milliseconds (0 or more)"));
     installTranslations(*QCoreApplication::instance());
 
+    // The refresh stores the list and rebuilds the tree from what it stored. A command that only
+    // looks runs it on a private copy of the list, so the operator's file is left as it is.
+    const FileRead list = readFileWithReason(serversIniPath());
+    if (!list.error.isEmpty())
+        return io.fail(QStringLiteral("tree: ") + serverListReadFailedText(list.error));
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("servers.ini"));
+    if (!scratch.isValid() || !WriteBytesFile(copy, list.data, FileAccess::OwnerOnly))
+        return io.fail(QStringLiteral("tree: no private copy of the server list in ") + QDir::tempPath());
+
     ServerTreeModel tree;
     CameraListModel cameras;
     AppState state;
-    loadServerList(tree, serversIniPath(), state);
+    loadServerList(tree, copy, state);
     if (!state.unreadServerList.isEmpty())
         return io.fail(QStringLiteral("tree: ") + state.unreadServerList);
-
-    // The refresh stores the list and rebuilds the tree from what it stored; a command that only
-    // looks leaves the operator's file alone and lets it store a copy.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return io.fail(QStringLiteral("tree: no temporary folder: ") + scratch.errorString());
     ServerRefresh refresh(tree, cameras, state, HttpClient::instance());
-    refresh.setServersIniPath(scratch.filePath(QStringLiteral("servers.ini")));
+    refresh.setServersIniPath(copy);
     refresh.setTimeoutMs(timeoutMs);
     int answered = 0;
     QObject::connect(&refresh, &ServerRefresh::serverFinished, &refresh,
