@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QRegion>
 #include <QStaticText>
 
 namespace ksbcc {
@@ -72,11 +73,16 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
     const QString overlay = pictureOverlayText(!picture.isNull(), signal, connected, note);
     if (!note.isEmpty())
         signal = false;
-    painter.fillRect(area, connected ? Qt::black : QColor(32, 32, 32));
-    if (!picture.isNull()) {
+    const QColor background = connected ? Qt::black : QColor(32, 32, 32);
+    if (picture.isNull()) {
+        painter.fillRect(area, background);
+    } else {
         const QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
         const QRect target(area.left() + (area.width() - size.width()) / 2,
                            area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+        // Only the bars beside an opaque picture: each pixel is written once a picture.
+        for (const QRect &bar : QRegion(area).subtracted(picture.hasAlphaChannel() ? QRect() : target))
+            painter.fillRect(bar, background);
         if (target.size() == picture.size()) {
             painter.drawImage(target.topLeft(), picture);
         } else {

@@ -1,0 +1,183 @@
+// What a grid window paints when pictures arrive: the cell that got one, and nothing else.
+#include "../OwnSettings.h"
+#include "Fleet.h"
+#include "SimServer.h"
+#include "protocol/HttpClient.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoPainting.h"
+#include "video/ui/VideoStreamControl.h"
+
+#include <QMdiArea>
+#include <QPainter>
+#include <QtTest>
+
+using namespace ksbcc;
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    int count(QObject *widget) const { return m_counts.value(widget); }
+    void reset() { m_counts.clear(); }
+    // "SB4 x1, SBArea x2": what painted, for a failure's message.
+    QString painted() const
+    {
+        QStringList names;
+        for (auto it = m_counts.begin(); it != m_counts.end(); ++it)
+            names << QStringLiteral("%1 x%2").arg(it.key()->objectName()).arg(it.value());
+        names.sort();
+        return names.join(QStringLiteral(", "));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_counts[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject *, int> m_counts;
+};
+
+} // namespace
+
+class tst_CellPainting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void onlyTheCellWithAPictureRepaints_data();
+    void onlyTheCellWithAPictureRepaints();
+    void nothingOfTheLastPaintShows_data();
+    void nothingOfTheLastPaintShows();
+
+private:
+    QTemporaryDir m_settings;
+    fleetsim::Fleet m_fleet;
+    QString m_address;
+};
+
+void tst_CellPainting::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    useOwnSettings(m_settings);
+    fleetsim::ServerState s;
+    s.name = QStringLiteral("Quay");
+    s.user = QStringLiteral("op");
+    s.password = QStringLiteral("pw");
+    for (int i = 1; i <= 36; ++i)
+        s.cameras.append({i, QStringLiteral("Quay %1").arg(i), QString()});
+    m_address = m_fleet.addServer(s)->address();
+}
+
+void tst_CellPainting::onlyTheCellWithAPictureRepaints_data()
+{
+    QTest::addColumn<GridKind>("kind");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QSize>("cellSize");
+    QTest::addColumn<int>("cellIndex");
+    // Pictures drawn as decoded (a full-screen 6 x 6 window on a 1920 x 1080 monitor), and
+    // pictures the painter shrinks the rest of the way.
+    QTest::newRow("6 x 6, 320 x 180 cells") << GridKind::Grid6x6 << 6 << QSize(320, 180) << 14;
+    QTest::newRow("3 x 3, scaled while drawn") << GridKind::Grid3x3 << 3 << QSize(300, 200) << 7;
+}
+
+void tst_CellPainting::onlyTheCellWithAPictureRepaints()
+{
+    QFETCH(GridKind, kind);
+    QFETCH(int, side);
+    QFETCH(QSize, cellSize);
+    QFETCH(int, cellIndex);
+    HttpClient http;
+    QMdiArea area;
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    auto *grid = new GridWindow(kind, &http);
+    area.addSubWindow(grid);
+    grid->show();
+    const QSize outer = grid->size() - grid->widget()->size() + side * cellSize;
+    area.resize(outer);
+    grid->setGeometry(QRect(QPoint(0, 0), outer));
+    QCOMPARE(grid->cell(cellIndex)->size(), cellSize);
+    // Pictures are asked for by hand: the frame clock never ticks.
+    grid->setInterval(24 * 3600 * 1000);
+    grid->stopClock();
+    const QList<VideoStreamControl *> cells = grid->cells();
+    for (VideoStreamControl *cell : cells) {
+        cell->Connect(QStringLiteral("http://%1/live/%2/op:pw?live-special0640x0480060")
+                          .arg(m_address)
+                          .arg(cell->index() + 1),
+                      QStringLiteral("Quay %1").arg(cell->index() + 1), true);
+    }
+    PaintCounter paints;
+    for (VideoStreamControl *cell : cells)
+        paints.watch(cell);
+    paints.watch(grid->widget());
+    paints.watch(grid);
+    paints.watch(area.viewport());
+    // "Connecting..." first, then the first picture.
+    for (VideoStreamControl *cell : cells)
+        QTRY_VERIFY(paints.count(cell) > 0);
+    paints.reset();
+    for (VideoStreamControl *cell : cells)
+        cell->RequestFrame();
+    for (VideoStreamControl *cell : cells) {
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() == 1, 10000);
+        QTRY_VERIFY(paints.count(cell) > 0);
+    }
+
+    VideoStreamControl *cell = cells[cellIndex];
+    for (int round = 0; round < 3; ++round) {
+        paints.reset();
+        cell->RequestFrame();
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() == 2 + round, 10000);
+        QTRY_COMPARE(paints.count(cell), 1);
+        // Whatever else was to be painted would have been by now.
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QCOMPARE(paints.painted(), QStringLiteral("%1 x1").arg(cell->objectName()));
+    }
+    delete grid;
+}
+
+void tst_CellPainting::nothingOfTheLastPaintShows_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("cell");
+    QImage opaque(240, 180, QImage::Format_RGB32);
+    opaque.fill(QColor(20, 200, 40));
+    QImage seeThrough(240, 180, QImage::Format_ARGB32_Premultiplied);
+    seeThrough.fill(QColor(20, 200, 40, 100));
+    QTest::newRow("bars left and right") << opaque << QSize(320, 180);
+    QTest::newRow("bars above and below, shrunk") << opaque << QSize(200, 300);
+    QTest::newRow("no bars") << opaque << QSize(240, 180);
+    QTest::newRow("a picture one can see through") << seeThrough << QSize(320, 180);
+    QTest::newRow("no picture yet") << QImage() << QSize(320, 180);
+}
+
+// A cell paints over its last picture without clearing first: every pixel must be painted anew.
+void tst_CellPainting::nothingOfTheLastPaintShows()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QSize, cell);
+    QImage canvas(cell, QImage::Format_RGB32);
+    canvas.fill(Qt::red);
+    QPainter painter(&canvas);
+    paintVideoPicture(painter, canvas.rect(), picture, QString(), true, true);
+    painter.end();
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QColor c = canvas.pixelColor(x, y);
+            if (c.red() > c.green())
+                QFAIL(qPrintable(QStringLiteral("left over at %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+QTEST_MAIN(tst_CellPainting)
+#include "tst_cellpainting.moc"
