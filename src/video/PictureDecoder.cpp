@@ -60,7 +60,7 @@ struct PictureReader
 QSize targetSize(QSize source, QSize bounds)
 {
     const QSize target = fittedSize(source, bounds);
-    return target.width() < source.width() ? target : source;
+    return target.width() <= source.width() && target.height() <= source.height() ? target : source;
 }
 
 QImage readScaled(QImageReader &reader, QSize source, QSize bounds)

@@ -182,6 +182,9 @@ void tst_VideoTokens::decodeScaled_data()
     QTest::newRow("aspect kept (tall cell)") << QByteArray("png") << QSize(640, 480) << QSize(160, 500) << QSize(160, 120);
     QTest::newRow("never upscaled") << QByteArray("jpg") << QSize(160, 120) << QSize(800, 600) << QSize(160, 120);
     QTest::newRow("no bounds") << QByteArray("png") << QSize(64, 48) << QSize() << QSize(64, 48);
+    // Only one side shrinks (the other is a single pixel): still shrunk.
+    QTest::newRow("png sliver") << QByteArray("png") << QSize(1, 2048) << QSize(120, 90) << QSize(1, 90);
+    QTest::newRow("jpeg sliver") << QByteArray("jpg") << QSize(1, 2048) << QSize(120, 90) << QSize(1, 90);
 }
 
 void tst_VideoTokens::decodeScaled()
