@@ -6,21 +6,30 @@ namespace ksbcc {
 
 namespace {
 
-// One decompressor per thread: creating one costs more than a small picture's header.
-tjhandle decompressor()
+// One decompressor per thread, as creating one costs more than a small picture's header; after
+// any error or warning it is replaced, so that nothing of a damaged picture reaches the next.
+class Decompressor
 {
-    struct Handle
+public:
+    ~Decompressor() { reset(); }
+    tjhandle get()
     {
-        tjhandle handle = tjInitDecompress();
-        ~Handle()
-        {
-            if (handle)
-                tjDestroy(handle);
-        }
-    };
-    thread_local Handle decoder;
-    return decoder.handle;
-}
+        if (!m_handle)
+            m_handle = tjInitDecompress();
+        return m_handle;
+    }
+    void reset()
+    {
+        if (m_handle)
+            tjDestroy(m_handle);
+        m_handle = nullptr;
+    }
+
+private:
+    tjhandle m_handle = nullptr;
+};
+
+thread_local Decompressor decompressor;
 
 const unsigned char *bytes(const QByteArray &data)
 {
@@ -31,15 +40,17 @@ const unsigned char *bytes(const QByteArray &data)
 
 QSize jpegHeaderSize(const QByteArray &data, int *components)
 {
-    tjhandle handle = decompressor();
+    tjhandle handle = decompressor.get();
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
     if (!handle || data.isEmpty()
         || tjDecompressHeader3(handle, bytes(data), static_cast<unsigned long>(data.size()), &width, &height,
-                               &subsampling, &colorspace) != 0)
+                               &subsampling, &colorspace) != 0) {
+        decompressor.reset();
         return {};
+    }
     if (components)
         *components = colorspace == TJCS_GRAY ? 1 : (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) ? 4 : 3;
     return QSize(width, height);
@@ -47,7 +58,7 @@ QSize jpegHeaderSize(const QByteArray &data, int *components)
 
 QImage decodeJpegAt(const QByteArray &data, QSize size)
 {
-    tjhandle handle = decompressor();
+    tjhandle handle = decompressor.get();
     if (!handle || data.isEmpty() || size.isEmpty())
         return {};
     QImage image(size, QImage::Format_RGB32);
@@ -59,10 +70,11 @@ QImage decodeJpegAt(const QByteArray &data, QSize size)
     // A progressive picture of hundreds of passes is refused rather than decoded for seconds.
     if (tjDecompress2(handle, bytes(data), static_cast<unsigned long>(data.size()), image.bits(), size.width(),
                       int(image.bytesPerLine()), size.height(), pixelFormat, TJFLAG_LIMITSCANS)
-            != 0
-        && tjGetErrorCode(handle) != TJERR_WARNING)
-        return {};
-    return image;
+        == 0)
+        return image;
+    const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
+    decompressor.reset();
+    return warning ? image : QImage();
 }
 
 } // namespace ksbcc
