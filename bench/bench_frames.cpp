@@ -1,18 +1,21 @@
-// Four 6 x 6 grid windows at 25 pictures per second each, fed by the simulated fleet in a
+// Grid windows of 6 x 6 cells at 25 pictures per second each, fed by the simulated fleet in a
 // child process (so that its CPU time is not ours). Prints delivery, the program's CPU time per
-// picture against decoding the same pictures alone, the longest GUI-thread stall and peak
-// memory. Run: scripts/bench, or bench_frames [seconds].
+// picture against the decoder's floor (the same pictures decoded at the same scale with
+// TurboJPEG, one every 10 ms), the longest GUI-thread stall and peak memory.
+// Run: scripts/bench, or bench_frames [--windows N] [--cell WxH] [seconds].
 #include "CpuUsage.h"
 #include "Fleet.h"
 #include "StallProbe.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
+#include "video/JpegDecoder.h"
 #include "video/PictureDecoder.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoStreamControl.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImageReader>
@@ -21,7 +24,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace ksbcc;
 
@@ -30,36 +35,34 @@ namespace {
 using bench::CpuUsage;
 using bench::threadCpuSeconds;
 
-constexpr int windows = 4;
 constexpr int cellsPerWindow = 36;
 constexpr int intervalMs = 40; // 25 pictures per second per window
-constexpr int pacedIntervalMs = 10; // the live run's pace: 100 pictures per second
+constexpr int pacedIntervalMs = 10; // one decode every 10 ms, as a live run is paced
 constexpr int livePeriodSeconds = 4;
-constexpr double aloneSliceSeconds = 0.3;
+constexpr int pacedSliceDecodes = 40; // of each decoder, after each live period
 const QString token = QStringLiteral("0640x0480060");
 
-// The reference decode: exactly to the cell's size, by QImageReader::setScaledSize. (The
-// program leaves the last part of a JPEG's shrinking to drawing.)
-QImage decodeAtCellSize(const QByteArray &picture, QSize cellSize)
+QImage decodeWithReader(const QByteArray &picture, QSize size)
 {
     QBuffer buffer;
     buffer.setData(picture);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setScaledSize(fittedSize(reader.size(), cellSize));
+    reader.setScaledSize(size);
     return reader.read();
 }
 
-// Decoding samples at cell size on the calling thread, timed in its CPU time.
+// One decoder's CPU time per picture, on the calling thread.
 struct DecodeTiming
 {
+    std::function<QImage(const QByteArray &, QSize)> decoder;
     double cpu = 0;
     qint64 count = 0;
 
-    bool decode(const QByteArray &picture, QSize cellSize)
+    bool decode(const QByteArray &picture, QSize size)
     {
         const double before = threadCpuSeconds();
-        const bool ok = !decodeAtCellSize(picture, cellSize).isNull();
+        const bool ok = !decoder(picture, size).isNull();
         cpu += threadCpuSeconds() - before;
         ++count;
         return ok;
@@ -69,7 +72,7 @@ struct DecodeTiming
 
 // The fleet: one server per window, 36 cameras each; prints the ports and serves until stdin
 // closes.
-int serve()
+int serve(int windows)
 {
     fleetsim::Fleet fleet;
     QStringList ports;
@@ -101,23 +104,64 @@ QString liveUrl(const QString &port, int device)
     return QStringLiteral("http://127.0.0.1:%1/live/%2/op:pw?live-special%3").arg(port).arg(device).arg(token);
 }
 
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Decodes count samples, one every pacedIntervalMs, with nothing else to do in between.
+bool decodePaced(DecodeTiming &timing, const QList<QByteArray> &samples, QSize size, int count)
+{
+    bool ok = true;
+    QEventLoop loop;
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    int left = count;
+    QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
+        ok = timing.decode(samples[timing.count % samples.size()], size) && ok;
+        if (--left == 0)
+            loop.quit();
+    });
+    pace.start(pacedIntervalMs);
+    loop.exec();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "--serve") == 0) {
+    if (argc > 2 && qstrcmp(argv[1], "--serve") == 0) {
         QCoreApplication app(argc, argv);
-        return serve();
+        return serve(atoi(argv[2]));
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? qMax(2, atoi(argv[1])) : 20;
+    QCommandLineParser parser;
+    const QCommandLineOption windowsOption(QStringLiteral("windows"), QStringLiteral("6 x 6 windows (4)."),
+                                           QStringLiteral("N"), QStringLiteral("4"));
+    const QCommandLineOption cellOption(QStringLiteral("cell"), QStringLiteral("Cell size (320x180)."),
+                                        QStringLiteral("WxH"), QStringLiteral("320x180"));
+    parser.addOptions({windowsOption, cellOption});
+    parser.addPositionalArgument(QStringLiteral("seconds"), QStringLiteral("Live time measured (20)."));
+    parser.addHelpOption();
+    parser.process(app);
+    const int windows = qBound(1, parser.value(windowsOption).toInt(), 100);
+    const QStringList cellText = parser.value(cellOption).split(QLatin1Char('x'));
+    const QSize cell(cellText.value(0).toInt(), cellText.value(1).toInt());
+    const int seconds = parser.positionalArguments().isEmpty() ? 20 : qMax(2, parser.positionalArguments()[0].toInt());
+    if (cell.width() < 16 || cell.height() < 16) {
+        std::fprintf(stderr, "bad cell size\n");
+        return 2;
+    }
 
     QProcess fleet;
     fleet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fleet.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
-    if (!fleet.waitForReadyRead(10000)) {
+    fleet.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::number(windows)});
+    if (!fleet.waitForReadyRead(20000)) {
         std::fprintf(stderr, "fleet did not start\n");
         return 1;
     }
@@ -125,24 +169,28 @@ int main(int argc, char *argv[])
     if (ports.size() != windows)
         return 1;
 
+    // The windows side by side, each sized for its 6 x 6 cells (as full-screen windows on a wall).
     HttpClient http;
     QMdiArea area;
-    area.resize(1600, 1000);
     area.show();
     QList<GridWindow *> grids;
+    const int columns = int(std::ceil(std::sqrt(double(windows))));
+    QSize outer;
     for (int w = 0; w < windows; ++w) {
         auto *grid = new GridWindow(GridKind::Grid6x6, &http);
         area.addSubWindow(grid);
         grid->show();
+        outer = grid->size() - grid->widget()->size() + QSize(6 * cell.width(), 6 * cell.height());
+        grid->setGeometry(QRect(QPoint(w % columns * outer.width(), w / columns * outer.height()), outer));
         for (int c = 0; c < cellsPerWindow; ++c)
             grid->cell(c)->Connect(liveUrl(ports[w], c + 1), QStringLiteral("W%1 CAM %2").arg(w).arg(c + 1), true);
         grids.append(grid);
     }
-    area.tileSubWindows();
+    area.resize(columns * outer.width(), (windows + columns - 1) / columns * outer.height());
     QApplication::processEvents();
     const QSize cellSize = grids[0]->cell(0)->size();
 
-    // Baseline material: the same pictures, fetched once.
+    // Reference material: the same pictures, fetched once.
     QList<QByteArray> samples;
     for (int i = 0; i < 200; ++i) {
         HttpRequest request;
@@ -159,6 +207,9 @@ int main(int argc, char *argv[])
     qint64 sampleBytes = 0;
     for (const QByteArray &s : samples)
         sampleBytes += s.size();
+    // The scale the program decodes at, for both references.
+    const QSize source = jpegHeaderSize(samples[0], nullptr);
+    const QSize decodeSize = jpegDecodeSize(source, fittedSize(source, cellSize));
 
     qint64 ticks = 0;
     bool measuring = false;
@@ -186,26 +237,13 @@ int main(int argc, char *argv[])
         }
         return false;
     };
-    auto runFor = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
     bench::StallProbe stalls(received);
 
-    // The same decode inside the live run, four times a second on the GUI thread: what the
-    // machine's caches and load make of it there. Its time is left out of the program's.
-    DecodeTiming inRun;
-    QTimer inRunTimer;
-    QObject::connect(&inRunTimer, &QTimer::timeout, &app, [&] {
-        if (measuring)
-            inRun.decode(samples[inRun.count % samples.size()], cellSize);
-    });
-    inRunTimer.start(250);
-
-    // The machine's speed drifts within seconds, so the live run and the decode alone take
-    // turns: a few seconds live, then (clocks stopped, nothing in flight) a slice of decoding
-    // the same pictures back to back at cell size.
+    // The machine's speed drifts within seconds, so the live run and the references take turns:
+    // a few seconds live, then (clocks stopped, nothing in flight) each reference decoder paced
+    // as the live run is.
+    DecodeTiming floor{[](const QByteArray &p, QSize s) { return decodeJpegAt(p, s); }};
+    DecodeTiming reader{decodeWithReader};
     for (GridWindow *g : grids)
         g->startClock();
     runFor(2000); // warm-up
@@ -213,7 +251,6 @@ int main(int argc, char *argv[])
     qint64 delivered = 0;
     qint64 liveMs = 0;
     CpuUsage used;
-    DecodeTiming alone;
     for (int period = 0; period < periods; ++period) {
         if (period > 0) {
             for (GridWindow *g : grids)
@@ -222,7 +259,6 @@ int main(int argc, char *argv[])
         const qint64 startPictures = received();
         const CpuUsage startUsage = CpuUsage::now();
         const CpuUsage startReference = stalls.referenceUsage();
-        const double startInRun = inRun.cpu;
         QElapsedTimer wall;
         wall.start();
         stalls.resume();
@@ -231,52 +267,34 @@ int main(int argc, char *argv[])
         measuring = false;
         stalls.pause();
         liveMs += wall.elapsed();
-        CpuUsage live = CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference);
-        live.processCpu -= inRun.cpu - startInRun;
-        live.threadCpu -= inRun.cpu - startInRun;
-        used = used + live;
+        used = used + (CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference));
         delivered += received() - startPictures;
 
         for (GridWindow *g : grids)
             g->stopClock();
         for (int waited = 0; inFlight() && waited < 1000; waited += 10)
             runFor(10);
-        const double sliceStart = alone.cpu;
-        while (alone.cpu - sliceStart < aloneSliceSeconds) {
-            if (!alone.decode(samples[alone.count % samples.size()], cellSize))
-                return 1;
-        }
+        if (!decodePaced(floor, samples, decodeSize, pacedSliceDecodes)
+            || !decodePaced(reader, samples, decodeSize, pacedSliceDecodes))
+            return 1;
     }
     const double elapsed = liveMs / 1000.0;
-    inRunTimer.stop();
     fleet.closeWriteChannel();
     fleet.waitForFinished(5000);
-
-    // ... and at the live run's pace, with nothing else to do in between.
-    DecodeTiming paced;
-    QTimer pace;
-    pace.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&pace, &QTimer::timeout, &app, [&] {
-        paced.decode(samples[paced.count % samples.size()], cellSize);
-        if (paced.count == 300)
-            app.quit();
-    });
-    pace.start(pacedIntervalMs);
-    app.exec();
 
     const double requestedRate = ticks / elapsed;
     const double deliveredRate = delivered / elapsed;
     const double cpuMs = delivered ? used.processCpu * 1000 / delivered : 0;
     auto ratio = [cpuMs](const DecodeTiming &t) { return t.perPictureMs() > 0 ? cpuMs / t.perPictureMs() : 0; };
-    std::printf("windows %d x %d cells at %d ms, %ds, cell %dx%d, pictures 640x480 avg %lld bytes\n", windows,
-                cellsPerWindow, intervalMs, seconds, cellSize.width(), cellSize.height(),
-                sampleBytes / samples.size());
+    std::printf("windows %d x %d cells at %d ms, %ds, cell %dx%d, pictures %dx%d avg %lld bytes decoded at %dx%d\n",
+                windows, cellsPerWindow, intervalMs, seconds, cellSize.width(), cellSize.height(), source.width(),
+                source.height(), sampleBytes / samples.size(), decodeSize.width(), decodeSize.height());
     std::printf("requested %.1f/s  delivered %.1f/s  ratio %.3f (target >= 0.98)\n", requestedRate, deliveredRate,
                 requestedRate > 0 ? deliveredRate / requestedRate : 0);
-    std::printf("cpu per picture %.3f ms  decode alone %.3f ms  ratio %.2f (target <= 1.3)\n", cpuMs,
-                alone.perPictureMs(), ratio(alone));
-    std::printf("  the same decode one every %d ms: %.3f ms (ratio %.2f); inside the live run: %.3f ms (ratio %.2f)\n",
-                pacedIntervalMs, paced.perPictureMs(), ratio(paced), inRun.perPictureMs(), ratio(inRun));
+    std::printf("cpu per picture %.3f ms  TurboJPEG decode one every %d ms %.3f ms  ratio %.2f (target <= 1.3)\n",
+                cpuMs, pacedIntervalMs, floor.perPictureMs(), ratio(floor));
+    std::printf("  QImageReader to the same size one every %d ms: %.3f ms (ratio %.2f)\n", pacedIntervalMs,
+                reader.perPictureMs(), ratio(reader));
     if (delivered) {
         std::printf("  per picture: GUI thread %.3f ms, kernel %.3f ms, context switches %.2f (GUI thread %.2f)\n",
                     used.threadCpu * 1000 / delivered, used.processKernel * 1000 / delivered,
