@@ -85,19 +85,9 @@ int runProgram(int argc, char *argv[])
     QObject::connect(&master, &Master::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     installVideoStartOptions(master, options);
     // The window manager's own placement can put a large window partly off a small screen.
-    if (options.screen > 0) {
-        // "--screen N" without a window set: the main window (in viewer mode, the viewer) there.
-        QScreen *screen = QGuiApplication::screens().at(options.screen - 1);
-        master.move(screen->availableGeometry().center() - master.rect().center());
-        centreOnScreen(&master);
-        if (state.viewerMode())
-            master.showMaximized();
-        else
-            master.show();
-    } else {
-        centreOnScreen(&master);
-        master.show();
-    }
+    // "--screen N" without a window set: the main window (in viewer mode, the viewer) there.
+    QScreen *screen = options.screen > 0 ? QGuiApplication::screens().value(options.screen - 1) : nullptr;
+    showOnMonitor(&master, screen, screen && state.viewerMode());
     // The splash goes up after the main window so that it is on top even where no window
     // manager honours the stay-on-top flag.
     if (!state.viewerMode()) {

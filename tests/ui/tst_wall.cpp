@@ -12,6 +12,7 @@
 #include "session/ui/WindowPlacement.h"
 #include "session/ui/WindowSets.h"
 #include "support/StartOptions.h"
+#include "support/ui/ScreenPlacement.h"
 #include "support/ui/WindowWall.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/FullScreenHost.h"
@@ -135,6 +136,8 @@ private slots:
     void windowSetsAndStartOptionsFillTheWall();
     void toursPlayWhereTheirWindowIs();
     void badScreenNumberStopsTheStart();
+    void mainWindowOnAMonitor_data();
+    void mainWindowOnAMonitor();
 
 private:
     QMdiSubWindow *act(Master &master, const QString &key);
@@ -684,6 +687,33 @@ void tst_Wall::badScreenNumberStopsTheStart()
     QVERIFY2(err.contains(QStringLiteral("There is no screen 3: this display has 2 screen(s).")), qPrintable(err));
     // Nothing was written: no window opened, no password asked.
     QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_Wall::mainWindowOnAMonitor_data()
+{
+    QTest::addColumn<bool>("viewerMode");
+    QTest::newRow("control center") << false;
+    QTest::newRow("viewer mode") << true;
+}
+
+void tst_Wall::mainWindowOnAMonitor()
+{
+    QFETCH(bool, viewerMode);
+    // As "--screen 2" starts it: on the right monitor, filling it in viewer mode.
+    Master master;
+    master.resize(1000, 700);
+    QScreen *right = screenNamed(QStringLiteral("right"));
+    showOnMonitor(&master, right, viewerMode);
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QTRY_COMPARE(master.screen(), right);
+    QVERIFY(right->geometry().contains(master.frameGeometry().center()));
+    if (viewerMode) {
+        QTRY_VERIFY(master.isMaximized());
+    } else {
+        QCOMPARE(master.size(), QSize(1000, 700));
+        QVERIFY(right->availableGeometry().contains(master.geometry()));
+    }
+    master.close();
 }
 
 // Two monitors side by side, of different sizes, so that a window on the wrong one shows.

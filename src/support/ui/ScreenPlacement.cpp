@@ -79,4 +79,15 @@ void centreOnScreen(QWidget *window)
     fitFrame(window, QRect(available.center() - QPoint(outer.width() / 2, outer.height() / 2), window->size()));
 }
 
+void showOnMonitor(QWidget *window, QScreen *screen, bool maximized)
+{
+    if (screen)
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    centreOnScreen(window);
+    if (maximized)
+        window->showMaximized();
+    else
+        window->show();
+}
+
 } // namespace ksbcc

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 namespace ksbcc {
@@ -14,5 +15,9 @@ void placeStoredTopLevel(QWidget *window, const QRect &stored, int state);
 // A window about to be shown for the first time: its size kept within the available area of
 // its screen, and centred there.
 void centreOnScreen(QWidget *window);
+
+// "--screen N": a window about to be shown, centred on that monitor and shown there, maximized
+// when asked (a viewer on a kiosk monitor). Without a monitor, centred where it is.
+void showOnMonitor(QWidget *window, QScreen *screen, bool maximized);
 
 } // namespace ksbcc
