@@ -279,6 +279,11 @@ void tst_Wall::detachAndReturnKeepTheWindow()
     if (auto *viewer = qobject_cast<Viewer *>(window.data())) {
         const int seen = viewer->OCX()->picturesReceived();
         QTRY_VERIFY_WITH_TIMEOUT(viewer->OCX()->picturesReceived() > seen + 2, 10000);
+        // Its camera's node is bold while the viewer is the active window, as inside.
+        master.activateWindow();
+        QTRY_VERIFY(!master.serverModel().bold(office.at(4)));
+        viewer->activateWindow();
+        QTRY_VERIFY(master.serverModel().bold(office.at(4)));
     }
 
     // Back: from the same menu, or for a map from the Arrange menu.

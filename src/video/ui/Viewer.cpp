@@ -7,6 +7,7 @@
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/SavePicture.h"
 
+#include <QEvent>
 #include <QMenu>
 
 namespace ksbcc {
@@ -71,6 +72,20 @@ void Viewer::stateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
         m_ocx->SetActive(true);
     } else if (was && !is) {
         emit deactivated();
+    }
+}
+
+void Viewer::changeEvent(QEvent *event)
+{
+    QMdiSubWindow::changeEvent(event);
+    // On a monitor of its own the window system, not the area, says when the viewer is active.
+    if (event->type() == QEvent::ActivationChange && !mdiArea() && isWindow()) {
+        if (isActiveWindow()) {
+            emit activated(wKey);
+            m_ocx->SetActive(true);
+        } else {
+            emit deactivated();
+        }
     }
 }
 
