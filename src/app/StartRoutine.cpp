@@ -5,6 +5,7 @@
 #include "app/ProgramIcon.h"
 #include "app/Splash.h"
 #include "support/AppState.h"
+#include "support/FileLimit.h"
 #include "support/Settings.h"
 #include "support/StartOptions.h"
 #include "support/Translate.h"
@@ -50,6 +51,7 @@ int runProgram(int argc, char *argv[])
     if (early.action == StartOptions::Action::Help || early.action == StartOptions::Action::Version)
         return *answerOnTerminal(early);
 
+    raiseOpenFileLimit(); // every server queried at once holds a socket
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvarok"));
     QApplication::setApplicationName(applicationTitle());

@@ -1,5 +1,7 @@
 #include "protocol/CurlMulti.h"
 
+#include "support/FileLimit.h"
+
 #include <QSocketNotifier>
 
 namespace ksbcc {
@@ -8,6 +10,9 @@ namespace {
 
 constexpr long kConnectionsPerHost = 6;
 constexpr qsizetype kSpareHandles = 64;
+// Descriptors left for everything else: files, the display connection, pipes, video.
+constexpr long long kReservedFiles = 128;
+constexpr long long kMinRunning = 8;
 
 void initCurlOnce()
 {
@@ -42,6 +47,7 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_share
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+    setMaxRunning(defaultMaxRunning());
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
@@ -54,6 +60,8 @@ CurlMulti::~CurlMulti()
         curl_multi_remove_handle(m_multi, it.key());
         curl_easy_cleanup(it.key());
     }
+    for (auto it = m_waitingOwner.cbegin(); it != m_waitingOwner.cend(); ++it)
+        curl_easy_cleanup(it.key());
     for (CURL *easy : std::as_const(m_spare))
         curl_easy_cleanup(easy);
     // Closes the kept-alive connections; curl unregisters their sockets through onSocket.
@@ -71,10 +79,34 @@ CURL *CurlMulti::takeEasy()
     return curl_easy_init();
 }
 
+int CurlMulti::defaultMaxRunning()
+{
+    return int(qBound<long long>(kMinRunning, openFileLimit() - kReservedFiles, 1LL << 20));
+}
+
+void CurlMulti::setMaxRunning(int count)
+{
+    m_maxRunning = qMax(1, count);
+    // Kept-alive connections hold descriptors too: beyond the bound the oldest idle one closes.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(m_maxRunning));
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(m_maxRunning));
+}
+
 void CurlMulti::start(CURL *easy, CurlTransfer *owner)
 {
     Q_ASSERT(!m_acting);
+    if (m_running.size() >= m_maxRunning || !m_waitingOwner.isEmpty()) {
+        m_waiting.append(easy);
+        m_waitingOwner.insert(easy, owner);
+        return;
+    }
+    begin(easy, owner);
+}
+
+void CurlMulti::begin(CURL *easy, CurlTransfer *owner)
+{
     m_running.insert(easy, owner);
+    owner->transferBegins();
     curl_multi_add_handle(m_multi, easy);
     // Sent at once rather than on curl's time-out of 0: one turn of the event loop less per
     // request. What ends in here (a refused connection) is told on the next turn, once the
@@ -102,8 +134,16 @@ void CurlMulti::holdEnded(bool tellLater)
 void CurlMulti::stop(CURL *easy)
 {
     Q_ASSERT(!m_acting);
-    if (m_running.remove(easy))
+    if (m_running.remove(easy)) {
         curl_multi_remove_handle(m_multi, easy);
+        if (!m_waitingOwner.isEmpty() && !m_beginPosted) {
+            // Begun on the next turn: this may run inside an owner's transferDone().
+            m_beginPosted = true;
+            QMetaObject::invokeMethod(this, &CurlMulti::beginWaiting, Qt::QueuedConnection);
+        }
+    } else {
+        m_waitingOwner.remove(easy); // its place in m_waiting is skipped when reached
+    }
     // The handle may come back for another transfer: an end held for this one is not its.
     m_ended.removeIf([easy](const QPair<CURL *, CURLcode> &e) { return e.first == easy; });
     if (m_spare.size() < kSpareHandles) {
@@ -112,6 +152,18 @@ void CurlMulti::stop(CURL *easy)
     } else {
         curl_easy_cleanup(easy);
     }
+}
+
+void CurlMulti::beginWaiting()
+{
+    m_beginPosted = false;
+    while (m_running.size() < m_maxRunning && !m_waiting.isEmpty()) {
+        CURL *easy = m_waiting.takeFirst();
+        if (CurlTransfer *owner = m_waitingOwner.take(easy))
+            begin(easy, owner);
+    }
+    if (m_waitingOwner.isEmpty())
+        m_waiting.clear();
 }
 
 int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)

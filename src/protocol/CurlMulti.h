@@ -19,6 +19,8 @@ class CurlTransfer
 {
 public:
     virtual void transferDone(CURLcode code) = 0;
+    // The transfer leaves the queue and goes to curl; its time-outs count from here.
+    virtual void transferBegins() {}
 
 protected:
     ~CurlTransfer() = default;
@@ -27,6 +29,9 @@ protected:
 // libcurl's multi interface driven by the Qt event loop of the thread it lives on: curl's
 // sockets are watched with QSocketNotifier, its time-outs with one single-shot QTimer.
 // Connections are kept alive and reused per host:port, at most six at a time per host.
+// Every connection holds a descriptor: at most maxRunning() transfers run at once (by default
+// what the open-file limit leaves after a reserve for the rest of the program); later ones wait
+// in order and begin as running ones end, so a low limit costs time, never a failed transfer.
 // Never call into it from a curl callback.
 class CurlMulti : public QObject
 {
@@ -40,8 +45,16 @@ public:
     CURL *takeEasy();
     // Runs the configured handle; owner->transferDone() follows unless stop() comes first.
     void start(CURL *easy, CurlTransfer *owner);
-    // Stops the transfer (if running) and takes the handle back; the caller forgets it.
+    // Stops the transfer (if running or waiting) and takes the handle back; the caller forgets it.
     void stop(CURL *easy);
+
+    // Also bounds the connections kept open between transfers. Applies to transfers begun later.
+    void setMaxRunning(int count);
+    int maxRunning() const { return m_maxRunning; }
+    int runningCount() const { return int(m_running.size()); }
+    int waitingCount() const { return int(m_waitingOwner.size()); }
+    // What the open-file limit leaves for transfers.
+    static int defaultMaxRunning();
 
 private:
     struct Watch {
@@ -55,6 +68,8 @@ private:
     void act(curl_socket_t socket, int events);
     void drain();
     void holdEnded(bool tellLater);
+    void begin(CURL *easy, CurlTransfer *owner);
+    void beginWaiting();
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
@@ -62,6 +77,10 @@ private:
     QHash<CURL *, CurlTransfer *> m_running;
     QList<QPair<CURL *, CURLcode>> m_ended; // ended inside start(), reported on the next turn
     QList<CURL *> m_spare;
+    QList<CURL *> m_waiting;                      // in order; stopped ones are skipped when taken
+    QHash<CURL *, CurlTransfer *> m_waitingOwner;
+    int m_maxRunning = 0;
+    bool m_beginPosted = false;
     bool m_acting = false;
     std::shared_ptr<bool> m_alive;
 };

@@ -110,6 +110,11 @@ public:
     ~HttpTransfer() { curl_slist_free_all(headers); }
 
     void transferDone(CURLcode code) override { reply->transferDone(code); }
+    void transferBegins() override
+    {
+        touch(); // a wait in the queue is no part of the connect phase
+        reply->armTimer();
+    }
 
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static size_t onBody(char *data, size_t size, size_t count, void *self);
@@ -283,8 +288,7 @@ HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const 
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onPrereq);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
-    armTimer();
-    multi->start(easy, t);
+    multi->start(easy, t); // arms the timer when the transfer begins
 }
 
 HttpReply::HttpReply(const QString &errorText, QObject *parent) : QObject(parent)

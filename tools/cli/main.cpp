@@ -5,6 +5,7 @@
 #include "TextCommands.h"
 #include "TreeCommand.h"
 #include "WatchCommand.h"
+#include "support/FileLimit.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,7 @@ const char *const kUsage =
 
 int main(int argc, char *argv[])
 {
+    ksbcc::raiseOpenFileLimit(); // a refresh holds a socket per server in flight
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ksbcc-cli"));
     CliContext io;
