@@ -15,10 +15,15 @@ ServerHealth::ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *p
 {
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &ServerHealth::pollNow);
+    m_pace.setInterval(kTickMs);
+    connect(&m_pace, &QTimer::timeout, this, &ServerHealth::sendBatch);
+    m_countsLater.setSingleShot(true);
+    m_countsLater.setInterval(0);
+    connect(&m_countsLater, &QTimer::timeout, this, &ServerHealth::countsChanged);
     // A server node that goes away (refresh, remove) takes its count with it.
     const auto serverRows = [this](const QModelIndex &parent) {
         if (!parent.isValid() || m_tree.keyForIndex(parent) == kRootKey)
-            emit countsChanged();
+            m_countsLater.start();
     };
     connect(&m_tree, &QAbstractItemModel::rowsRemoved, this, serverRows);
     connect(&m_tree, &QAbstractItemModel::rowsInserted, this, serverRows);
@@ -66,14 +71,37 @@ void ServerHealth::setHeld(bool held)
         cancel();
 }
 
+int ServerHealth::batchSize(int servers, int intervalMs)
+{
+    const qint64 ticks = qMax<qint64>(1, qint64(intervalMs) / 2 / kTickMs);
+    return int(qMax<qint64>(kMinBatch, (qint64(servers) + ticks - 1) / ticks));
+}
+
 void ServerHealth::pollNow()
 {
     if (m_held || isPolling())
         return;
     const QStringList keys = m_tree.keysInIndexOrder();
-    QList<StatusQuery *> started;
     for (const QString &key : keys) {
-        if (!isServerKey(key))
+        if (isServerKey(key))
+            m_waiting.append(key);
+    }
+    if (m_waiting.isEmpty()) {
+        emit roundFinished();
+        return;
+    }
+    m_batch = batchSize(int(m_waiting.size()), m_intervalMs);
+    sendBatch();
+    if (!m_waiting.isEmpty())
+        m_pace.start();
+}
+
+void ServerHealth::sendBatch()
+{
+    QList<StatusQuery *> started;
+    while (!m_waiting.isEmpty() && started.size() < m_batch) {
+        const QString key = m_waiting.takeFirst();
+        if (!m_tree.contains(key) || m_queries.contains(key))
             continue;
         const ServerRecord record = decodeServerKey(key);
         // The lighter parse: only the answer's status matters here.
@@ -83,10 +111,12 @@ void ServerHealth::pollNow()
         m_queries.insert(key, query);
         started.append(query);
     }
-    // Started once all are listed, so an early answer never ends a half-built round.
+    if (m_waiting.isEmpty())
+        m_pace.stop();
+    // Started once the batch is listed, so an early answer never ends a half-sent round.
     for (StatusQuery *query : started)
         query->start();
-    if (started.isEmpty())
+    if (started.isEmpty() && !isPolling())
         emit roundFinished();
 }
 
@@ -100,12 +130,14 @@ void ServerHealth::onQueryDone(const QString &key)
     noteAnswer(key, answered);
     if (answered)
         emit serverAnswered(key);
-    if (m_queries.isEmpty())
+    if (!isPolling())
         emit roundFinished();
 }
 
 void ServerHealth::cancel()
 {
+    m_waiting.clear();
+    m_pace.stop();
     const auto queries = std::exchange(m_queries, {});
     for (const QPointer<StatusQuery> &query : queries) {
         if (query) {
@@ -130,7 +162,11 @@ void ServerHealth::follow(ServerRefresh &refresh)
     // The refresh rebuilds the tree: a round in flight would mark nodes that are gone, and the
     // refresh's own answers are fresher.
     connect(&refresh, &ServerRefresh::started, this, [this] { setHeld(true); });
-    connect(&refresh, &ServerRefresh::finished, this, [this] { setHeld(false); });
+    connect(&refresh, &ServerRefresh::finished, this, [this] {
+        setHeld(false);
+        if (isEnabled())
+            m_timer.start(m_intervalMs); // the refresh asked every server just now
+    });
     connect(&refresh, &ServerRefresh::serverFinished, this,
             [this](const QString &key, bool answered) { noteAnswer(key, answered); });
     // Asked at every answer, not only when a server comes back: a branch query that failed, or a

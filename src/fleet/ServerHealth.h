@@ -15,11 +15,20 @@ class StatusQuery;
 // The background health poll: every interval it sends each server node's status query and marks
 // a node that stopped answering offline (ServerTreeModel::setOffline), and back when it answers
 // again. Only the flags change: the tree is never rebuilt, so expansion and selection stay.
+// A round is sent in batches spread over half the interval (a small fleet in one batch), so a
+// large fleet is never asked all at once; a refresh counts as a round and the next one follows a
+// whole interval after it.
 class ServerHealth : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kDefaultIntervalSeconds = 60;
+    // A round sends at least this many queries at a time, one batch per tick.
+    static constexpr int kMinBatch = 25;
+    static constexpr int kTickMs = 100;
+
+    // Queries per tick so that `servers` are asked within half of `intervalMs`.
+    static int batchSize(int servers, int intervalMs);
 
     ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *parent = nullptr);
     ~ServerHealth() override;
@@ -38,7 +47,10 @@ public:
 
     // One round over every server node now; does nothing while a round runs.
     void pollNow();
-    bool isPolling() const { return !m_queries.isEmpty(); }
+    bool isPolling() const { return !m_queries.isEmpty() || !m_waiting.isEmpty(); }
+    // Queries of this round in flight, and servers still to be asked in it.
+    int inFlightCount() const { return int(m_queries.size()); }
+    int waitingCount() const { return int(m_waiting.size()); }
     // Drops the round in flight (a refresh is about to rebuild the tree).
     void cancel();
     // While held (a refresh runs) no round starts and the one in flight is dropped.
@@ -63,6 +75,7 @@ signals:
     void roundFinished();
 
 private:
+    void sendBatch();
     void onQueryDone(const QString &key);
     void clearMarks();
 
@@ -73,6 +86,10 @@ private:
     int m_timeoutMs = 10000;
     bool m_held = false;
     QHash<QString, QPointer<StatusQuery>> m_queries;
+    QStringList m_waiting; // this round's servers not asked yet, in tree order
+    int m_batch = kMinBatch;
+    QTimer m_pace;
+    QTimer m_countsLater; // a rebuilt tree changes the counts once, not once per row
 };
 
 } // namespace ksbcc

@@ -361,6 +361,68 @@ private slots:
         QVERIFY(m_tree->offline(keyOf(s)));
     }
 
+    void batchSize_data()
+    {
+        QTest::addColumn<int>("servers");
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<int>("batch");
+        const int least = ServerHealth::kMinBatch;
+        QTest::newRow("small fleet at once") << 10 << 60000 << least;
+        QTest::newRow("5000 at a minute: the least batch") << 5000 << 60000 << least;
+        QTest::newRow("20000 within half a minute") << 20000 << 60000 << 67;
+        QTest::newRow("short interval") << 5000 << 1000 << 1000;
+        QTest::newRow("no interval: at once") << 5000 << 0 << 5000;
+    }
+
+    void batchSize()
+    {
+        QFETCH(int, servers);
+        QFETCH(int, intervalMs);
+        QFETCH(int, batch);
+        QCOMPARE(ServerHealth::batchSize(servers, intervalMs), batch);
+    }
+
+    // A large fleet is asked a batch at a time, every server once per round.
+    void roundIsSpreadOverTheInterval()
+    {
+        QList<fleetsim::SimServer *> servers;
+        for (int i = 0; i < 3 * ServerHealth::kMinBatch; ++i)
+            servers << m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("f%1").arg(i), QStringLiteral("F%1").arg(i), {}));
+        refreshWith(servers);
+        m_health->setIntervalMs(60 * 1000);
+        QSignalSpy round(m_health, &ServerHealth::roundFinished);
+        m_health->pollNow();
+        QCOMPARE(m_health->inFlightCount(), ServerHealth::kMinBatch);
+        QCOMPARE(m_health->waitingCount(), 2 * ServerHealth::kMinBatch);
+        QVERIFY(round.wait(30000));
+        QCOMPARE(round.size(), 1);
+        QCOMPARE(m_health->waitingCount(), 0);
+        QCOMPARE(m_health->onlineCount(), int(servers.size()));
+        for (const fleetsim::SimServer *s : std::as_const(servers))
+            QCOMPARE(m_fleet->requestsTo(s->state().name).size(), 2); // the refresh's and the round's
+    }
+
+    // A refresh drops what is left of a round and is itself the check: nothing of the round
+    // goes out while it runs or after it.
+    void refreshDropsTheRestOfTheRound()
+    {
+        QList<fleetsim::SimServer *> servers;
+        for (int i = 0; i < 3 * ServerHealth::kMinBatch; ++i)
+            servers << m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("f%1").arg(i), QStringLiteral("F%1").arg(i), {}));
+        refreshWith(servers);
+        m_health->setIntervalMs(60 * 1000);
+        m_health->pollNow();
+        QCOMPARE(m_health->waitingCount(), 2 * ServerHealth::kMinBatch);
+        QSignalSpy done(m_refresh, &ServerRefresh::finished);
+        m_refresh->RefreshServers();
+        QVERIFY(!m_health->isPolling());
+        QVERIFY(done.wait(15000));
+        QTest::qWait(3 * ServerHealth::kTickMs);
+        QVERIFY(!m_health->isPolling());
+        for (int i = ServerHealth::kMinBatch; i < servers.size(); ++i)
+            QCOMPARE(m_fleet->requestsTo(servers.at(i)->state().name).size(), 2); // both refreshes only
+    }
+
     void intervalSetting_data()
     {
         QTest::addColumn<QString>("stored");
