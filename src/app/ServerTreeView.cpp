@@ -66,7 +66,7 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         m_model->setExpanded(keyAt(idx), false);
         m_syncing = false;
     });
-    // Nodes added with their flag already set (rebuilt branches) open as they appear.
+    // Nodes added with their flag already set (rebuilt branches, added whole) open as they appear.
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
         if (isFiltering())
             return;
@@ -74,6 +74,7 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
             const QModelIndex idx = m_model->index(row, 0, parent);
             if (m_model->expanded(m_model->keyForIndex(idx)))
                 setExpanded(idx, true);
+            applyExpanded(idx);
         }
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {

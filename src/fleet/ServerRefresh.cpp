@@ -20,6 +20,16 @@ ServerRefresh::ServerRefresh(ServerTreeModel &tree, CameraListModel &cameras, Ap
     m_applyTimer.setSingleShot(true);
     m_applyTimer.setInterval(0);
     connect(&m_applyTimer, &QTimer::timeout, this, &ServerRefresh::applyPending);
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(0);
+    connect(&m_startTimer, &QTimer::timeout, this, &ServerRefresh::startSome);
+}
+
+namespace {
+// Work done on the GUI thread in one go before the window gets a turn. Every turn after new
+// branches costs the tree view a layout of all its rows, so branches go in larger slices.
+constexpr qint64 kStartSliceMs = 8;
+constexpr qint64 kHangSliceMs = 20;
 }
 
 ServerRefresh::~ServerRefresh()
@@ -57,6 +67,8 @@ void ServerRefresh::abortQueries()
     m_slotOf.clear();
     m_pending.clear();
     m_applyTimer.stop();
+    m_startTimer.stop();
+    m_nextStart = 0;
 }
 
 void ServerRefresh::RefreshServers()
@@ -87,27 +99,40 @@ void ServerRefresh::RefreshServers()
     }
     m_serverCount = int(m_slots.size());
 
-    // Every query goes out at once; each node reads "Connecting..." until its answer is in.
-    const QString connecting = Translate(QStringLiteral("Connecting..."));
-    for (int i = 0; i < m_slots.size(); ++i) {
-        Slot &slot = m_slots[i];
-        m_tree.setText(slot.key, connecting);
-        const ServerRecord record = decodeServerKey(slot.key);
-        slot.query = new StatusQuery(m_client, record.address, record.user, record.password,
-                                     m_timeoutMs, ParseAll, this);
-        connect(slot.query, &StatusQuery::finished, this, [this, i] { onQueryDone(i); });
-    }
+    // Each node reads "Connecting..." until its answer is in.
+    QStringList serverKeys;
+    serverKeys.reserve(m_slots.size());
+    for (const Slot &slot : std::as_const(m_slots))
+        serverKeys.append(slot.key);
+    m_tree.setTexts(serverKeys, Translate(QStringLiteral("Connecting...")));
     emit progress(progressText());
     if (m_slots.isEmpty()) {
         finish();
         return;
     }
-    // Started only once every slot exists, so an early answer never meets a half-built list.
     m_clock.start();
-    for (int i = 0; i < m_slots.size(); ++i) {
-        m_slots[i].startedMs = m_clock.elapsed();
-        m_slots[i].query->start();
-    }
+    startSome();
+}
+
+// Every query goes out at once in effect: a slice at a time, each slot timed from its own start.
+void ServerRefresh::startSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (m_nextStart < m_slots.size() && slice.elapsed() < kStartSliceMs)
+        startQuery(m_nextStart++);
+    if (m_nextStart < m_slots.size())
+        m_startTimer.start();
+}
+
+void ServerRefresh::startQuery(int index)
+{
+    Slot &slot = m_slots[index];
+    const ServerRecord record = decodeServerKey(slot.key);
+    slot.query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs, ParseAll, this);
+    connect(slot.query, &StatusQuery::finished, this, [this, index] { onQueryDone(index); });
+    slot.startedMs = m_clock.elapsed();
+    slot.query->start();
 }
 
 void ServerRefresh::onQueryDone(int index)
@@ -130,11 +155,22 @@ void ServerRefresh::onQueryDone(int index)
 // that the window keeps painting while a large fleet answers at once.
 void ServerRefresh::applyPending()
 {
-    constexpr qint64 kSliceMs = 4;
     QElapsedTimer slice;
     slice.start();
-    while (!m_pending.isEmpty() && slice.elapsed() < kSliceMs)
-        applyAnswer(m_pending.takeFirst());
+    const QList<int> batch = m_pending.first(qMin<qsizetype>(m_batchSize, m_pending.size()));
+    m_pending.remove(0, batch.size());
+    hangBranches(batch);
+    m_appliedCount += int(batch.size());
+    for (const int index : batch) {
+        const Slot &slot = m_slots.at(index);
+        emit serverFinished(slot.key, slot.answered, slot.queryMs);
+    }
+    // The next batch is fitted to the time this one took.
+    const qint64 ms = slice.elapsed();
+    if (ms < kHangSliceMs / 2 && batch.size() == m_batchSize)
+        m_batchSize = qMin(m_batchSize * 2, 1024);
+    else if (ms > kHangSliceMs)
+        m_batchSize = qMax(m_batchSize / 2, 1);
     emit progress(progressText());
     if (!m_pending.isEmpty())
         m_applyTimer.start();
@@ -142,25 +178,25 @@ void ServerRefresh::applyPending()
         finish();
 }
 
-void ServerRefresh::applyAnswer(int index)
+// Texts first, then the nodes: a text changed after an insertion makes a view lay the whole tree
+// out at once, so a batch of branches costs one layout instead of one per server.
+void ServerRefresh::hangBranches(const QList<int> &indexes)
 {
-    Slot &slot = m_slots[index];
-    ++m_appliedCount;
-    const bool answered = slot.report.status == 200;
-    hangBranch(index);
-    emit serverFinished(slot.key, answered, slot.queryMs);
-}
-
-void ServerRefresh::hangBranch(int index)
-{
-    Slot &slot = m_slots[index];
-    if (slot.report.status == 200 && m_tree.contains(slot.key) && !slot.built) {
-        const ServerBranch branch = buildServerBranch(slot.key, slot.report);
+    QList<std::pair<int, ServerBranch>> branches;
+    for (const int index : indexes) {
+        Slot &slot = m_slots[index];
+        slot.answered = slot.report.status == 200;
+        if (slot.answered && m_tree.contains(slot.key) && !slot.built)
+            branches.append({index, buildServerBranch(slot.key, slot.report)});
+        slot.report = StatusReport(); // the collected text can be large; it is not needed any more
+    }
+    for (const auto &[index, branch] : std::as_const(branches))
+        m_tree.setText(m_slots.at(index).key, branch.serverText);
+    for (const auto &[index, branch] : std::as_const(branches)) {
         applyBranch(index, branch);
         listCameras(index, branch);
-        slot.built = true;
+        m_slots[index].built = true;
     }
-    slot.report = StatusReport(); // the collected text can be large; it is not needed any more
 }
 
 void ServerRefresh::fetchLateBranch(const QString &key)
@@ -189,7 +225,7 @@ void ServerRefresh::onLateQueryDone(int index)
     slot.queryMs = (m_clock.isValid() ? m_clock.elapsed() : 0) - slot.startedMs;
     const bool answered = slot.report.status == 200;
     const int cameras = m_cameraCount;
-    hangBranch(index);
+    hangBranches({index});
     emit serverFinished(slot.key, answered, slot.queryMs);
     if (m_cameraCount != cameras)
         emit panelsChanged(camerasPanelText(), serversPanelText());
@@ -197,8 +233,9 @@ void ServerRefresh::onLateQueryDone(int index)
 
 void ServerRefresh::applyBranch(int index, const ServerBranch &branch)
 {
-    Slot &slot = m_slots[index];
-    m_tree.setText(slot.key, branch.serverText);
+    const QString cameraGroup = QStringLiteral("GCA") + m_slots.at(index).key;
+    QList<ServerTreeModel::NewNode> nodes;
+    nodes.reserve(branch.nodes.size());
     for (const BranchNode &node : branch.nodes) {
         if (isListLineKey(node.key) && m_tree.contains(node.key)) {
             // One after the other, the earlier server would have added it and the later skipped it.
@@ -207,11 +244,15 @@ void ServerRefresh::applyBranch(int index, const ServerBranch &branch)
                 continue;
             m_tree.removeNode(node.key);
         }
-        if (m_tree.addNode(node.parentKey, node.key, node.text, node.imageKey) && isListLineKey(node.key))
+        nodes.append({node.parentKey, node.key, node.text, node.imageKey, node.key == cameraGroup});
+    }
+    m_tree.addNodes(nodes);
+    for (const ServerTreeModel::NewNode &node : std::as_const(nodes)) {
+        // Not in the tree before this branch: whatever is there now came with it.
+        if (isListLineKey(node.key) && m_tree.contains(node.key))
             m_lineOwner.insert(node.key, index);
     }
     m_cameraCount += branch.cameraCount;
-    m_tree.setExpanded(QStringLiteral("GCA") + slot.key, true);
 }
 
 // A server's items go after those of the servers before it that have answered; an item key
@@ -221,19 +262,22 @@ void ServerRefresh::listCameras(int index, const ServerBranch &branch)
     int row = 0;
     for (int i = 0; i < index; ++i)
         row += m_slots.at(i).listed;
+    QList<CameraListModel::NewCamera> items;
+    items.reserve(branch.cameras.size());
     for (const CameraItem &item : branch.cameras) {
         if (m_cameras.contains(item.key)) {
             const int owner = m_cameraOwner.value(item.key, -1);
             if (owner <= index)
                 continue;
-            m_cameras.removeCamera(item.key);
+            m_cameras.removeCamera(item.key); // a later server's row: this one's row stays
             --m_slots[owner].listed;
         }
-        if (m_cameras.insertCamera(row, item.key, item.text, QStringLiteral("camera"))) {
-            ++row;
-            ++m_slots[index].listed;
+        items.append({item.key, item.text});
+    }
+    m_slots[index].listed += m_cameras.insertCameras(row, items, QStringLiteral("camera"));
+    for (const CameraListModel::NewCamera &item : std::as_const(items)) {
+        if (m_cameras.contains(item.key))
             m_cameraOwner.insert(item.key, index);
-        }
     }
 }
 

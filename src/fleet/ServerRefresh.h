@@ -21,7 +21,8 @@ class StatusQuery;
 struct ServerBranch;
 
 // The refresh cycle: stores the server list, rebuilds the tree from it, queries every server at
-// once and hangs each answer under its server node. Whatever order the answers come in, the tree,
+// once and hangs each answer under its server node. Queries go out and answers go in a few
+// milliseconds' worth at a time, so the window keeps painting while thousands of servers answer. Whatever order the answers come in, the tree,
 // the camera list and the counts end up as querying one server after the other would leave them:
 // a line key two servers share belongs to the earlier server, and camera items are listed in
 // server order as each answer comes in. Asking again while a refresh runs starts it over.
@@ -70,16 +71,18 @@ private:
         qint64 startedMs = 0;
         qint64 queryMs = 0;
         bool done = false;
+        bool answered = false; // status 200
         bool built = false; // its branch is in the tree
         int listed = 0; // camera items of this server now in the list
         StatusReport report;
     };
 
     void abortQueries();
+    void startSome();
+    void startQuery(int index);
     void onQueryDone(int index);
     void applyPending();
-    void applyAnswer(int index);
-    void hangBranch(int index);
+    void hangBranches(const QList<int> &indexes);
     void onLateQueryDone(int index);
     void applyBranch(int index, const ServerBranch &branch);
     void listCameras(int index, const ServerBranch &branch);
@@ -99,6 +102,9 @@ private:
     QHash<QString, int> m_lineOwner; // list-line node key -> index of the server that holds it
     QList<int> m_pending;             // answered slots not yet in the tree
     QTimer m_applyTimer;
+    int m_nextStart = 0;              // the first slot whose query has not gone out yet
+    int m_batchSize = 8;              // answers hung per slice, fitted to the time they take
+    QTimer m_startTimer;
     QHash<QString, int> m_cameraOwner; // camera item key -> index of the server that lists it
     int m_finishedCount = 0;
     int m_appliedCount = 0;

@@ -1,5 +1,7 @@
 #include "servers/CameraListModel.h"
 
+#include <QSet>
+
 namespace ksbcc {
 
 CameraListModel::CameraListModel(QObject *parent)
@@ -22,6 +24,27 @@ bool CameraListModel::insertCamera(int row, const QString &key, const QString &t
     reindexFrom(row);
     endInsertRows();
     return true;
+}
+
+int CameraListModel::insertCameras(int row, const QList<NewCamera> &cameras, const QString &imageKey)
+{
+    QList<Row> rows;
+    QSet<QString> seen;
+    for (const NewCamera &camera : cameras) {
+        if (camera.key.isEmpty() || m_rowOf.contains(camera.key) || seen.contains(camera.key))
+            continue;
+        seen.insert(camera.key);
+        rows.append(Row {camera.key, camera.text, imageKey, false});
+    }
+    if (rows.isEmpty())
+        return 0;
+    row = qBound(0, row, int(m_rows.size()));
+    beginInsertRows(QModelIndex(), row, row + int(rows.size()) - 1);
+    m_rows.insert(row, rows.size(), Row());
+    std::move(rows.begin(), rows.end(), m_rows.begin() + row);
+    reindexFrom(row);
+    endInsertRows();
+    return int(rows.size());
 }
 
 void CameraListModel::reindexFrom(int row)

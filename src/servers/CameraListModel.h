@@ -23,6 +23,13 @@ public:
     bool addCamera(const QString &key, const QString &text, const QString &imageKey = QStringLiteral("camera"));
     // The same at a given row (the refresh lists servers in tree order whatever order they answer in).
     bool insertCamera(int row, const QString &key, const QString &text, const QString &imageKey = QStringLiteral("camera"));
+    struct NewCamera {
+        QString key;
+        QString text;
+    };
+    // Several at a row in one insertion, in order; keys already listed (or repeated) are left out.
+    // Returns how many were listed.
+    int insertCameras(int row, const QList<NewCamera> &cameras, const QString &imageKey = QStringLiteral("camera"));
     bool removeCamera(const QString &key);
     void clear();
 

@@ -77,25 +77,23 @@ int buildServerTree(ServerTreeModel &model, const QStringList &fields)
 {
     model.clear();
     const QString quad = QStringLiteral("quad");
-    model.addNode(QString(), kRootKey, Translate(QStringLiteral("Servers")), QStringLiteral("servers"));
-    model.addNode(QString(), kMultiViewKey, Translate(QStringLiteral("Multiple Viewers")), quad);
+    QList<ServerTreeModel::NewNode> nodes;
+    nodes.reserve(fields.size() + 8);
+    nodes.append({QString(), kRootKey, Translate(QStringLiteral("Servers")), QStringLiteral("servers"), true});
+    nodes.append({QString(), kMultiViewKey, Translate(QStringLiteral("Multiple Viewers")), quad, true});
     const QString cameras = Translate(QStringLiteral("cameras"));
     for (const LayoutNode &layout : kLayouts) {
-        model.addNode(kMultiViewKey, QString::fromLatin1(layout.key),
-                      QString::fromLatin1(layout.count) + cameras + QString::fromLatin1(layout.shape), quad);
+        nodes.append({kMultiViewKey, QString::fromLatin1(layout.key),
+                      QString::fromLatin1(layout.count) + cameras + QString::fromLatin1(layout.shape), quad});
     }
-    model.setExpanded(kMultiViewKey, true);
-
-    int count = 0;
-    for (const QString &field : fields) {
-        const QString key = QStringLiteral("SRV") + field;
-        // A duplicate line cannot get a second node; it still counts.
-        if (model.addNode(kRootKey, key, QStringLiteral("Server"), QStringLiteral("server")))
-            model.setExpanded(key, true);
-        ++count;
-    }
-    model.setExpanded(kRootKey, true);
-    return count;
+    // A duplicate line cannot get a second node (addNodes leaves it out); it still counts.
+    const QString serverText = QStringLiteral("Server");
+    const QString serverImage = QStringLiteral("server");
+    for (const QString &field : fields)
+        nodes.append({kRootKey, QStringLiteral("SRV") + field, serverText, serverImage, true});
+    // One insertion for the whole list: a view lays out a fleet of thousands once.
+    model.addNodes(nodes);
+    return int(fields.size());
 }
 
 namespace {

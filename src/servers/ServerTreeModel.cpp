@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
+#include <QSet>
 
 namespace ksbcc {
 
@@ -17,6 +18,7 @@ struct ServerTreeModel::Node {
     bool bold = false;
     bool expanded = false;
     bool offline = false;
+    bool server = false; // an "SRV" key: asked by views for every row at every layout
     Node *parent = nullptr;
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
@@ -52,6 +54,26 @@ QModelIndex ServerTreeModel::indexFor(Node *node) const
     return createIndex(node->row, 0, node);
 }
 
+std::unique_ptr<ServerTreeModel::Node> ServerTreeModel::makeNode(Node *parent, const NewNode &from)
+{
+    auto node = std::make_unique<Node>();
+    node->key = from.key;
+    node->server = isServerKey(from.key);
+    node->text = from.text;
+    node->imageKey = from.imageKey;
+    node->expanded = from.expanded;
+    node->parent = parent;
+    node->row = int(parent->children.size());
+    node->prevAdded = m_lastAdded;
+    if (m_lastAdded)
+        m_lastAdded->nextAdded = node.get();
+    else
+        m_firstAdded = node.get();
+    m_lastAdded = node.get();
+    m_nodes.insert(from.key, node.get());
+    return node;
+}
+
 bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, const QString &text,
                               const QString &imageKey)
 {
@@ -63,22 +85,55 @@ bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, cons
 
     const int row = int(parent->children.size());
     beginInsertRows(indexFor(parent), row, row);
-    auto node = std::make_unique<Node>();
-    node->key = key;
-    node->text = text;
-    node->imageKey = imageKey;
-    node->parent = parent;
-    node->row = row;
-    node->prevAdded = m_lastAdded;
-    if (m_lastAdded)
-        m_lastAdded->nextAdded = node.get();
-    else
-        m_firstAdded = node.get();
-    m_lastAdded = node.get();
-    m_nodes.insert(key, node.get());
-    parent->children.push_back(std::move(node));
+    parent->children.push_back(makeNode(parent, {parentKey, key, text, imageKey}));
     endInsertRows();
     return true;
+}
+
+int ServerTreeModel::addNodes(const QList<NewNode> &nodes)
+{
+    // Nodes under new parents are hung in at once, out of the views' sight; those under parents
+    // the views know wait here and go in with one insertion per parent.
+    struct Insertion {
+        Node *parent;
+        std::vector<std::unique_ptr<Node>> rows;
+    };
+    std::vector<Insertion> insertions;
+    QHash<Node *, size_t> insertionOf;
+    QSet<Node *> added;
+    int count = 0;
+    for (const NewNode &n : nodes) {
+        if (n.key.isEmpty() || m_nodes.contains(n.key))
+            continue;
+        Node *parent = n.parentKey.isEmpty() ? m_root.get() : nodeFor(n.parentKey);
+        if (!parent)
+            continue;
+        if (added.contains(parent)) {
+            parent->children.push_back(makeNode(parent, n));
+            added.insert(parent->children.back().get());
+        } else {
+            auto it = insertionOf.constFind(parent);
+            if (it == insertionOf.constEnd()) {
+                it = insertionOf.insert(parent, insertions.size());
+                insertions.push_back({parent, {}});
+            }
+            Insertion &insertion = insertions[*it];
+            auto node = makeNode(parent, n);
+            node->row += int(insertion.rows.size());
+            added.insert(node.get());
+            insertion.rows.push_back(std::move(node));
+        }
+        ++count;
+    }
+    for (Insertion &insertion : insertions) {
+        Node *parent = insertion.parent;
+        const int first = int(parent->children.size());
+        beginInsertRows(indexFor(parent), first, first + int(insertion.rows.size()) - 1);
+        for (auto &row : insertion.rows)
+            parent->children.push_back(std::move(row));
+        endInsertRows();
+    }
+    return count;
 }
 
 void ServerTreeModel::forgetSubtree(Node *node)
@@ -192,6 +247,26 @@ void ServerTreeModel::setText(const QString &key, const QString &text)
         return;
     node->text = text;
     emitChanged(node, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void ServerTreeModel::setTexts(const QStringList &keys, const QString &text)
+{
+    QHash<Node *, std::pair<int, int>> changed; // parent -> first and last changed row
+    for (const QString &key : keys) {
+        Node *node = nodeFor(key);
+        if (!node || node->text == text)
+            continue;
+        node->text = text;
+        auto it = changed.find(node->parent);
+        if (it == changed.end())
+            changed.insert(node->parent, {node->row, node->row});
+        else
+            *it = {qMin(it->first, node->row), qMax(it->second, node->row)};
+    }
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const QModelIndex parent = indexFor(it.key());
+        emit dataChanged(index(it->first, 0, parent), index(it->second, 0, parent), {Qt::DisplayRole, Qt::EditRole});
+    }
 }
 
 QString ServerTreeModel::imageKey(const QString &key) const
@@ -398,7 +473,7 @@ Qt::ItemFlags ServerTreeModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (m_renamingEnabled && isServerKey(nodeFor(index)->key))
+    if (m_renamingEnabled && nodeFor(index)->server)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -422,6 +497,7 @@ bool ServerTreeModel::setKey(const QString &key, const QString &newKey)
         return false;
     m_nodes.remove(key);
     node->key = newKey;
+    node->server = isServerKey(newKey);
     m_nodes.insert(newKey, node);
     emitChanged(node, {KeyRole});
     if (m_selectedKey == key) {

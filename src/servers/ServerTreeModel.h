@@ -31,6 +31,18 @@ public:
     // taken, is empty, or the parent does not exist.
     bool addNode(const QString &parentKey, const QString &key, const QString &text,
                  const QString &imageKey = QString());
+    struct NewNode {
+        QString parentKey;
+        QString key;
+        QString text;
+        QString imageKey;
+        bool expanded = false;
+    };
+    // Adds the nodes in list order, as addNode() one after the other would (a node may hang under
+    // one added earlier in the list; those addNode() would refuse are left out), but with one
+    // insertion per parent that was in the tree before: views take in a whole branch at once.
+    // Returns how many were added.
+    int addNodes(const QList<NewNode> &nodes);
     // Removes the node and everything below it.
     bool removeNode(const QString &key);
     // Gives a node a new key (a changed password, a switched output). False when the node is
@@ -43,6 +55,8 @@ public:
 
     QString text(const QString &key) const;
     void setText(const QString &key, const QString &text);
+    // The same text for many nodes, told to views in one change per parent.
+    void setTexts(const QStringList &keys, const QString &text);
     QString imageKey(const QString &key) const;
     void setImageKey(const QString &key, const QString &imageKey);
     bool bold(const QString &key) const;
@@ -98,6 +112,7 @@ private:
     Node *nodeFor(const QString &key) const;
     Node *nodeFor(const QModelIndex &index) const;
     QModelIndex indexFor(Node *node) const;
+    std::unique_ptr<Node> makeNode(Node *parent, const NewNode &from);
     void forgetSubtree(Node *node);
     void emitChanged(Node *node, const QList<int> &roles);
     void emitBranchChanged(Node *node, const QList<int> &roles);

@@ -34,11 +34,18 @@ void TreePlaceKeeper::remember()
 void TreePlaceKeeper::noteInserted(const QModelIndex &parent, int first, int last)
 {
     bool due = !m_selected.isEmpty();
+    if (m_expanded.isEmpty() && !due)
+        return;
+    // A row may come with its branch below it.
     for (int row = first; row <= last; ++row) {
         const QString key = m_model.keyForIndex(m_model.index(row, 0, parent));
-        if (m_expanded.contains(key)) {
-            m_due.insert(key);
-            due = true;
+        QStringList keys = m_model.descendantKeys(key);
+        keys.prepend(key);
+        for (const QString &k : std::as_const(keys)) {
+            if (m_expanded.contains(k)) {
+                m_due.insert(k);
+                due = true;
+            }
         }
     }
     // Builders add a node and then set its flag: the remembered one goes on top afterwards.

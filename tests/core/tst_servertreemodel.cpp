@@ -29,6 +29,8 @@ private slots:
     void rekeyKeepsPlaceAndSelection();
     void dragCarriesSelectedKey();
     void manyNodes();
+    void addNodesInsertsOncePerKnownParent();
+    void placeKeptAcrossRebuild_data();
     void placeKeptAcrossRebuild();
     void serverNameForOperator_data();
     void serverNameForOperator();
@@ -252,6 +254,46 @@ void tst_ServerTreeModel::manyNodes()
     QCOMPARE(m_model->keysInIndexOrder().size(), m_model->nodeCount());
 }
 
+void tst_ServerTreeModel::addNodesInsertsOncePerKnownParent()
+{
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy expandedSpy(m_model, &ServerTreeModel::expandedChanged);
+    const QList<ServerTreeModel::NewNode> nodes{
+        {QStringLiteral("SRV2"), QStringLiteral("GCA2"), QStringLiteral("Cameras"), QStringLiteral("camera"), true},
+        {QStringLiteral("GCA2"), QStringLiteral("CAM_c"), QStringLiteral("Cam C")},
+        {QStringLiteral("SRV2"), QStringLiteral("SET2"), QStringLiteral("Settings")},
+        {QStringLiteral("GCA2"), QStringLiteral("CAM_a"), QStringLiteral("taken")},
+        {QStringLiteral("nowhere"), QStringLiteral("ORPHAN"), QStringLiteral("no parent")},
+        {QStringLiteral("SET2"), QStringLiteral("SET_REBOOT2"), QStringLiteral("Reboot")},
+        {QStringLiteral("root"), QStringLiteral("SRV3"), QStringLiteral("Three")},
+        {QStringLiteral("GCA2"), QStringLiteral("CAM_c"), QStringLiteral("twice")},
+        {QStringLiteral("GCA2"), QStringLiteral("CAM_d"), QStringLiteral("Cam D")},
+        {QStringLiteral("SRV2"), QString(), QStringLiteral("no key")},
+    };
+    QCOMPARE(m_model->addNodes(nodes), 6);
+    // One insertion under each parent that was there before: SRV2 (two rows) and root (one).
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted.at(0).at(0).value<QModelIndex>(), m_model->indexForKey(QStringLiteral("SRV2")));
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 2);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 2);
+    QVERIFY(expandedSpy.isEmpty());
+    QVERIFY(m_model->expanded(QStringLiteral("GCA2")));
+    QVERIFY(!m_model->expanded(QStringLiteral("SET2")));
+    QCOMPARE(m_model->text(QStringLiteral("CAM_a")), QStringLiteral("Cam A"));
+    QCOMPARE(m_model->text(QStringLiteral("CAM_c")), QStringLiteral("Cam C"));
+    QVERIFY(!m_model->contains(QStringLiteral("ORPHAN")));
+    QCOMPARE(m_model->childKeys(QStringLiteral("GCA2")), (QStringList{QStringLiteral("CAM_c"), QStringLiteral("CAM_d")}));
+    QCOMPARE(m_model->indexForKey(QStringLiteral("SET_REBOOT2")).parent(), m_model->indexForKey(QStringLiteral("SET2")));
+    QCOMPARE(m_model->indexForKey(QStringLiteral("SET2")).row(), 1);
+    // Order of addition as one addNode() after the other would leave it.
+    const QStringList order = m_model->keysInIndexOrder();
+    QCOMPARE(order.mid(order.size() - 6),
+             (QStringList{QStringLiteral("GCA2"), QStringLiteral("CAM_c"), QStringLiteral("SET2"),
+                          QStringLiteral("SET_REBOOT2"), QStringLiteral("SRV3"), QStringLiteral("CAM_d")}));
+}
+
 namespace {
 
 // What a refresh does: clear, then the roots and servers with their default flags, then (later,
@@ -267,8 +309,16 @@ void rebuildRoots(ServerTreeModel &m)
     m.setExpanded(QStringLiteral("root"), true);
 }
 
-void addBranch(ServerTreeModel &m)
+// The branch added node by node, or whole as the refresh hangs it in.
+void addBranch(ServerTreeModel &m, bool whole)
 {
+    if (whole) {
+        m.addNodes({{QStringLiteral("SRV1"), QStringLiteral("GCA1"), QStringLiteral("Cameras"), QString(), true},
+                    {QStringLiteral("GCA1"), QStringLiteral("CAM_a"), QStringLiteral("Cam A")},
+                    {QStringLiteral("SRV1"), QStringLiteral("SET1"), QStringLiteral("Settings")},
+                    {QStringLiteral("SET1"), QStringLiteral("SET_REBOOT1"), QStringLiteral("Reboot")}});
+        return;
+    }
     m.addNode(QStringLiteral("SRV1"), QStringLiteral("GCA1"), QStringLiteral("Cameras"));
     m.addNode(QStringLiteral("GCA1"), QStringLiteral("CAM_a"), QStringLiteral("Cam A"));
     m.addNode(QStringLiteral("SRV1"), QStringLiteral("SET1"), QStringLiteral("Settings"));
@@ -278,12 +328,20 @@ void addBranch(ServerTreeModel &m)
 
 } // namespace
 
+void tst_ServerTreeModel::placeKeptAcrossRebuild_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("node by node") << false;
+    QTest::newRow("whole branch") << true;
+}
+
 void tst_ServerTreeModel::placeKeptAcrossRebuild()
 {
+    QFETCH(bool, whole);
     m_model->clear();
     TreePlaceKeeper keeper(*m_model);
     rebuildRoots(*m_model);
-    addBranch(*m_model);
+    addBranch(*m_model, whole);
     QTest::qWait(0);
     // The operator closed the cameras and the second server, opened the settings, chose Reboot.
     m_model->setExpanded(QStringLiteral("GCA1"), false);
@@ -298,7 +356,7 @@ void tst_ServerTreeModel::placeKeptAcrossRebuild()
     QVERIFY(m_model->expanded(QStringLiteral("SRV2")));
     QCOMPARE(m_model->selectedKey(), QString()); // not back yet
 
-    addBranch(*m_model);
+    addBranch(*m_model, whole);
     QTRY_COMPARE(m_model->selectedKey(), QStringLiteral("SET_REBOOT1"));
     QVERIFY(!m_model->expanded(QStringLiteral("GCA1")));
     QVERIFY(m_model->expanded(QStringLiteral("SET1")));
@@ -309,7 +367,7 @@ void tst_ServerTreeModel::placeKeptAcrossRebuild()
     rebuildRoots(*m_model);
     QTest::qWait(0);
     m_model->setSelectedKey(QStringLiteral("SRV2"));
-    addBranch(*m_model);
+    addBranch(*m_model, whole);
     QTest::qWait(0);
     QCOMPARE(m_model->selectedKey(), QStringLiteral("SRV2"));
     QVERIFY(!m_model->expanded(QStringLiteral("SET1")));
