@@ -1,22 +1,28 @@
-// Refresh of a large fleet: 200 servers answering after 200 ms and 20 that accept and never
-// answer, the status time-out at 10000 ms. The fleet runs on its own thread; the refresh and a
-// tree view run on this (GUI) thread, probed by a 10 ms timer for stalls.
+// Refresh of a large fleet: by default 200 servers answering after 200 ms and 20 that accept and
+// never answer, the status time-out at 10000 ms.
+//   bench_refresh [--answering N] [--silent M] [--latency MS]
+// The fleet runs on its own thread; the refresh, the servers panel (tree and camera list) and the
+// health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer for
+// stalls.
 #include "FleetThread.h"
-#include "protocol/HttpClient.h"
+#include "app/ServersPanel.h"
+#include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
+#include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
+#include "support/FileLimit.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 
 #include <sys/resource.h>
 
@@ -26,12 +32,15 @@ using namespace ksbcc;
 
 namespace {
 
-constexpr int kAnswering = 200;
-constexpr int kSilent = 20;
-constexpr int kLatencyMs = 200;
 constexpr int kTimeoutMs = 10000;
 
-fleetsim::ServerState server(int i, bool silent)
+struct FleetSize {
+    int answering = 200;
+    int silent = 20;
+    int latencyMs = 200;
+};
+
+fleetsim::ServerState server(int i, bool silent, int latencyMs)
 {
     fleetsim::ServerState s;
     s.name = QStringLiteral("srv%1").arg(i);
@@ -39,7 +48,7 @@ fleetsim::ServerState server(int i, bool silent)
     s.password = QStringLiteral("pw");
     s.systemName = QStringLiteral("Site %1").arg(i);
     s.version = QStringLiteral("5.3.0.1854");
-    s.latencyMs = kLatencyMs;
+    s.latencyMs = latencyMs;
     s.failure = silent ? fleetsim::Failure::Hang : fleetsim::Failure::None;
     for (int c = 1; c <= 4; ++c)
         s.cameras.append({c, QStringLiteral("Camera %1").arg(c), QString()});
@@ -57,16 +66,49 @@ qint64 singleQueryMs(HttpClient &client, const QString &address)
     return t.elapsed();
 }
 
+bool readSize(QCommandLineParser &parser, const QCommandLineOption &option, int min, int *value)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const int v = parser.value(option).toInt(&ok);
+    if (!ok || v < min || v > 100000) {
+        std::fprintf(stderr, "--%s: not a number from %d to 100000\n", qPrintable(option.names().constFirst()), min);
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    raiseOpenFileLimit(); // the fleet and the client share this process
     QApplication app(argc, argv);
 
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption answeringOption(QStringLiteral("answering"), QStringLiteral("Servers that answer (200)."),
+                                             QStringLiteral("N"));
+    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Servers that never answer (20)."),
+                                          QStringLiteral("M"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency"), QStringLiteral("Answer delay in ms (200)."),
+                                           QStringLiteral("MS"));
+    parser.addOptions({answeringOption, silentOption, latencyOption});
+    parser.process(app);
+    FleetSize size;
+    if (!readSize(parser, answeringOption, 1, &size.answering) || !readSize(parser, silentOption, 0, &size.silent)
+        || !readSize(parser, latencyOption, 0, &size.latencyMs))
+        return 2;
+
+    const int total = size.answering + size.silent;
     fleetsim::FleetSpec description;
-    // Silent servers spread through the list, as they would be in a real fleet.
-    for (int i = 0; i < kAnswering + kSilent; ++i)
-        description.servers.append(server(i, i % ((kAnswering + kSilent) / kSilent) == 5));
+    // Silent servers spread evenly through the list, as they would be in a real fleet.
+    for (int i = 0; i < total; ++i) {
+        const bool silent = (i + 1) * qint64(size.silent) / total != i * qint64(size.silent) / total;
+        description.servers.append(server(i, silent, size.latencyMs));
+    }
     fleetsim::FleetThread fleet;
     QString error;
     if (!fleet.start(description, &error)) {
@@ -83,29 +125,37 @@ int main(int argc, char *argv[])
     int firstAnswering = -1, firstSilent = -1;
     for (int i = 0; i < description.servers.size(); ++i) {
         fields << codedRecord({fleet.addresses().at(i), QStringLiteral("admin"), QStringLiteral("pw")});
-        if (description.servers.at(i).failure == fleetsim::Failure::Hang && firstSilent < 0)
-            firstSilent = i;
-        else if (firstAnswering < 0)
+        if (description.servers.at(i).failure == fleetsim::Failure::Hang) {
+            if (firstSilent < 0)
+                firstSilent = i;
+        } else if (firstAnswering < 0) {
             firstAnswering = i;
+        }
     }
     buildServerTree(tree, fields);
 
-    std::printf("fleet: %d servers answering after %d ms, %d silent, time-out %d ms\n", kAnswering,
-                kLatencyMs, kSilent, kTimeoutMs);
+    std::printf("fleet: %d servers answering after %d ms, %d silent, time-out %d ms\n", size.answering,
+                size.latencyMs, size.silent, kTimeoutMs);
     const qint64 oneAnswering = singleQueryMs(client, fleet.addresses().at(firstAnswering));
-    const qint64 oneSilent = singleQueryMs(client, fleet.addresses().at(firstSilent));
+    const qint64 oneSilent = firstSilent < 0 ? 0 : singleQueryMs(client, fleet.addresses().at(firstSilent));
     const qint64 slowest = qMax(oneAnswering, oneSilent);
     std::printf("single server alone: answering %lld ms, silent %lld ms\n", (long long)oneAnswering,
                 (long long)oneSilent);
 
-    QTreeView view;
-    view.setModel(&tree);
-    view.resize(500, 800);
-    view.show();
+    ServersPanel panel(&tree, &cameras);
+    panel.resize(400, 900);
+    panel.show();
 
     ServerRefresh refresh(tree, cameras, state, client);
     refresh.setServersIniPath(dir.filePath(QStringLiteral("servers.ini")));
     refresh.setTimeoutMs(kTimeoutMs);
+    ServerHealth health(tree, client);
+    health.follow(refresh);
+    health.setIntervalMs(ServerHealth::kDefaultIntervalSeconds * 1000);
+    QString healthText;
+    QObject::connect(&health, &ServerHealth::countsChanged, &app, [&] { healthText = health.panelText(); });
+    QString statusText;
+    QObject::connect(&refresh, &ServerRefresh::progress, &app, [&](const QString &text) { statusText = text; });
 
     QElapsedTimer wall;
     qint64 sumMs = 0, lastBranchMs = 0, worstGap = 0;
@@ -121,6 +171,7 @@ int main(int argc, char *argv[])
                      });
     QElapsedTimer probeClock;
     QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
         const qint64 gap = probeClock.restart();
@@ -144,7 +195,8 @@ int main(int argc, char *argv[])
     const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("answered: %d of %d, cameras %d\n", answered, kAnswering + kSilent, refresh.cameraCount());
+    std::printf("answered: %d of %d, cameras %d, tree nodes %d\n", answered, total, refresh.cameraCount(),
+                tree.nodeCount());
     std::printf("refresh wall time: %lld ms\n", (long long)wallMs);
     std::printf("wall / slowest single server: %.3f (target <= 1.15)\n", double(wallMs) / double(slowest));
     std::printf("every answering branch in the tree after: %lld ms (target < 2000)\n", (long long)lastBranchMs);
@@ -156,7 +208,7 @@ int main(int argc, char *argv[])
     std::printf("process CPU time: %.2f s user, %.2f s system; load average: %s\n",
                 usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
                 load.constData());
-    std::printf("peak memory: %ld MiB\n", usage.ru_maxrss / 1024);
+    std::printf("peak memory: %ld MiB (target < 200 at 5,000 servers)\n", usage.ru_maxrss / 1024);
     fleet.stop();
-    return answered == kAnswering ? 0 : 1;
+    return answered == size.answering ? 0 : 1;
 }
