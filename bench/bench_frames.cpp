@@ -189,6 +189,9 @@ int main(int argc, char *argv[])
     area.resize(columns * outer.width(), (windows + columns - 1) / columns * outer.height());
     QApplication::processEvents();
     const QSize cellSize = grids[0]->cell(0)->size();
+    // Laying the windows out started their clocks: quiet until the reference pictures are in.
+    for (GridWindow *g : grids)
+        g->stopClock();
 
     // Reference material: the same pictures, fetched once.
     QList<QByteArray> samples;
