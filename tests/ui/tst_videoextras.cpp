@@ -291,7 +291,7 @@ void tst_VideoExtras::savePictureFromCellMenu()
     QImage saved;
     QVERIFY(saved.load(path, "png"));
     QCOMPARE(saved.size(), QSize(320, 240));
-    QVERIFY(cell->picture().width() < 320);
+    QVERIFY(cell->width() < 320);
 }
 
 void tst_VideoExtras::savePictureFromViewer()

@@ -13,6 +13,7 @@
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
 #include "video/GridLayout.h"
+#include "video/PictureDecoder.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/ClockTimer.h"
 #include "video/ui/GridWindow.h"
@@ -175,8 +176,8 @@ void tst_VideoWindows::sentCamerasReceivePictures()
         QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 2, 10000);
         QVERIFY(cell->FrameBytes() > 1000);
         QVERIFY(cell->hasSignal());
-        // Decoded at cell size (never larger), aspect kept.
-        QVERIFY(cell->picture().width() <= qMax(cell->width(), 1));
+        // Decoded at the decoder's fraction covering the cell (less than twice it), aspect kept.
+        QVERIFY(cell->picture().width() < 2 * qMax(cell->width(), 1));
         QVERIFY(qAbs(cell->picture().width() * 3 - cell->picture().height() * 4) <= 4);
         QVERIFY(painted(cell));
         QCOMPARE(cell->overlayText(), QString());
@@ -376,8 +377,9 @@ void tst_VideoWindows::qualityChange()
     QVERIFY(window->cell(1)->address().endsWith(QStringLiteral("?live-special0320x0200040")));
     window->setInterval(10);
     QTRY_VERIFY_WITH_TIMEOUT(window->cell(1)->picturesReceived() > 0, 10000);
-    QCOMPARE(window->cell(1)->picture().size(), QSize(320, 200).scaled(window->cell(1)->size(), Qt::KeepAspectRatio)
-                                                    .boundedTo(QSize(320, 200)));
+    QCOMPARE(window->cell(1)->picture().size(),
+             jpegDecodeSize(QSize(320, 200), QSize(320, 200).scaled(window->cell(1)->size(), Qt::KeepAspectRatio)
+                                                 .boundedTo(QSize(320, 200))));
 
     // Custom cell: "Custom" with its values; closing without OK leaves the cell as it is.
     QTimer::singleShot(0, this, [&] {
@@ -451,7 +453,8 @@ void tst_VideoWindows::qualityOfCellFromElsewhere()
     QCOMPARE(m_tree.selectedKey(), selected);
     window->setInterval(10);
     QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > 0, 10000);
-    QCOMPARE(cell->picture().size(), QSize(320, 240).scaled(cell->size(), Qt::KeepAspectRatio).boundedTo(QSize(320, 240)));
+    QCOMPARE(cell->picture().size(),
+             jpegDecodeSize(QSize(320, 240), QSize(320, 240).scaled(cell->size(), Qt::KeepAspectRatio).boundedTo(QSize(320, 240))));
 }
 
 void tst_VideoWindows::dropSendsSelectedCamera()
