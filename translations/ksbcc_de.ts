@@ -174,6 +174,10 @@
         <translation>Eine andere Instanz hat dieselben Server in der Serverliste geändert; ihre Fassung wurde behalten:</translation>
     </message>
     <message>
+        <source>Another instance of the program is using this program folder: this one will not save its windows for the next session.</source>
+        <translation>Eine andere Instanz des Programms verwendet diesen Programmordner: Diese Instanz speichert ihre Fenster nicht für die nächste Sitzung.</translation>
+    </message>
+    <message>
         <source>the file is larger than %1</source>
         <translation>die Datei ist größer als %1</translation>
     </message>

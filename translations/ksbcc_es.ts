@@ -174,6 +174,10 @@
         <translation>Otra instancia cambió los mismos servidores en la lista de servidores; se conservó su versión:</translation>
     </message>
     <message>
+        <source>Another instance of the program is using this program folder: this one will not save its windows for the next session.</source>
+        <translation>Otra instancia del programa está usando esta carpeta del programa: esta no guardará sus ventanas para la próxima sesión.</translation>
+    </message>
+    <message>
         <source>the file is larger than %1</source>
         <translation>el archivo es mayor que %1</translation>
     </message>

@@ -79,6 +79,8 @@ public:
     void setDoubleClickHandler(std::function<void()> handler) { m_doubleClickHandler = std::move(handler); }
     // Called when the operator chooses Yes at the closing question.
     void setSaveSessionHandler(std::function<void()> handler) { m_saveSessionHandler = std::move(handler); }
+    // Called when the operator chooses No; without one the session files are deleted.
+    void setForgetSessionHandler(std::function<void()> handler) { m_forgetSessionHandler = std::move(handler); }
 
     void arrangeWindows(Arrange mode);
     void showAbout();
@@ -122,6 +124,7 @@ private:
     StatusMessageArea *m_messages = nullptr;
     std::function<void()> m_refreshHandler;
     std::function<void()> m_saveSessionHandler;
+    std::function<void()> m_forgetSessionHandler;
     std::function<void()> m_doubleClickHandler;
     bool m_shownOnce = false;
     bool m_operatorClose = false;

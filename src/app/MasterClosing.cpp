@@ -36,8 +36,12 @@ bool Master::askClosingQuestion()
             m_saveSessionHandler();
         return true;
     case QMessageBox::No:
-        DeleteFile(sessionFilePath());
-        DeleteFile(sessionScreensPath());
+        if (m_forgetSessionHandler) {
+            m_forgetSessionHandler();
+        } else {
+            DeleteFile(sessionFilePath());
+            DeleteFile(sessionScreensPath());
+        }
         return true;
     default:
         return false;

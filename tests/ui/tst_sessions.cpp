@@ -10,6 +10,7 @@
 #include "servers/ui/AddServer.h"
 #include "servers/ui/ServerListEditor.h"
 #include "session/SessionFile.h"
+#include "session/SessionLock.h"
 #include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -111,6 +113,7 @@ private slots:
     void hostileLinesOpenOnlyWhatTheyName();
     void yesWithoutChildWindowDeletes();
     void failedSaveKeepsPreviousSession();
+    void secondInstanceLeavesSessionAlone();
     void editedServerKeepsItsWindows();
     void warningOutlivesTheBandwidthFigure();
 
@@ -118,6 +121,8 @@ private:
     // The actions of the operator: select a node and double-click it.
     QMdiSubWindow *act(Master &master, const QString &key);
     void sendCamera(Master &master, GridWindow *grid, int cell, const QString &key, const QString &token);
+    // Starts this test program as another instance that holds the session of this home folder.
+    bool startHolder(QProcess &holder);
     // Closes the main window with its close button and answers the closing question.
     void closeAnswering(Master &master, QMessageBox::StandardButton answer);
 };
@@ -400,6 +405,58 @@ void tst_Sessions::failedSaveKeepsPreviousSession()
     QCOMPARE(ReadBytesFile(sessionPath), previous);
 }
 
+bool tst_Sessions::startHolder(QProcess &holder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KSBCC_TEST_HOLD_SESSION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KSBCC_HOME"), m_home->path());
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    return QTest::qWaitFor([&holder] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; }, 30000)
+        && holder.readLine() == "held\n";
+}
+
+// Two instances on one program folder: the one that started second says so and neither saves
+// nor removes the first one's session, whichever answer it gets at closing. Once the first has
+// gone (killed: its lock file is left behind), the next start saves again.
+void tst_Sessions::secondInstanceLeavesSessionAlone()
+{
+    const QString sessionPath = AppFolder() + QStringLiteral("lastsession.ini");
+    QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/session/lastsession_0146.ini"), sessionPath));
+    const QByteArray first = ReadBytesFile(sessionPath);
+    QProcess holder;
+    QVERIFY(startHolder(holder));
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        Master master;
+        master.bootTimer()->stop();
+        master.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&master));
+        QVERIFY(master.state().warnings().contains(sessionInUseText()));
+        master.serverModel().addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)"));
+        QVERIFY(act(master, QStringLiteral("multi_2x2")));
+        QString told;
+        if (answer == QMessageBox::Yes)
+            answerMessageBox(QMessageBox::Ok, &told, QStringLiteral("sessionInUse"));
+        closeAnswering(master, answer);
+        QCOMPARE(told, answer == QMessageBox::Yes ? sessionInUseText() : QString());
+        QCOMPARE(ReadBytesFile(sessionPath), first);
+    }
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(QFile::exists(sessionPath + QStringLiteral(".lock")));
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QVERIFY(!master.state().warnings().contains(sessionInUseText()));
+    master.serverModel().addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)"));
+    QVERIFY(act(master, QStringLiteral("multi_2x2")));
+    closeAnswering(master, QMessageBox::Yes);
+    QVERIFY(ReadBytesFile(sessionPath) != first);
+}
+
 void tst_Sessions::editedServerKeepsItsWindows()
 {
     QVERIFY(writeServerList({m_office, m_yard}));
@@ -515,8 +572,26 @@ void tst_Sessions::warningOutlivesTheBandwidthFigure()
 // A restored main window is fitted onto its screen. The offscreen platform's own screen
 // (800 x 800) is smaller than the windows these tests store and restore: they get a desktop-sized
 // one.
+// The other instance of secondInstanceLeavesSessionAlone: holds the session until its input ends.
+int holdSession(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    SessionLock lock(sessionFilePath());
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    out.write(lock.heldElsewhere() ? "not held\n" : "held\n");
+    out.flush();
+    QFile in;
+    if (in.open(stdin, QIODevice::ReadOnly))
+        in.readAll();
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet("KSBCC_TEST_HOLD_SESSION"))
+        return holdSession(argc, argv);
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KSBCC_TEST_DATA "/screens/desktop.json");
     QApplication app(argc, argv);

@@ -2,7 +2,9 @@
 
 #include "app/MainToolbar.h"
 #include "app/Master.h"
+#include "session/SessionFile.h"
 #include "session/WindowSetMenu.h"
+#include "support/AppState.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 #include "support/ui/WindowWall.h"
@@ -21,6 +23,11 @@ SessionDesk::SessionDesk(Master &master)
     , m_master(master)
     , m_status(new QTimer(this))
 {
+    if (!master.state().viewerMode()) {
+        m_sessionLock = std::make_unique<SessionLock>(sessionFilePath());
+        if (m_sessionLock->heldElsewhere())
+            master.state().showWarning(sessionInUseText());
+    }
     setObjectName(QStringLiteral("SessionDesk"));
     m_status->setObjectName(QStringLiteral("Status"));
     m_status->setInterval(1000);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "session/SessionLock.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QMdiSubWindow;
 class QTimer;
@@ -26,6 +30,11 @@ public:
     // Writes "lastsession.ini" from the open windows (deletes it when only the main window is
     // open). False when it could not be written; the previous file is then left whole.
     bool SaveWinState();
+    // The operator chose not to keep the arrangement: the session files go.
+    void forgetSession();
+    // Another instance sharing the program folder holds the session: this one neither saves nor
+    // removes it.
+    bool sessionHeldElsewhere() const { return m_sessionLock && m_sessionLock->heldElsewhere(); }
     // Reopens the windows of "lastsession.ini" by repeating the tree actions that opened them.
     void LoadSession();
 
@@ -67,6 +76,7 @@ private:
 
     Master &m_master;
     QTimer *m_status;
+    std::unique_ptr<SessionLock> m_sessionLock; // none in viewer mode, which keeps no session
     bool m_closed = false; // the main window has closed: loaders stop
 };
 

@@ -16,6 +16,7 @@ void installSessionExtensions(Master &master)
 {
     auto *desk = new SessionDesk(master);
     master.setSaveSessionHandler([desk] { desk->SaveWinState(); });
+    master.setForgetSessionHandler([desk] { desk->forgetSession(); });
     QObject::connect(&master, &Master::closed, desk, &SessionDesk::mainWindowClosed);
 
     KeyedToolbar *bar = master.mainToolbar();

@@ -7,10 +7,13 @@
 #include "map/ui/WinMap.h"
 #include "servers/ServerTreeModel.h"
 #include "session/SessionCapture.h"
+#include "session/ScreensFile.h"
 #include "session/SessionFile.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
 #include "support/Files.h"
+#include "support/Settings.h"
+#include "support/Translate.h"
 #include "support/ui/WindowWall.h"
 #include "video/CellTag.h"
 #include "video/ui/GridWindow.h"
@@ -19,6 +22,7 @@
 #include "video/ui/Viewer.h"
 
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace ksbcc {
@@ -62,8 +66,24 @@ void SessionDesk::nodeClick(const QString &key)
         dispatch->nodeClick(key);
 }
 
+void SessionDesk::forgetSession()
+{
+    if (sessionHeldElsewhere())
+        return;
+    DeleteFile(sessionFilePath());
+    DeleteFile(sessionScreensPath());
+}
+
 bool SessionDesk::SaveWinState()
 {
+    if (sessionHeldElsewhere()) {
+        QMessageBox box(QMessageBox::Information, Translate(applicationTitle()), sessionInUseText(), QMessageBox::Ok,
+                        &m_master);
+        box.setObjectName(QStringLiteral("sessionInUse"));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
     QList<OpenWindow> children;
     const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_master.windowArea());
     for (QMdiSubWindow *window : windows) {
