@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -76,6 +77,7 @@ private slots:
     void unusableNamesWriteNothing_data();
     void unusableNamesWriteNothing();
     void failedSaveKeepsPreviousSet();
+    void setChangedElsewhereAsksFirst();
     void openByName_data();
     void openByName();
     void bandwidthPanel();
@@ -293,6 +295,44 @@ void tst_WindowSets::failedSaveKeepsPreviousSet()
     sessionDesk(master)->saveThisWindow();
     QVERIFY(warning.startsWith(QStringLiteral("The window set could not be saved.")));
     QCOMPARE(ReadBytesFile(windowSetPath(QStringLiteral("Lobby"))), previous);
+    master.close();
+}
+
+// Another instance sharing the folder saves a set of the same name after this one saved it:
+// saving again asks first, and No leaves the other's set as it is.
+void tst_WindowSets::setChangedElsewhereAsksFirst()
+{
+    Master master;
+    QVERIFY(startMaster(master));
+    GridWindow *grid = openGrid(master, QStringLiteral("multi_2x2"));
+    QVERIFY(grid);
+    const QString path = windowSetPath(QStringLiteral("Lobby"));
+    answerInputBox(QStringLiteral("Lobby"));
+    sessionDesk(master)->saveThisWindow();
+    const QByteArray ours = ReadBytesFile(path);
+    QVERIFY(ours.startsWith("Sch2x2"));
+
+    QProcess other; // the other instance's save
+    other.start(QStringLiteral("cp"), {QStringLiteral(KSBCC_TEST_DATA "/session/Lobby.kws"), path});
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+    const QByteArray theirs = ReadBytesFile(path);
+    QVERIFY(theirs != ours);
+
+    QString question;
+    answerInputBox(QStringLiteral("Lobby"));
+    answerMessageBox(QMessageBox::No, &question, QStringLiteral("windowSetChanged"));
+    sessionDesk(master)->saveThisWindow();
+    QCOMPARE(question, QStringLiteral("The window set Lobby was changed by another instance of the program since "
+                                      "this one opened or saved it. Save over that change?"));
+    QCOMPARE(ReadBytesFile(path), theirs);
+
+    question.clear();
+    answerInputBox(QStringLiteral("Lobby"));
+    answerMessageBox(QMessageBox::Yes, &question, QStringLiteral("windowSetChanged"));
+    sessionDesk(master)->saveThisWindow();
+    QVERIFY(!question.isEmpty());
+    QCOMPARE(ReadBytesFile(path), ours);
     master.close();
 }
 

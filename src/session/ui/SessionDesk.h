@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/SessionLock.h"
+#include "support/FileSnapshots.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,9 @@ public:
     void statusTick();
     QTimer *statusTimer() const { return m_status; }
 
+    // The window sets as this instance last opened or saved them.
+    FileSnapshots &windowSetsSeen() { return m_windowSetsSeen; }
+
     // The main window has closed: a session or viewer file still loading stops.
     void mainWindowClosed() { m_closed = true; }
 
@@ -77,6 +81,7 @@ private:
     Master &m_master;
     QTimer *m_status;
     std::unique_ptr<SessionLock> m_sessionLock; // none in viewer mode, which keeps no session
+    FileSnapshots m_windowSetsSeen;
     bool m_closed = false; // the main window has closed: loaders stop
 };
 

@@ -36,6 +36,8 @@ GridWindow *openWindowSet(Master &master, const QString &name)
         return nullptr;
     FormatError error;
     const WindowSetFile set = readWindowSetFile(windowSetPath(name), &error);
+    if (SessionDesk *sessions = sessionDesk(master))
+        sessions->windowSetsSeen().remember(windowSetPath(name));
     const std::optional<GridKind> kind = gridKindFromName(set.kind);
     if (!error.ok() || !kind)
         return nullptr;
@@ -142,10 +144,23 @@ void SessionDesk::saveThisWindow()
     set.placement = childPlacement(window);
     for (int i = 0; i <= window->GetMaxVideos(); ++i)
         set.cells.append(window->cell(i)->Tag());
+    // Another instance sharing the folder changed the set since this one opened or saved it.
+    if (m_windowSetsSeen.changedSince(path)) {
+        QMessageBox changed(QMessageBox::Warning, Translate(applicationTitle()),
+                            Translate(QStringLiteral("The window set %1 was changed by another instance of the program since this one opened or saved it. Save over that change?"))
+                                .arg(name),
+                            QMessageBox::Yes | QMessageBox::No, &m_master);
+        changed.setObjectName(QStringLiteral("windowSetChanged"));
+        changed.setTextFormat(Qt::PlainText);
+        changed.setDefaultButton(QMessageBox::No);
+        if (changed.exec() != QMessageBox::Yes || !window)
+            return;
+    }
     createConfigFolder();
     if (!writeWindowSetFile(path, set)) {
         showSaveFailure(QStringLiteral("The window set could not be saved."), path);
     } else {
+        m_windowSetsSeen.remember(path);
         // The frame rate and the monitor are extras: the set itself is kept even when they cannot be.
         WindowScreen screen = detachedPlace(window);
         screen.kind = set.kind;
