@@ -1,8 +1,7 @@
 #include "video/FrameWatch.h"
 
+#include "support/Clock.h"
 #include "support/Translate.h"
-
-#include <QElapsedTimer>
 
 #include <limits>
 
@@ -51,12 +50,7 @@ bool FrameWatch::requestStalled(qint64 nowMs, bool requestOpen) const
 
 qint64 watchClockMs()
 {
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
+    return Clock::instance().nowMs();
 }
 
 QString noSignalText(qint64 ageMs)

@@ -38,7 +38,7 @@ private:
     int m_turns = 0;
 };
 
-// Milliseconds of the process's monotonic clock, what the cells pass to their watch.
+// Milliseconds of the program's clock (Clock::instance()), what the cells pass to their watch.
 qint64 watchClockMs();
 
 // "No signal for 12 s"; minutes from two minutes on, hours from two hours on.

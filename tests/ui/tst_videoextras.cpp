@@ -1,5 +1,6 @@
 // The frozen-cell mark, zoomed cells, saved pictures and full screen, on real cells fed by the
 // simulated fleet over loopback.
+#include "../ManualClock.h"
 #include "../OwnSettings.h"
 #include "FileDialogAnswer.h"
 #include "Fleet.h"
@@ -12,6 +13,7 @@
 #include "session/WindowSetFile.h"
 #include "support/AppState.h"
 #include "video/CellTag.h"
+#include "video/FrameWatch.h"
 #include "video/GridLayout.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/FullScreenHost.h"
@@ -183,32 +185,44 @@ void tst_VideoExtras::answerFileDialog(const QString &path, QString *proposed)
 
 void tst_VideoExtras::frozenCellShowsAgeAndRecovers()
 {
+    // The watchdog's ages run on a clock the test moves: a cell freezes after turns of the frame
+    // clock without a picture and enough time on that clock, however slow the machine is.
+    ManualClock clock;
     GridWindow *window = openQuay(4);
     VideoStreamControl *cell = window->cell(2);
-    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 2, 15000);
     QVERIFY(cell->frozenNote().isEmpty());
     const double live = meanBrightness(cell->grab().toImage());
 
-    // The server stops answering: requests hang, no failure ever comes back.
+    // The server stops answering: requests hang, no failure ever comes back. Turns alone do not
+    // freeze a cell, nor does time alone.
     m_server->state().failure = fleetsim::Failure::Hang;
+    // Twice the turns that freeze a cell: a picture answered just before the server hung has
+    // long been shown by then.
+    QTRY_VERIFY_WITH_TIMEOUT(cell->turnsWithoutPicture() >= 2 * FrameWatch::frozenTurns, 15000);
     const int received = cell->picturesReceived();
-    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote().startsWith(QLatin1String("No signal for ")), 10000);
+    QVERIFY(cell->frozenNote().isEmpty());
+    clock.advance(FrameWatch::minimumAgeMs);
+    QTRY_COMPARE_WITH_TIMEOUT(cell->frozenNote(), QStringLiteral("No signal for 2 s"), 15000);
     QCOMPARE(cell->picturesReceived(), received);
     // The last picture stays, dimmed, under the mark; the age counts up.
     QVERIFY(!cell->picture().isNull());
     QVERIFY(meanBrightness(cell->grab().toImage()) < live * 0.8);
-    const QString first = cell->frozenNote();
-    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote() != first, 3000);
+    clock.advance(1000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell->frozenNote(), QStringLiteral("No signal for 3 s"), 15000);
 
     // A hung request is given up well before its time-out, and every cell asks again.
     m_fleet.clearRequests();
-    QTRY_VERIFY_WITH_TIMEOUT(m_fleet.requestsTo(QStringLiteral("Quay")).size() >= 4, 4000);
+    clock.advance(FrameWatch::stalledRequestMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fleet.requestsTo(QStringLiteral("Quay")).size() >= 4, 15000);
 
     // The server is back: the next picture clears the mark.
     m_server->state().failure = fleetsim::Failure::None;
+    m_fleet.clearRequests();
+    clock.advance(FrameWatch::stalledRequestMs);
     QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > received, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote().isEmpty(), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(cell->grab().toImage()) > live * 0.9, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote().isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(cell->grab().toImage()) > live * 0.9, 15000);
 }
 
 void tst_VideoExtras::zoomedCellTakesTheClock()
@@ -386,6 +400,7 @@ void tst_VideoExtras::fullScreenFirstGridWaitsForOne()
 
 void tst_VideoExtras::tourCyclesWindowSets()
 {
+    ManualClock clock;
     const QStringList keys = cameraKeys();
     auto writeSet = [&](const QString &name, const QString &kind, const QStringList &cells) {
         WindowSetFile set;
@@ -445,7 +460,7 @@ void tst_VideoExtras::tourCyclesWindowSets()
     QTRY_VERIFY_WITH_TIMEOUT(window->cell(1)->picturesReceived() > 0, 10000);
 
     // After its seconds the next set, same kind, same window.
-    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3)"), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3)"), 30000);
     QCOMPARE(window->cell(0)->Tag(), keys[2] + auto_);
     QVERIFY(window->cell(1)->address().isEmpty());
     QVERIFY(window->cell(1)->Tag().isEmpty());
@@ -462,13 +477,14 @@ void tst_VideoExtras::tourCyclesWindowSets()
     }
     QVERIFY(player->isPaused());
     QCOMPARE(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3, paused)"));
-    // The rest of the set's time (0 when a loaded machine let it fall due; the timer may round
-    // a just-started 3 s up by a millisecond).
-    const int left = player->remainingMs();
-    QVERIFY2(left >= 0 && left <= 3001, qPrintable(QString::number(left)));
-    QTest::qWait(3500);
+    // The rest of the set's time, on the program's clock: no time has passed on it since the
+    // set came up. Time passing leaves a paused tour where it is.
+    QCOMPARE(player->remainingMs(), 3000);
+    clock.advance(3500);
+    QCOMPARE(player->remainingMs(), 3000);
+    for (const QTimer *timer : player->findChildren<QTimer *>())
+        QVERIFY(!timer->isActive());
     QCOMPARE(window->windowTitle(), QStringLiteral("Cranes B (tour 2 of 3, paused)"));
-    QCOMPARE(player->remainingMs(), left);
     {
         QMenu menu;
         emit window->cell(3)->menuRequested(3, &menu);
@@ -481,7 +497,7 @@ void tst_VideoExtras::tourCyclesWindowSets()
     // A 3 x 3 set takes a new window in the same place; full screen goes along.
     FullScreenHost::enter(window);
     QPointer<GridWindow> old(window);
-    QTRY_VERIFY_WITH_TIMEOUT(player->window() != window, 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->window() != window, 30000);
     GridWindow *wide = player->window();
     QCOMPARE(wide->kindName(), QStringLiteral("Sch3x3"));
     QCOMPARE(wide->windowTitle(), QStringLiteral("Wide (tour 3 of 3)"));

@@ -1,6 +1,7 @@
 #include "video/ui/TourPlayer.h"
 
 #include "session/WindowSetFile.h"
+#include "support/Clock.h"
 #include "support/Translate.h"
 #include "support/ui/WindowWall.h"
 #include "video/GridKind.h"
@@ -11,6 +12,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ksbcc {
 
@@ -63,7 +66,18 @@ TourPlayer *TourPlayer::playerOf(const GridWindow *window)
 
 int TourPlayer::remainingMs() const
 {
-    return isPaused() ? m_pausedRemainingMs : m_timer->remainingTime();
+    if (isPaused())
+        return m_pausedRemainingMs;
+    if (!m_timer->isActive())
+        return -1;
+    const qint64 left = m_dueMs - Clock::instance().nowMs();
+    return int(std::clamp<qint64>(left, 0, qint64(m_plan.seconds()) * 1000));
+}
+
+void TourPlayer::arm(int ms)
+{
+    m_dueMs = Clock::instance().nowMs() + ms;
+    m_timer->start(ms);
 }
 
 void TourPlayer::start()
@@ -75,7 +89,7 @@ void TourPlayer::pause()
 {
     if (isPaused() || !m_window)
         return;
-    m_pausedRemainingMs = qMax(0, m_timer->remainingTime());
+    m_pausedRemainingMs = qMax(0, remainingMs());
     m_timer->stop();
     m_plan.setPaused(true);
     updateCaption();
@@ -87,7 +101,7 @@ void TourPlayer::resume()
         return;
     m_plan.setPaused(false);
     // The set on show gets the rest of its time, not a fresh interval.
-    m_timer->start(qMax(0, m_pausedRemainingMs));
+    arm(qMax(0, m_pausedRemainingMs));
     m_pausedRemainingMs = -1;
     updateCaption();
 }
@@ -99,7 +113,7 @@ void TourPlayer::step()
     // Each set at most once per step, so that a tour whose sets are all gone ends.
     for (int tries = int(m_plan.names().size()); tries > 0 && !m_plan.isEmpty(); --tries) {
         if (show(m_plan.advance())) {
-            m_timer->start(m_plan.seconds() * 1000);
+            arm(m_plan.seconds() * 1000);
             return;
         }
         m_plan.dropCurrent();

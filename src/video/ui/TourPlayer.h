@@ -55,11 +55,16 @@ private:
     GridWindow *windowFor(const QString &kindName);
     void updateCaption();
     void end();
+    // Shows the next set after `ms`.
+    void arm(int ms);
 
     VideoDesk *m_desk;
     QPointer<GridWindow> m_window;
     TourPlan m_plan;
     QTimer *m_timer;
+    // When the set on show is due, on the program's clock; its remaining time is measured
+    // there rather than read from the timer, which may round a coarse wait up.
+    qint64 m_dueMs = 0;
     int m_pausedRemainingMs = -1;
     bool m_ended = false;
 };

@@ -53,6 +53,8 @@ public:
     QString overlayText() const;
     // The frozen-cell mark: "No signal for 12 s" while the picture is too old, else "".
     QString frozenNote() const { return m_note; }
+    // Turns of the frame clock since the last picture (or the last new address).
+    int turnsWithoutPicture() const { return m_watch.turnsWithoutPicture(); }
     // Brings the mark up to date (the window calls it about once a second).
     void refreshFrozenNote();
     // The camera's name for a saved picture (from the tag, else the caption).
