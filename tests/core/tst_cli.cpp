@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -458,25 +460,33 @@ void tst_Cli::refresh()
     QCOMPARE(r.out, (addresses[0] + u"\t200\tALPHA\t5.3\t1\tdisarmed\n" + addresses[1] + u"\t200\tBETA\t5.3\t1\tarmed\n"
                      + addresses[2] + u"\t200\tGAMMA\t5.3\t1\tdisarmed\n").toUtf8());
 
-    fleetsim::ServerState silent;
-    silent.name = QStringLiteral("silent");
-    silent.failure = fleetsim::Failure::Hang;
-    const QString hung = fleet.addServer(silent)->address();
-    QCOMPARE(cli({"servers", "add", hung, "x", "y"}).code, 0);
+    // Two servers that take the connection and never answer. All servers are queried at once:
+    // both hold a connection from the program at the same time (one after the other, the first
+    // would have been given up before the second was asked).
+    int open = 0;
+    int mostOpen = 0;
+    QTcpServer silent[2];
+    for (QTcpServer &server : silent) {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&server, &open, &mostOpen] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                mostOpen = qMax(mostOpen, ++open);
+                connect(socket, &QTcpSocket::disconnected, socket, [&open] { --open; });
+            }
+        });
+        QCOMPARE(cli({"servers", "add", QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), "x", "y"}).code, 0);
+    }
     QCOMPARE(cli({"servers", "add", "127.0.0.1:1", "x", "y"}).code, 0); // nothing listens there
 
-    QElapsedTimer timer;
-    timer.start();
     r = cli({"refresh", "--timeout", "1500", "--json"});
-    // All queried at once: the two silent ones cost one time-out, not two.
-    QVERIFY2(timer.elapsed() < 2 * 1500 + 1500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(mostOpen, 2);
     QCOMPARE(r.code, 1);
-    QVERIFY(r.err.contains("2 of 5 server(s) did not answer"));
+    QVERIFY(r.err.contains("3 of 6 server(s) did not answer"));
     const QJsonObject o = jsonObject(r.out);
     QCOMPARE(o.value("answered").toInt(), 3);
     const QJsonArray servers = o.value("servers").toArray();
-    QCOMPARE(servers.size(), 5);
-    QCOMPARE(servers[3].toObject().value("address").toString(), hung);
+    QCOMPARE(servers.size(), 6);
+    QCOMPARE(servers[3].toObject().value("address").toString(), QStringLiteral("127.0.0.1:%1").arg(silent[0].serverPort()));
     QCOMPARE(servers[3].toObject().value("status").toInt(), 404);
     QCOMPARE(servers[1].toObject().value("armed").toBool(), true);
 }

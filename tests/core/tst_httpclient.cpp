@@ -9,8 +9,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 using namespace ksbcc;
 
@@ -426,28 +431,50 @@ private slots:
         QVERIFY(m_fleet->requests().isEmpty());
     }
 
+    // Ten servers that answer only once all ten requests have reached them: requests sent one
+    // after another would never see an answer and fail at their time-out.
     void asynchronousRepliesRunTogether()
     {
-        m_server->state().latencyMs = 300;
+        constexpr int count = 10;
+        std::vector<std::unique_ptr<QTcpServer>> servers;
+        QList<QTcpSocket *> waiting;
+        auto answerWhenAllArrived = [&waiting](QTcpSocket *socket) {
+            const QByteArray seen = socket->property("seen").toByteArray() + socket->readAll();
+            socket->setProperty("seen", seen);
+            if (!seen.contains("\r\n\r\n") || waiting.contains(socket))
+                return;
+            waiting.append(socket);
+            if (waiting.size() < count)
+                return;
+            for (QTcpSocket *s : std::as_const(waiting))
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+        };
         HttpClient client;
         QList<HttpReply *> replies;
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 10; ++i) {
-            fleetsim::ServerState s;
-            s.latencyMs = 300;
-            const fleetsim::SimServer *srv = m_fleet->addServer(s);
+        for (int i = 0; i < count; ++i) {
+            auto server = std::make_unique<QTcpServer>();
+            QVERIFY(server->listen(QHostAddress::LocalHost));
+            QTcpServer *raw = server.get();
+            connect(raw, &QTcpServer::newConnection, this, [raw, answerWhenAllArrived] {
+                while (QTcpSocket *socket = raw->nextPendingConnection()) {
+                    connect(socket, &QTcpSocket::readyRead, socket,
+                            [socket, answerWhenAllArrived] { answerWhenAllArrived(socket); });
+                }
+            });
             HttpRequest request;
-            request.url = QStringLiteral("http://") + srv->address() + QStringLiteral("/n") + QString::number(i);
+            request.url = QStringLiteral("http://127.0.0.1:%1/n%2").arg(raw->serverPort()).arg(i);
+            request.timeoutMs = 60000;
             replies.append(client.get(request));
+            servers.push_back(std::move(server));
         }
         for (HttpReply *reply : replies) {
             if (!reply->isFinished())
-                QVERIFY(QSignalSpy(reply, &HttpReply::finished).wait(5000));
-            QVERIFY(reply->response().isOk());
+                QVERIFY(QSignalSpy(reply, &HttpReply::finished).wait(60000));
+            QVERIFY2(reply->response().isOk(), qPrintable(reply->response().errorText));
+            QCOMPARE(reply->response().body, QByteArray("ok"));
             delete reply;
         }
-        QVERIFY2(t.elapsed() < 1500, "ten 300 ms replies must overlap");
+        QCOMPARE(waiting.size(), count);
     }
 
     void abortEndsAtOnce()
