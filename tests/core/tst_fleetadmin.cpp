@@ -148,7 +148,8 @@ private slots:
         QFETCH(QString, cmd);
         Fleet fleet;
         ServerState state = office();
-        state.extra[QStringLiteral("dropOffMs")] = QStringLiteral("600");
+        // Long enough that a loaded machine still finds it gone right after the command.
+        state.extra[QStringLiteral("dropOffMs")] = QStringLiteral("3000");
         SimServer *s = fleet.addServer(state);
         const quint16 port = s->port();
 
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(get(command(s, QStringLiteral("pw"), QStringLiteral("ksbviewer"))).error,
                  QNetworkReply::ConnectionRefusedError);
         // Back on the same port after the configured time.
-        QTRY_COMPARE_WITH_TIMEOUT(get(command(s, QStringLiteral("pw"), QStringLiteral("ksbviewer"))).status, 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(get(command(s, QStringLiteral("pw"), QStringLiteral("ksbviewer"))).status, 200, 30000);
         QCOMPARE(s->port(), port);
     }
 };

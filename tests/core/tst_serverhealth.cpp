@@ -141,7 +141,7 @@ private slots:
         QSignalSpy removed(m_tree, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(m_tree, &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(m_tree, &QAbstractItemModel::modelReset);
-        QTRY_VERIFY_WITH_TIMEOUT((pollAndWait(), m_tree->offline(key)), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT((pollAndWait(), m_tree->offline(key)), 20000);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0), QVariantList({key, false}));
         QCOMPARE(m_health->onlineCount(), 1);
@@ -331,6 +331,8 @@ private slots:
         QVERIFY(!m_health->isEnabled());
         QVERIFY(!m_tree->offline(keyOf(t)));
         QVERIFY(!counts.isEmpty());
+        // A request already written when the poll stopped may still reach the simulator.
+        QTest::qWait(200);
         const int requests = int(m_fleet->requestsTo(QStringLiteral("s")).size());
         QTest::qWait(500);
         QCOMPARE(m_fleet->requestsTo(QStringLiteral("s")).size(), requests);

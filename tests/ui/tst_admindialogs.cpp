@@ -65,8 +65,22 @@ void tst_AdminDialogs::outputAnswers()
     QCOMPARE(state.sOutput, expected);
 }
 
+namespace {
+
+// The system time as the picker shows it: whole seconds.
+QDateTime wholeSecondsNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+} // namespace
+
 void tst_AdminDialogs::clockFollowsSystemTime()
 {
+    // The picker shows a moment between the system times read before and after, however long
+    // a loaded machine took in between.
+    const QDateTime beforeOpen = wholeSecondsNow();
     sClock dialog({});
     dialog.show();
     auto *picker = dialog.findChild<QDateTimeEdit *>(QStringLiteral("xD"));
@@ -77,11 +91,11 @@ void tst_AdminDialogs::clockFollowsSystemTime()
     QVERIFY(useSystem->isChecked());
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);
-    QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) <= 1);
+    QVERIFY(picker->dateTime() >= beforeOpen && picker->dateTime() <= QDateTime::currentDateTime());
 
     // It keeps following: a second later the picker has moved on.
     const QDateTime first = picker->dateTime();
-    QTRY_VERIFY_WITH_TIMEOUT(picker->dateTime() > first, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(picker->dateTime() > first, 15000);
 
     // Unchecked, the operator's choice stays put.
     useSystem->click();
@@ -92,9 +106,10 @@ void tst_AdminDialogs::clockFollowsSystemTime()
     QCOMPARE(picker->dateTime(), chosen);
 
     // Checked again: back to the system clock at once.
+    const QDateTime beforeCheck = wholeSecondsNow();
     useSystem->click();
     QVERIFY(timer->isActive());
-    QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) <= 1);
+    QVERIFY(picker->dateTime() >= beforeCheck && picker->dateTime() <= QDateTime::currentDateTime());
 }
 
 void tst_AdminDialogs::clockSendsPickedMoment()

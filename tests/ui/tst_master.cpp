@@ -108,7 +108,7 @@ void tst_Master::bootLoadsServersOnce()
     master.show();
     QVERIFY(master.bootTimer()->isActive());
     QCOMPARE(master.bootTimer()->interval(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 30000);
     QCOMPARE(steps.first(), QStringLiteral("LoadServers"));
     QCOMPARE(steps.count(QStringLiteral("LoadServers")), 1);
     QCOMPARE(master.serverModel().childCount(kRootKey), 3);

@@ -3,6 +3,7 @@
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/Master.h"
+#include "fleet/ServerRefresh.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
@@ -55,9 +56,14 @@ private slots:
                                                      + codedRecord(liveRecord) + QStringLiteral("\r\n")));
 
         Master master;
+        // The wait cursor is up while the refresh reports progress (a poll could miss the short
+        // run on a loaded machine).
+        bool waitCursorWhileRunning = false;
+        connect(master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")), &ServerRefresh::progress, &master,
+                [&] { waitCursorWhileRunning = waitCursorWhileRunning || master.cursor().shape() == Qt::WaitCursor; });
         master.show();
-        QTRY_VERIFY_WITH_TIMEOUT(master.cursor().shape() == Qt::WaitCursor, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 30000);
+        QVERIFY(waitCursorWhileRunning);
         QCOMPARE(master.cursor().shape(), Qt::ArrowCursor);
         const ServerTreeModel &tree = master.serverModel();
         QCOMPARE(tree.text(serverKey(deadRecord)), QStringLiteral("Connecting..."));

@@ -24,6 +24,7 @@
 #include <QInputDialog>
 #include <QSettings>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace ksbcc;
@@ -187,7 +188,12 @@ void tst_ViewerFiles::exportAndOpen()
 
     // Opened again from the menu, the file names its own servers: the window is maximized,
     // each cell asks its server for the stream and shows live pictures.
+    QPointer<GridWindow> closed(grid);
     grid->close();
+    QTRY_VERIFY(!closed);
+    // A picture request of the closed window already on the wire still reaches the simulator:
+    // it is counted before the slate is cleared.
+    QTest::qWait(200);
     m_fleet->clearRequests();
     answerFileDialog(path, &dialogTitle);
     master.mainToolbar()->entry(QStringLiteral("opc_opn"))->trigger();
