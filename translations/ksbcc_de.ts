@@ -178,6 +178,10 @@
         <translation>Eine andere Instanz des Programms verwendet diesen Programmordner: Diese Instanz speichert ihre Fenster nicht für die nächste Sitzung.</translation>
     </message>
     <message>
+        <source>Another instance holds the session: this one will not save it</source>
+        <translation>Eine andere Instanz hält die Sitzung: diese speichert sie nicht</translation>
+    </message>
+    <message>
         <source>The window set %1 was changed by another instance of the program since this one opened or saved it. Save over that change?</source>
         <translation>Die Fensteranordnung %1 wurde von einer anderen Instanz des Programms geändert, seit diese sie geöffnet oder gespeichert hat. Die Änderung überschreiben?</translation>
     </message>

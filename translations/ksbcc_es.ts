@@ -178,6 +178,10 @@
         <translation>Otra instancia del programa está usando esta carpeta del programa: esta no guardará sus ventanas para la próxima sesión.</translation>
     </message>
     <message>
+        <source>Another instance holds the session: this one will not save it</source>
+        <translation>Otra instancia tiene la sesión: esta no la guardará</translation>
+    </message>
+    <message>
         <source>The window set %1 was changed by another instance of the program since this one opened or saved it. Save over that change?</source>
         <translation>Otra instancia del programa cambió el conjunto de ventanas %1 desde que esta lo abrió o lo guardó. ¿Sobrescribir ese cambio?</translation>
     </message>

@@ -41,4 +41,9 @@ QString sessionInUseText()
     return Translate(QStringLiteral("Another instance of the program is using this program folder: this one will not save its windows for the next session."));
 }
 
+QString sessionInUseStatusText()
+{
+    return Translate(QStringLiteral("Another instance holds the session: this one will not save it"));
+}
+
 } // namespace ksbcc

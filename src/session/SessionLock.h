@@ -29,7 +29,9 @@ private:
     bool m_heldElsewhere = false;
 };
 
-// What the instance that does not hold the claim tells the operator, translated.
+// What the instance that does not hold the claim tells the operator when it closes, translated.
 QString sessionInUseText();
+// The same, short enough for the status bar.
+QString sessionInUseStatusText();
 
 } // namespace ksbcc

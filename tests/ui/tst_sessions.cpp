@@ -432,7 +432,7 @@ void tst_Sessions::secondInstanceLeavesSessionAlone()
         master.bootTimer()->stop();
         master.show();
         QVERIFY(QTest::qWaitForWindowExposed(&master));
-        QVERIFY(master.state().warnings().contains(sessionInUseText()));
+        QVERIFY(master.state().warnings().contains(sessionInUseStatusText()));
         master.serverModel().addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)"));
         QVERIFY(act(master, QStringLiteral("multi_2x2")));
         QString told;
@@ -450,7 +450,7 @@ void tst_Sessions::secondInstanceLeavesSessionAlone()
     master.bootTimer()->stop();
     master.show();
     QVERIFY(QTest::qWaitForWindowExposed(&master));
-    QVERIFY(!master.state().warnings().contains(sessionInUseText()));
+    QVERIFY(!master.state().warnings().contains(sessionInUseStatusText()));
     master.serverModel().addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)"));
     QVERIFY(act(master, QStringLiteral("multi_2x2")));
     closeAnswering(master, QMessageBox::Yes);

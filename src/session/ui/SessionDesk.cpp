@@ -26,7 +26,7 @@ SessionDesk::SessionDesk(Master &master)
     if (!master.state().viewerMode()) {
         m_sessionLock = std::make_unique<SessionLock>(sessionFilePath());
         if (m_sessionLock->heldElsewhere())
-            master.state().showWarning(sessionInUseText());
+            master.state().showWarning(sessionInUseStatusText());
     }
     setObjectName(QStringLiteral("SessionDesk"));
     m_status->setObjectName(QStringLiteral("Status"));
