@@ -306,36 +306,76 @@
         <translation>Test fehlgeschlagen</translation>
     </message>
     <message>
-        <source>The dynamic address could not be looked up</source>
-        <translation>Die dynamische Adresse konnte nicht abgefragt werden</translation>
+        <source>the dynamic-address service does not know this account</source>
+        <translation>der Dienst für dynamische Adressen kennt dieses Konto nicht</translation>
     </message>
     <message>
-        <source>Wrong user name or password</source>
-        <translation>Falscher Benutzername oder falsches Passwort</translation>
+        <source>the dynamic address could not be looked up</source>
+        <translation>die dynamische Adresse konnte nicht abgefragt werden</translation>
     </message>
     <message>
-        <source>Host not found</source>
+        <source>the dynamic address could not be looked up: %1</source>
+        <translation>die dynamische Adresse konnte nicht abgefragt werden: %1</translation>
+    </message>
+    <message>
+        <source>host not found</source>
         <translation>Host nicht gefunden</translation>
     </message>
     <message>
-        <source>Connection refused: nothing answers at this address and port</source>
+        <source>connection refused: nothing answers at this address and port</source>
         <translation>Verbindung abgelehnt: unter dieser Adresse und diesem Port antwortet nichts</translation>
     </message>
     <message>
-        <source>No answer in time</source>
-        <translation>Keine Antwort in der vorgesehenen Zeit</translation>
+        <source>time-out while connecting</source>
+        <translation>Zeitüberschreitung beim Verbindungsaufbau</translation>
     </message>
     <message>
-        <source>The server closed the connection before its reply was complete</source>
-        <translation>Der Server hat die Verbindung vor dem Ende seiner Antwort geschlossen</translation>
+        <source>time-out waiting for the reply</source>
+        <translation>Zeitüberschreitung beim Warten auf die Antwort</translation>
     </message>
     <message>
-        <source>Not a status report</source>
-        <translation>Kein Statusbericht</translation>
+        <source>time-out: the reply stopped coming</source>
+        <translation>Zeitüberschreitung: die Antwort brach ab</translation>
     </message>
     <message>
-        <source>No reply</source>
-        <translation>Keine Antwort</translation>
+        <source>time-out: the reply came too slowly</source>
+        <translation>Zeitüberschreitung: die Antwort kam zu langsam</translation>
+    </message>
+    <message>
+        <source>the server closed the connection before its reply was complete</source>
+        <translation>der Server hat die Verbindung vor dem Ende seiner Antwort geschlossen</translation>
+    </message>
+    <message>
+        <source>wrong user name or password (401)</source>
+        <translation>falscher Benutzername oder falsches Passwort (401)</translation>
+    </message>
+    <message>
+        <source>access denied for this user (403)</source>
+        <translation>Zugriff für diesen Benutzer verweigert (403)</translation>
+    </message>
+    <message>
+        <source>not a status report (HTTP %1)</source>
+        <translation>kein Statusbericht (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>not a status report</source>
+        <translation>kein Statusbericht</translation>
+    </message>
+    <message>
+        <source>reply too large</source>
+        <translation>Antwort zu groß</translation>
+    </message>
+    <message>
+        <source>redirect loop</source>
+        <translation>Weiterleitungsschleife</translation>
+    </message>
+    <message>
+        <source>aborted</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>Not answering since %1: %2</source>
+        <translation>Keine Antwort seit %1: %2</translation>
     </message>
     <message>
         <source>Enter the server address.</source>

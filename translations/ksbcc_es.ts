@@ -306,36 +306,76 @@
         <translation>La prueba ha fallado</translation>
     </message>
     <message>
-        <source>The dynamic address could not be looked up</source>
-        <translation>No se pudo consultar la dirección dinámica</translation>
+        <source>the dynamic-address service does not know this account</source>
+        <translation>el servicio de direcciones dinámicas no conoce esta cuenta</translation>
     </message>
     <message>
-        <source>Wrong user name or password</source>
-        <translation>Usuario o contraseña incorrectos</translation>
+        <source>the dynamic address could not be looked up</source>
+        <translation>no se pudo consultar la dirección dinámica</translation>
     </message>
     <message>
-        <source>Host not found</source>
-        <translation>No se encontró el host</translation>
+        <source>the dynamic address could not be looked up: %1</source>
+        <translation>no se pudo consultar la dirección dinámica: %1</translation>
     </message>
     <message>
-        <source>Connection refused: nothing answers at this address and port</source>
-        <translation>Conexión rechazada: nada responde en esta dirección y puerto</translation>
+        <source>host not found</source>
+        <translation>no se encontró el host</translation>
     </message>
     <message>
-        <source>No answer in time</source>
-        <translation>Sin respuesta a tiempo</translation>
+        <source>connection refused: nothing answers at this address and port</source>
+        <translation>conexión rechazada: nada responde en esta dirección y puerto</translation>
     </message>
     <message>
-        <source>The server closed the connection before its reply was complete</source>
-        <translation>El servidor cerró la conexión antes de completar su respuesta</translation>
+        <source>time-out while connecting</source>
+        <translation>tiempo agotado al conectar</translation>
     </message>
     <message>
-        <source>Not a status report</source>
-        <translation>No es un informe de estado</translation>
+        <source>time-out waiting for the reply</source>
+        <translation>tiempo agotado esperando la respuesta</translation>
     </message>
     <message>
-        <source>No reply</source>
-        <translation>Sin respuesta</translation>
+        <source>time-out: the reply stopped coming</source>
+        <translation>tiempo agotado: la respuesta dejó de llegar</translation>
+    </message>
+    <message>
+        <source>time-out: the reply came too slowly</source>
+        <translation>tiempo agotado: la respuesta llegaba demasiado despacio</translation>
+    </message>
+    <message>
+        <source>the server closed the connection before its reply was complete</source>
+        <translation>el servidor cerró la conexión antes de completar su respuesta</translation>
+    </message>
+    <message>
+        <source>wrong user name or password (401)</source>
+        <translation>usuario o contraseña incorrectos (401)</translation>
+    </message>
+    <message>
+        <source>access denied for this user (403)</source>
+        <translation>acceso denegado para este usuario (403)</translation>
+    </message>
+    <message>
+        <source>not a status report (HTTP %1)</source>
+        <translation>no es un informe de estado (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>not a status report</source>
+        <translation>no es un informe de estado</translation>
+    </message>
+    <message>
+        <source>reply too large</source>
+        <translation>respuesta demasiado grande</translation>
+    </message>
+    <message>
+        <source>redirect loop</source>
+        <translation>bucle de redirecciones</translation>
+    </message>
+    <message>
+        <source>aborted</source>
+        <translation>cancelado</translation>
+    </message>
+    <message>
+        <source>Not answering since %1: %2</source>
+        <translation>Sin respuesta desde %1: %2</translation>
     </message>
     <message>
         <source>Enter the server address.</source>

@@ -353,6 +353,7 @@ void HttpReply::timerEvent(QTimerEvent *event)
     }
     if (now >= windowEnd()) {
         if (t->receivedBytes - t->windowStartBytes < m_rate.bytes) {
+            m_response.timeout = HttpTimeout::TooSlow;
             fail(QNetworkReply::TimeoutError, QStringLiteral("timed out: the reply came too slowly"));
             return;
         }
@@ -369,6 +370,7 @@ void HttpReply::collect()
     curl_easy_getinfo(t->easy, CURLINFO_REQUEST_SIZE, &requestBytes);
     m_sent = requestBytes > 0;
     m_gotReply = t->gotReply;
+    m_connected = t->connected;
     m_response.status = t->status;
     m_response.headerBlock = fromSingleByte(t->block); // the servers' code page, as for bodies
     m_response.body = std::move(t->body);
@@ -426,6 +428,8 @@ void HttpReply::fail(QNetworkReply::NetworkError error, const QString &text)
 
 void HttpReply::complete()
 {
+    if (m_response.error == QNetworkReply::TimeoutError && m_response.timeout == HttpTimeout::None)
+        m_response.timeout = !m_connected ? HttpTimeout::Connect : !m_gotReply ? HttpTimeout::Reply : HttpTimeout::Stalled;
     const int s = m_response.status;
     const bool refusedCredentials = s == 401 || s == 403;
     const bool silent = m_response.error == QNetworkReply::TimeoutError

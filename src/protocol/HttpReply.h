@@ -61,6 +61,7 @@ private:
     MinimumRate m_rate;
     bool m_sent = false;     // the request went out (some of it at least)
     bool m_gotReply = false; // a byte of a reply came back
+    bool m_connected = false; // a connection carried the request
     bool m_finished = false;
 };
 

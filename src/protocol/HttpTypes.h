@@ -32,6 +32,15 @@ struct HttpRequest {
     qint64 maxBytes = kStatusReplyLimit; // bound of the header block plus the body
 };
 
+// Which wait a time-out ended.
+enum class HttpTimeout {
+    None,
+    Connect,  // no connection came up
+    Reply,    // the request went out, not a byte came back
+    Stalled,  // the reply began, then stopped
+    TooSlow,  // the reply kept coming, but below the minimum rate
+};
+
 struct HttpResponse {
     int status = 0;                 // 0 when no status line arrived
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -41,6 +50,7 @@ struct HttpResponse {
     bool delivered = false;         // the server got the request (see HttpClient)
     bool sent = false;              // the whole request went out on a connection
     bool tooLarge = false;          // the reply passed its bound (maxBytes) and was cut off there
+    HttpTimeout timeout = HttpTimeout::None; // set with TimeoutError
 
     bool isOk() const { return error == QNetworkReply::NoError && status == 200; }
     QString text() const;           // body as single-byte text

@@ -4,6 +4,7 @@
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/UrlForms.h"
+#include "support/Translate.h"
 
 #include <QTimer>
 
@@ -40,7 +41,8 @@ void StatusQuery::abort()
 
 void StatusQuery::onLookupDone()
 {
-    const QString looked = lookupResult(m_reply->response());
+    m_lookupResponse = m_reply->response();
+    const QString looked = lookupResult(m_lookupResponse);
     m_reply->deleteLater();
     m_reply = nullptr;
     if (looked.isEmpty()) {
@@ -83,6 +85,22 @@ void StatusQuery::onStatusDone()
     m_reply->deleteLater();
     m_reply = nullptr;
     finish();
+}
+
+NoAnswerReason StatusQuery::reason() const
+{
+    if (m_report.status == 200)
+        return {};
+    if (m_lookupFailed)
+        return noAnswerReason(m_response, &m_lookupResponse);
+    if (!m_finished || (m_response.status == 0 && m_response.error == QNetworkReply::NoError)) {
+        // Aborted before a reply came (a refresh started over).
+        NoAnswerReason r;
+        r.kind = NoAnswerReason::Other;
+        r.detail = Translate(QStringLiteral("aborted"));
+        return r;
+    }
+    return noAnswerReason(m_response);
 }
 
 void StatusQuery::finish()

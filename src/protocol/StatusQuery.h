@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/HttpTypes.h"
+#include "protocol/NoAnswerReason.h"
 #include "protocol/StatusReport.h"
 
 #include <QObject>
@@ -29,6 +30,8 @@ public:
     // itself came back with (nothing when it never went out).
     bool lookupFailed() const { return m_lookupFailed; }
     const HttpResponse &response() const { return m_response; }
+    // Why there is no report (None when the server answered with status 200).
+    NoAnswerReason reason() const;
 
 signals:
     void finished();
@@ -45,6 +48,7 @@ private:
     int m_mode;
     StatusReport m_report;
     HttpResponse m_response;
+    HttpResponse m_lookupResponse;
     bool m_lookupFailed = false;
     QPointer<HttpReply> m_reply;
     bool m_finished = false;

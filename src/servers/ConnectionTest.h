@@ -1,13 +1,13 @@
 #pragma once
 
+#include "protocol/NoAnswerReason.h"
+
 #include <QString>
 
 namespace ksbcc {
 
-struct HttpResponse;
-
 // Why the server editor's connection test failed, in the operator's words: the line under
-// "Test failed". `response` is what the status request came back with.
-QString connectionTestFailure(const HttpResponse &response, bool lookupFailed);
+// "Test failed".
+QString connectionTestFailure(const NoAnswerReason &reason);
 
 } // namespace ksbcc

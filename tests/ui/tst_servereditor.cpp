@@ -365,7 +365,7 @@ void tst_ServerEditor::testAgainstSimulator_data()
     QTest::newRow("right password") << QStringLiteral("pw") << none << false << QStringLiteral("Test OK")
                                     << QStringLiteral("Version: 5.3.0.1854");
     QTest::newRow("wrong password") << QStringLiteral("PW") << none << false << failed
-                                    << QStringLiteral("Wrong user name or password");
+                                    << QStringLiteral("Wrong user name or password (401)");
     QTest::newRow("nothing listens") << QStringLiteral("pw") << int(fleetsim::Failure::Refuse) << false << failed
                                      << QStringLiteral("Connection refused: nothing answers at this address and port");
     QTest::newRow("not HTTP") << QStringLiteral("pw") << int(fleetsim::Failure::Garbage) << false << failed
@@ -373,7 +373,7 @@ void tst_ServerEditor::testAgainstSimulator_data()
     QTest::newRow("reply cut off") << QStringLiteral("pw") << int(fleetsim::Failure::Cut) << false << failed
                                    << QStringLiteral("The server closed the connection before its reply was complete");
     QTest::newRow("account the look-up does not know") << QStringLiteral("pw") << none << true << failed
-                                                       << QStringLiteral("The dynamic address could not be looked up");
+                                                       << QStringLiteral("The dynamic-address service does not know this account");
 }
 
 void tst_ServerEditor::testAgainstSimulator()

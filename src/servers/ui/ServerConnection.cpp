@@ -17,7 +17,7 @@ void testServerConnection(const ServerRecord &record, std::function<void(ServerT
         const StatusReport &report = query->report();
         const bool ok = report.status == 200;
         done(ServerTestResult {ok, report.version,
-                               ok ? QString() : connectionTestFailure(query->response(), query->lookupFailed())});
+                               ok ? QString() : connectionTestFailure(query->reason())});
         query->deleteLater();
     });
     query->start();
