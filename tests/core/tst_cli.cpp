@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -60,12 +64,17 @@ private slots:
     void showBadFiles_data();
     void showBadFiles();
     void query();
+    void queryReasons_data();
+    void queryReasons();
     void refresh();
     void send();
     void treeOfAnUnreadableList();
     void watchOnce_data();
     void watchOnce();
     void watchFollowsAServerDownAndUp();
+    void passwordSources_data();
+    void passwordSources();
+    void passwordPromptWithoutEcho();
 
 private:
     Run cli(const QStringList &args, const QByteArray &input = QByteArray());
@@ -110,6 +119,7 @@ void tst_Cli::init()
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("KSBCC_HOME"), m_home->path());
     m_env.remove(QStringLiteral("KSBCC_LOOKUP_URL"));
+    m_env.remove(QStringLiteral("KSBCC_PASSWORD"));
 }
 
 void tst_Cli::textConversions_data()
@@ -401,20 +411,24 @@ void tst_Cli::query()
     st.cameras = {{1, QStringLiteral("Front"), {}}, {2, QStringLiteral("Back"), {}}};
     fleetsim::SimServer *s = fleet.addServer(st);
 
-    Run r = cli({"query", s->address(), "admin", "pw"});
+    Run r = cli({"query", s->address(), "admin", "--password-stdin"}, "pw\n");
     QCOMPARE(r.code, 0);
     const QByteArrayList lines = r.out.split('\n');
     QVERIFY(lines.contains("status: 200"));
     QVERIFY(lines.contains("systemName: Office"));
     QVERIFY(lines.contains("version: 5.3.0.1854"));
     QVERIFY(lines.contains("armed: true"));
+    QVERIFY(lines.contains("reason: "));
     // Every field on its own line: multi-line values are escaped.
     QVERIFY(r.out.contains("collectedText: ROZIDOZID"));
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
 
-    r = cli({"query", s->address(), "admin", "pw", "--json"});
+    m_env.insert(QStringLiteral("KSBCC_PASSWORD"), QStringLiteral("pw"));
+    r = cli({"query", s->address(), "admin", "--json"});
+    m_env.remove(QStringLiteral("KSBCC_PASSWORD"));
     const QJsonObject o = jsonObject(r.out);
+    QCOMPARE(o.value("reason").toString(), QString());
     QCOMPARE(o.value("status").toInt(), 200);
     QCOMPARE(o.value("cameras").toInt(), 2);
     QVERIFY(o.value("collectedText").toString().contains(u"\r\nSYN:Office\r\n"));
@@ -422,7 +436,8 @@ void tst_Cli::query()
     r = cli({"query", s->address(), "admin", "wrong"});
     QCOMPARE(r.code, 2);
     QVERIFY(r.out.split('\n').contains("status: 401"));
-    QVERIFY2(r.err.contains("status 401"), r.err.constData());
+    QVERIFY(r.out.split('\n').contains("reason: wrong user name or password (401)"));
+    QVERIFY2(r.err.contains("status 401: wrong user name or password (401)"), r.err.constData());
 
     fleetsim::ServerState silent;
     silent.name = QStringLiteral("silent");
@@ -432,8 +447,55 @@ void tst_Cli::query()
     timer.start();
     r = cli({"query", h->address(), "a", "b", "--timeout", "300"});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.err.contains("status 404"));
+    QVERIFY(r.err.contains("status 404: time-out waiting for the reply"));
     QVERIFY(timer.elapsed() < 20000);
+}
+
+void tst_Cli::queryReasons_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refuse") << "refuse" << "refused" << "connection refused: nothing answers at this address and port";
+    QTest::newRow("hang") << "hang" << "timeout-reply" << "time-out waiting for the reply";
+    QTest::newRow("401") << "401" << "status-401" << "wrong user name or password (401)";
+    QTest::newRow("garbage") << "garbage" << "not-a-report" << "not a status report";
+    QTest::newRow("cut") << "cut" << "closed" << "the server closed the connection before its reply was complete";
+    QTest::newRow("huge body") << "huge-body" << "too-large" << "reply too large";
+    QTest::newRow("redirect loop") << "redirect-loop" << "redirect-loop" << "redirect loop";
+    QTest::newRow("unknown account") << "account" << "account-not-found"
+                                     << "the dynamic-address service does not know this account";
+}
+
+void tst_Cli::queryReasons()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, code);
+    QFETCH(QString, reason);
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("s");
+    st.user = QStringLiteral("admin");
+    st.password = QStringLiteral("pw");
+    st.hugeBytes = 2 * 1024 * 1024;
+    QVERIFY(fleetsim::failureFromName(failure == u"account" ? QStringLiteral("none") : failure, &st.failure));
+    fleetsim::SimServer *s = fleet.addServer(st);
+    m_env.insert(QStringLiteral("KSBCC_LOOKUP_URL"), fleet.lookupUrl());
+    m_env.insert(QStringLiteral("KSBCC_PASSWORD"), QStringLiteral("pw"));
+    const QString address = failure == u"account" ? QStringLiteral("kelvarok-ip.net/nobody") : s->address();
+
+    Run r = cli({"query", address, "admin", "--timeout", "500", "--json"});
+    QCOMPARE(r.code, 2);
+    const QJsonObject o = jsonObject(r.out);
+    QCOMPARE(o.value("reasonCode").toString(), code);
+    QCOMPARE(o.value("reason").toString(), reason);
+    QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+
+    // The refresh says the same in its last column.
+    QCOMPARE(cli({"servers", "add", address, "admin"}).code, 0);
+    r = cli({"refresh", "--timeout", "500"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.endsWith(QByteArray('\t' + reason.toUtf8() + '\n')), r.out.constData());
 }
 
 void tst_Cli::refresh()
@@ -457,8 +519,8 @@ void tst_Cli::refresh()
 
     Run r = cli({"refresh"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, (addresses[0] + u"\t200\tALPHA\t5.3\t1\tdisarmed\n" + addresses[1] + u"\t200\tBETA\t5.3\t1\tarmed\n"
-                     + addresses[2] + u"\t200\tGAMMA\t5.3\t1\tdisarmed\n").toUtf8());
+    QCOMPARE(r.out, (addresses[0] + u"\t200\tALPHA\t5.3\t1\tdisarmed\t\n" + addresses[1] + u"\t200\tBETA\t5.3\t1\tarmed\t\n"
+                     + addresses[2] + u"\t200\tGAMMA\t5.3\t1\tdisarmed\t\n").toUtf8());
 
     // Two servers that take the connection and never answer. All servers are queried at once:
     // both hold a connection from the program at the same time (one after the other, the first
@@ -488,6 +550,9 @@ void tst_Cli::refresh()
     QCOMPARE(servers.size(), 6);
     QCOMPARE(servers[3].toObject().value("address").toString(), QStringLiteral("127.0.0.1:%1").arg(silent[0].serverPort()));
     QCOMPARE(servers[3].toObject().value("status").toInt(), 404);
+    QCOMPARE(servers[3].toObject().value("reasonCode").toString(), QStringLiteral("timeout-reply"));
+    QVERIFY(!servers[4].toObject().value("reasonCode").toString().isEmpty());
+    QCOMPARE(servers[0].toObject().value("reason").toString(), QString());
     QCOMPARE(servers[1].toObject().value("armed").toBool(), true);
 }
 
@@ -656,6 +721,115 @@ void tst_Cli::watchFollowsAServerDownAndUp()
     watch.terminate();
     QVERIFY(watch.waitForFinished(10000));
     QCOMPARE(watch.readAllStandardError(), QByteArray());
+}
+
+void tst_Cli::passwordSources_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("password"); // the arguments that stand for it
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<bool>("warned");
+    const QString unset = QStringLiteral("<unset>");
+    for (const char *c : {"send", "query", "servers add"}) {
+        const QString command = QString::fromLatin1(c);
+        auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s: %s", c, name) << command; };
+        row("argument") << QStringList{"s3cret"} << QByteArray() << unset << 0 << "s3cret" << true;
+        row("argument wins over the environment") << QStringList{"s3cret"} << QByteArray() << "other" << 0 << "s3cret" << true;
+        row("stdin") << QStringList{"--password-stdin"} << QByteArray("s3 cret\r\nmore\n") << unset << 0 << "s3 cret" << false;
+        row("stdin and dash") << QStringList{"-", "--password-stdin"} << QByteArray("s3cret") << unset << 0 << "s3cret" << false;
+        row("environment") << QStringList{} << QByteArray() << "s3cret" << 0 << "s3cret" << false;
+        row("dash takes the environment") << QStringList{"-"} << QByteArray() << "s3cret" << 0 << "s3cret" << false;
+        row("empty environment") << QStringList{} << QByteArray() << "" << 0 << "" << false;
+        row("dash without a terminal") << QStringList{"-"} << QByteArray() << unset << 2 << QString() << false;
+        row("none at all") << QStringList{} << QByteArray() << unset << 2 << QString() << false;
+        row("stdin empty") << QStringList{"--password-stdin"} << QByteArray() << unset << 2 << QString() << false;
+        row("stdin and argument") << QStringList{"s3cret", "--password-stdin"} << QByteArray("x\n") << unset << 2 << QString() << false;
+    }
+}
+
+void tst_Cli::passwordSources()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, password);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, environment);
+    QFETCH(int, code);
+    QFETCH(QString, used);
+    QFETCH(bool, warned);
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("office");
+    st.user = QStringLiteral("admin");
+    st.password = used;
+    fleetsim::SimServer *s = fleet.addServer(st);
+    fleet.registry().addCommand("hello", [](fleetsim::CommandContext &) { return fleetsim::SimReply::text(200, "hi"); });
+    if (environment != u"<unset>")
+        m_env.insert(QStringLiteral("KSBCC_PASSWORD"), environment);
+
+    QStringList args = command.split(u' ');
+    args << s->address() << QStringLiteral("admin");
+    // A lone "-" stands where the password goes; options anywhere.
+    args << password;
+    if (command == u"send")
+        args << QStringLiteral("hello");
+    const Run r = cli(args, input);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.err.contains("warning: a password on the command line"), warned);
+    if (code != 0) {
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(fleet.requests().isEmpty());
+        return;
+    }
+    QCOMPARE(r.err.count('\n'), warned ? 1 : 0);
+    if (command == u"servers add") {
+        m_env.remove(QStringLiteral("KSBCC_PASSWORD"));
+        QCOMPARE(cli({"servers", "list", "--show-passwords"}).out, (s->address() + QStringLiteral("\tadmin\t") + used + u'\n').toUtf8());
+    } else {
+        // The server took these credentials.
+        QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
+    }
+}
+
+void tst_Cli::passwordPromptWithoutEcho()
+{
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("office");
+    st.user = QStringLiteral("admin");
+    st.password = QStringLiteral("typed-secret");
+    fleetsim::SimServer *s = fleet.addServer(st);
+
+    int master = -1;
+    int slave = -1;
+    QVERIFY(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    // Standard input is the terminal; output and errors stay pipes the test reads.
+    p.setChildProcessModifier([slave] { ::dup2(slave, STDIN_FILENO); });
+    p.start(QStringLiteral(KSBCC_CLI_PATH), {"query", s->address(), "admin", "-"});
+    QVERIFY(p.waitForStarted(10000));
+    ::close(slave);
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("Password for admin at "), 30000);
+    QCOMPARE(::write(master, "typed-secret\n", 13), ssize_t(13));
+    QEventLoop loop;
+    connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (p.state() != QProcess::NotRunning)
+        loop.exec();
+    QCOMPARE(p.exitCode(), 0);
+    // What the terminal showed: the line end, never the password.
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray shown(4096, '\0');
+    const ssize_t n = ::read(master, shown.data(), shown.size());
+    shown.resize(qMax<ssize_t>(0, n));
+    ::close(master);
+    QVERIFY2(!shown.contains("typed-secret"), shown.constData());
+    QVERIFY(!p.readAllStandardError().contains("warning"));
+    QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -1,6 +1,9 @@
 #include "NetworkCommands.h"
 
+#include "PasswordInput.h"
+
 #include "protocol/HttpClient.h"
+#include "protocol/NoAnswerReason.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/StatusQuery.h"
 #include "protocol/StatusReport.h"
@@ -105,23 +108,40 @@ int runQuery(CliContext &io, const QStringList &args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Sends one status query (as the desktop program's refresh does) and prints every field of\n"
-                       "the status report, one \"name: value\" per line (line breaks inside a value as \\r \\n).\n"
-                       "Exit code 0 for status 200; 2 otherwise, with the status on standard error."));
+                       "the status report, one \"name: value\" per line (line breaks inside a value as \\r \\n),\n"
+                       "and why the server did not answer (\"reason\", empty when it did).\n"
+                       "Exit code 0 for status 200; 2 otherwise, with the status and the reason on standard error.\n")
+        + passwordHelp());
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, or a dynamic-address account."));
     parser.addPositionalArgument(QStringLiteral("USER"), QStringLiteral("User name."));
-    parser.addPositionalArgument(QStringLiteral("PASSWORD"), QStringLiteral("Password."));
+    parser.addPositionalArgument(QStringLiteral("PASSWORD"), QStringLiteral("Password, or - (see above)."), QStringLiteral("[PASSWORD]"));
     parser.addOption(timeoutOption(kStatusTimeoutMs, QStringLiteral("Time-out per phase in milliseconds (default 10000).")));
+    parser.addOption(passwordStdinOption());
     QStringList sub = args;
     sub[0] = QStringLiteral("query");
-    if (auto stop = parseSubcommand(io, parser, sub, 3, 3))
+    if (auto stop = parseSubcommand(io, parser, sub, 2, 3))
         return *stop;
     int timeoutMs = 0;
     if (!readTimeout(io, parser, QStringLiteral("query"), &timeoutMs))
         return ExitError;
     const QStringList pos = parser.positionalArguments();
+    const std::optional<QString> password =
+        readPassword(io, parser, QStringLiteral("query"), pos.size() > 2 ? std::optional(pos[2]) : std::nullopt,
+                     QStringLiteral("Password for %1 at %2: ").arg(pos[1], pos[0]));
+    if (!password)
+        return ExitError;
 
-    const StatusReport report = QueryServer(pos[0], pos[1], pos[2], timeoutMs, ParseAll);
-    const QList<Field> fields = reportFields(report);
+    StatusQuery query(HttpClient::instance(), pos[0], pos[1], *password, timeoutMs, ParseAll);
+    QEventLoop loop;
+    QObject::connect(&query, &StatusQuery::finished, &loop, &QEventLoop::quit);
+    query.start();
+    if (!query.isFinished())
+        loop.exec();
+    const StatusReport &report = query.report();
+    const NoAnswerReason reason = query.reason();
+    QList<Field> fields = reportFields(report);
+    fields.append({"reason", reason.text()});
+    fields.append({"reasonCode", reason.code()});
     if (wantsJson(parser)) {
         QJsonObject o;
         for (const Field &f : fields)
@@ -135,7 +155,7 @@ int runQuery(CliContext &io, const QStringList &args)
         io.write(text.toUtf8());
     }
     if (report.status != 200)
-        return io.fail(QStringLiteral("query: %1: status %2").arg(pos[0]).arg(report.status));
+        return io.fail(QStringLiteral("query: %1: status %2: %3").arg(pos[0]).arg(report.status).arg(reason.text()));
     return ExitOk;
 }
 
@@ -144,7 +164,8 @@ int runRefresh(CliContext &io, const QStringList &args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Queries every server of servers.ini at once and prints one line per server in list order:\n"
-                       "address, status, system name, version, cameras, armed (TAB-separated).\n"
+                       "address, status, system name, version, cameras, armed, and why the server did not\n"
+                       "answer (empty when it did), TAB-separated. JSON: \"reason\" (text) and \"reasonCode\".\n"
                        "Exit code 0 when every server answered with status 200, 1 when some did not\n"
                        "(usable as a monitoring check), 2 on errors."));
     parser.addOption(timeoutOption(kStatusTimeoutMs, QStringLiteral("Time-out per phase in milliseconds (default 10000).")));
@@ -187,14 +208,18 @@ int runRefresh(CliContext &io, const QStringList &args)
         const QString &address = records[int(i)].address;
         answered += rep.status == 200 ? 1 : 0;
         const int cameras = cameraCount(rep);
+        const NoAnswerReason reason = queries[i]->reason();
         array.append(QJsonObject{{QStringLiteral("address"), address},
+                                 {QStringLiteral("reason"), reason.text()},
+                                 {QStringLiteral("reasonCode"), reason.code()},
                                  {QStringLiteral("status"), rep.status},
                                  {QStringLiteral("systemName"), rep.systemName},
                                  {QStringLiteral("version"), rep.version},
                                  {QStringLiteral("cameras"), cameras},
                                  {QStringLiteral("armed"), rep.armed}});
         text += QStringList{address, QString::number(rep.status), oneLine(rep.systemName), oneLine(rep.version),
-                            QString::number(cameras), rep.armed ? QStringLiteral("armed") : QStringLiteral("disarmed")}
+                            QString::number(cameras), rep.armed ? QStringLiteral("armed") : QStringLiteral("disarmed"),
+                            oneLine(reason.text())}
                     .join(u'\t')
                 + u'\n';
     }
@@ -218,22 +243,30 @@ int runSend(CliContext &io, const QStringList &args)
                        "http://ADDRESS/$openlogin/USER/PASSWORD/kws_sorbelin$COMMAND (a dynamic-address account\n"
                        "in ADDRESS is looked up first), and prints the reply body as it came.\n"
                        "Exit code 0 for status 200; 2 otherwise, with the status or the reason on standard error.\n"
-                       "Examples of COMMAND: reboot, shutdown, arm, disarm."));
+                       "Examples of COMMAND: reboot, shutdown, arm, disarm.\n")
+        + passwordHelp() + QStringLiteral(" Without PASSWORD: ADDRESS USER COMMAND."));
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, or a dynamic-address account."));
     parser.addPositionalArgument(QStringLiteral("USER"), QStringLiteral("User name."));
-    parser.addPositionalArgument(QStringLiteral("PASSWORD"), QStringLiteral("Password."));
+    parser.addPositionalArgument(QStringLiteral("PASSWORD"), QStringLiteral("Password, or - (see above)."), QStringLiteral("[PASSWORD]"));
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("The command, with its parameters."));
     parser.addOption(timeoutOption(0, QStringLiteral("Time-out per phase in milliseconds (default 0: the client's defaults).")));
+    parser.addOption(passwordStdinOption());
     QStringList sub = args;
     sub[0] = QStringLiteral("send");
-    if (auto stop = parseSubcommand(io, parser, sub, 4, 4))
+    if (auto stop = parseSubcommand(io, parser, sub, 3, 4))
         return *stop;
     int timeoutMs = 0;
     if (!readTimeout(io, parser, QStringLiteral("send"), &timeoutMs))
         return ExitError;
     const QStringList pos = parser.positionalArguments();
+    const QString command = pos.last();
+    const std::optional<QString> password =
+        readPassword(io, parser, QStringLiteral("send"), pos.size() > 3 ? std::optional(pos[2]) : std::nullopt,
+                     QStringLiteral("Password for %1 at %2: ").arg(pos[1], pos[0]));
+    if (!password)
+        return ExitError;
 
-    const QString url = ResolveServerAddress(loginUrl(pos[0], pos[1], pos[2], pos[3]), 0);
+    const QString url = ResolveServerAddress(loginUrl(pos[0], pos[1], *password, command), 0);
     if (url.isEmpty())
         return io.fail(QStringLiteral("send: the dynamic address of %1 could not be looked up").arg(pos[0]));
     HttpRequest request;

@@ -1,5 +1,7 @@
 #include "ServersCommand.h"
 
+#include "PasswordInput.h"
+
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
@@ -63,7 +65,12 @@ int list(CliContext &io, const QCommandLineParser &parser)
 
 int add(CliContext &io, const QCommandLineParser &parser, const QStringList &pos)
 {
-    const ServerRecord record{pos.value(1), pos.value(2), pos.value(3)};
+    const std::optional<QString> password =
+        readPassword(io, parser, QStringLiteral("servers add"), pos.size() > 3 ? std::optional(pos[3]) : std::nullopt,
+                     QStringLiteral("Password for %1 at %2: ").arg(pos.value(2), pos.value(1)));
+    if (!password)
+        return ExitError;
+    const ServerRecord record{pos.value(1), pos.value(2), *password};
     if (record.address.trimmed().isEmpty())
         return io.fail(QStringLiteral("servers add: the address is empty"));
     const QStringList names = {QStringLiteral("address"), QStringLiteral("user name"), QStringLiteral("password")};
@@ -130,12 +137,14 @@ int runServers(CliContext &io, const QStringList &args)
         QStringLiteral("Lists, adds and removes servers in servers.ini of the program folder\n"
                        "($KSBCC_HOME/configuration when KSBCC_HOME is set), as the desktop program stores it.\n"
                        "  list                          one line per server: address, user, password (masked)\n"
-                       "  add ADDRESS USER PASSWORD     appends a server\n"
+                       "  add ADDRESS USER [PASSWORD]   appends a server\n"
                        "  remove ADDRESS                removes every server with that address\n"
-                       "A running desktop program keeps these changes: it merges them into its own list at its next refresh."));
+                       "A running desktop program keeps these changes: it merges them into its own list at its next refresh.\n")
+        + passwordHelp());
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("list, add or remove."),
                                  QStringLiteral("list|add|remove [arguments]"));
     parser.addOption(QCommandLineOption(QStringLiteral("show-passwords"), QStringLiteral("list: show passwords in clear.")));
+    parser.addOption(passwordStdinOption());
     QStringList sub = args;
     sub[0] = QStringLiteral("servers");
     if (auto stop = parseSubcommand(io, parser, sub, 1, 4))
@@ -148,8 +157,8 @@ int runServers(CliContext &io, const QStringList &args)
         return list(io, parser);
     }
     if (action == u"add") {
-        if (pos.size() != 4)
-            return io.fail(QStringLiteral("servers add: needs ADDRESS USER PASSWORD"));
+        if (pos.size() != 3 && pos.size() != 4)
+            return io.fail(QStringLiteral("servers add: needs ADDRESS USER [PASSWORD]"));
         return add(io, parser, pos);
     }
     if (action == u"remove") {
