@@ -138,6 +138,10 @@
         <translation>Acerca de...</translation>
     </message>
     <message>
+        <source>Connection report...</source>
+        <translation>Informe de conexiones...</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Abrir</translation>
     </message>
@@ -376,6 +380,70 @@
     <message>
         <source>Not answering since %1: %2</source>
         <translation>Sin respuesta desde %1: %2</translation>
+    </message>
+    <message>
+        <source>Connection report</source>
+        <translation>Informe de conexiones</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Servidor</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Round trip</source>
+        <translation>Tiempo de respuesta</translation>
+    </message>
+    <message>
+        <source>Last answer</source>
+        <translation>Última respuesta</translation>
+    </message>
+    <message>
+        <source>Not checked yet</source>
+        <translation>Aún no comprobado</translation>
+    </message>
+    <message>
+        <source>Answering</source>
+        <translation>Responde</translation>
+    </message>
+    <message>
+        <source>Not answering since %1</source>
+        <translation>Sin respuesta desde %1</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nunca</translation>
+    </message>
+    <message>
+        <source>%1 s ago</source>
+        <translation>hace %1 s</translation>
+    </message>
+    <message>
+        <source>%1 min ago</source>
+        <translation>hace %1 min</translation>
+    </message>
+    <message>
+        <source>%1 h ago</source>
+        <translation>hace %1 h</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>hace %1 días</translation>
     </message>
     <message>
         <source>Enter the server address.</source>

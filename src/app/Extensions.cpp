@@ -1,6 +1,7 @@
 #include "app/Extensions.h"
 
 #include "admin/ui/TreeDispatch.h"
+#include "app/ConnectionHookup.h"
 #include "app/HealthHookup.h"
 #include "app/KeyboardHookup.h"
 #include "app/Master.h"
@@ -14,6 +15,7 @@ void installExtensions(Master &master)
 {
     installRefresh(master);
     installHealth(master);
+    installConnectionRecords(master);
     installKeyboard(master);
     installVideoExtensions(master);
     installAdminExtensions(master); // after the video desk, which it opens windows with

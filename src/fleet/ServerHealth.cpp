@@ -13,6 +13,7 @@ namespace ksbcc {
 ServerHealth::ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *parent)
     : QObject(parent), m_tree(tree), m_client(client)
 {
+    m_clock.start();
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &ServerHealth::pollNow);
     m_pace.setInterval(kTickMs);
@@ -109,6 +110,7 @@ void ServerHealth::sendBatch()
                                       ParseCameras, this);
         connect(query, &StatusQuery::finished, this, [this, key] { onQueryDone(key); });
         m_queries.insert(key, query);
+        m_sentAt.insert(key, m_clock.elapsed());
         started.append(query);
     }
     if (m_waiting.isEmpty())
@@ -126,7 +128,9 @@ void ServerHealth::onQueryDone(const QString &key)
     if (!query)
         return;
     const bool answered = query->report().status == 200;
+    const NoAnswerReason reason = query->reason();
     query->deleteLater();
+    emit queryEnded(key, reason, m_clock.elapsed() - m_sentAt.take(key));
     noteAnswer(key, answered);
     if (answered)
         emit serverAnswered(key);
@@ -138,6 +142,7 @@ void ServerHealth::cancel()
 {
     m_waiting.clear();
     m_pace.stop();
+    m_sentAt.clear();
     const auto queries = std::exchange(m_queries, {});
     for (const QPointer<StatusQuery> &query : queries) {
         if (query) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "protocol/NoAnswerReason.h"
+
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -71,6 +74,8 @@ signals:
     void serverStateChanged(const QString &key, bool online);
     // A server answered one of our checks (whether or not its state changed).
     void serverAnswered(const QString &key);
+    // One check ended: why there is no report, if there is none; `ms` since the round began.
+    void queryEnded(const QString &key, const ksbcc::NoAnswerReason &reason, qint64 ms);
     void countsChanged();
     void roundFinished();
 
@@ -90,6 +95,8 @@ private:
     int m_batch = kMinBatch;
     QTimer m_pace;
     QTimer m_countsLater; // a rebuilt tree changes the counts once, not once per row
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_sentAt; // when each check in flight went out (m_clock)
 };
 
 } // namespace ksbcc

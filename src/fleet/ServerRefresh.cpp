@@ -142,10 +142,12 @@ void ServerRefresh::onQueryDone(int index)
     Slot &slot = m_slots[index];
     slot.done = true;
     slot.report = slot.query->report();
+    const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;
     ++m_finishedCount;
     slot.queryMs = m_clock.elapsed() - slot.startedMs;
+    noteQuery(slot.key, reason, slot.queryMs);
     m_pending.append(index);
     if (!m_applyTimer.isActive())
         m_applyTimer.start();
@@ -220,15 +222,22 @@ void ServerRefresh::onLateQueryDone(int index)
     if (!slot.query)
         return;
     slot.report = slot.query->report();
+    const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;
     slot.queryMs = (m_clock.isValid() ? m_clock.elapsed() : 0) - slot.startedMs;
+    noteQuery(slot.key, reason, slot.queryMs);
     const bool answered = slot.report.status == 200;
     const int cameras = m_cameraCount;
     hangBranches({index});
     emit serverFinished(slot.key, answered, slot.queryMs);
     if (m_cameraCount != cameras)
         emit panelsChanged(camerasPanelText(), serversPanelText());
+}
+
+void ServerRefresh::noteQuery(const QString &key, const NoAnswerReason &reason, qint64 ms)
+{
+    emit queryEnded(key, reason, ms);
 }
 
 void ServerRefresh::applyBranch(int index, const ServerBranch &branch)

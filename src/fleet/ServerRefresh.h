@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "protocol/NoAnswerReason.h"
 #include "protocol/StatusReport.h"
 
 #include <functional>
@@ -60,6 +61,8 @@ signals:
     void progress(const QString &text);
     // One server's answer is in the tree (or it failed); `ms` from sending to the end of its query.
     void serverFinished(const QString &key, bool answered, qint64 ms);
+    // A server's query ended (before its branch is hung in): why there is no report, if there is none.
+    void queryEnded(const QString &key, const ksbcc::NoAnswerReason &reason, qint64 ms);
     // Also emitted at the end of every refresh.
     void panelsChanged(const QString &camerasText, const QString &serversText);
     void finished();
@@ -84,6 +87,7 @@ private:
     void applyPending();
     void hangBranches(const QList<int> &indexes);
     void onLateQueryDone(int index);
+    void noteQuery(const QString &key, const NoAnswerReason &reason, qint64 ms);
     void applyBranch(int index, const ServerBranch &branch);
     void listCameras(int index, const ServerBranch &branch);
     void finish();

@@ -442,8 +442,11 @@ QVariant ServerTreeModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ToolTipRole:
         // A server's name says nothing until it answers; the address tells servers apart.
-        if (isServerKey(node->key))
-            return decodeServerKey(node->key).address;
+        if (isServerKey(node->key)) {
+            const QString note = m_noteProvider ? m_noteProvider(node->key) : QString();
+            const QString address = decodeServerKey(node->key).address;
+            return note.isEmpty() ? address : address + u'\n' + note;
+        }
         return {};
     case KeyRole:
         return node->key;
@@ -452,6 +455,17 @@ QVariant ServerTreeModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QString ServerTreeModel::note(const QString &key) const
+{
+    return m_noteProvider && contains(key) ? m_noteProvider(key) : QString();
+}
+
+void ServerTreeModel::noteChanged(const QString &key)
+{
+    if (Node *node = nodeFor(key))
+        emitChanged(node, {Qt::ToolTipRole});
 }
 
 bool ServerTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)

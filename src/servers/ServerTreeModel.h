@@ -23,6 +23,8 @@ public:
         OfflineRole, // true for a node that stopped answering and everything below it
     };
     using IconProvider = std::function<QVariant(const QString &imageKey)>;
+    // A line about a node's state kept outside the tree ("Not answering since ..."), "" for none.
+    using NoteProvider = std::function<QString(const QString &key)>;
 
     explicit ServerTreeModel(QObject *parent = nullptr);
     ~ServerTreeModel() override;
@@ -84,6 +86,10 @@ public:
     void setSelectedKey(const QString &key);
 
     void setIconProvider(IconProvider provider);
+    // The note follows a server node's address in its tool tip; noteChanged tells the views.
+    void setNoteProvider(NoteProvider provider) { m_noteProvider = std::move(provider); }
+    QString note(const QString &key) const;
+    void noteChanged(const QString &key);
     // Only server nodes ("SRV" keys) can be renamed in place.
     void setRenamingEnabled(bool enabled) { m_renamingEnabled = enabled; }
 
@@ -124,6 +130,7 @@ private:
     Node *m_lastAdded = nullptr;
     QString m_selectedKey;
     IconProvider m_iconProvider;
+    NoteProvider m_noteProvider;
     bool m_renamingEnabled = true;
 };
 

@@ -38,6 +38,13 @@ QString serverNodeOf(const ServerTreeModel &tree, const QString &key, int levels
     return k;
 }
 
+// Panel 3: the node's text, and beside it why a server does not answer.
+QString panelText(const ServerTreeModel &tree, const QString &key)
+{
+    const QString note = tree.note(key);
+    return note.isEmpty() ? tree.text(key) : tree.text(key) + QStringLiteral(" \u2014 ") + note;
+}
+
 } // namespace
 
 TreeDispatch::TreeDispatch(Master &master)
@@ -65,12 +72,12 @@ TreeDispatch::TreeDispatch(Master &master)
     QPointer<QLabel> panel = master.statusPanel(3);
     connect(tree, &QAbstractItemModel::dataChanged, this, [this, tree, panel] {
         if (panel && tree->contains(m_panelKey))
-            panel->setText(tree->text(m_panelKey));
+            panel->setText(panelText(*tree, m_panelKey));
     });
     connect(tree, &ServerTreeModel::selectedKeyChanged, this, [this, tree, panel](const QString &key) {
         if (panel && !m_panelKey.isEmpty() && !tree->contains(m_panelKey) && tree->contains(key)) {
             m_panelKey = key;
-            panel->setText(tree->text(key));
+            panel->setText(panelText(*tree, key));
         }
     });
 }
@@ -126,7 +133,7 @@ void TreeDispatch::nodeClick(const QString &key)
             button->setEnabled(server);
     }
     m_panelKey = key;
-    m_master.setStatusPanelText(3, m_master.serverModel().text(key));
+    m_master.setStatusPanelText(3, panelText(m_master.serverModel(), key));
 }
 
 bool TreeDispatch::showCameraMenu(const QPoint &globalPos)
