@@ -884,6 +884,14 @@
         <translation>Öffnet nach dem Start die Fensteranordnung &lt;name&gt;.</translation>
     </message>
     <message>
+        <source>Writes more to ksbcc.log in the configuration folder: &lt;level&gt; is debug, info or warning (the default).</source>
+        <translation>Schreibt mehr in ksbcc.log im Konfigurationsordner: &lt;level&gt; ist debug, info oder warning (Vorgabe).</translation>
+    </message>
+    <message>
+        <source>Not a log level: %1 (debug, info or warning)</source>
+        <translation>Keine Protokollstufe: %1 (debug, info oder warning)</translation>
+    </message>
+    <message>
         <source>Shows the window set before it on monitor &lt;n&gt; (1 is the first); before any window set, the main window or the viewer file.</source>
         <translation>Zeigt die Fensteranordnung davor auf Monitor &lt;n&gt; (1 ist der erste); vor jeder Fensteranordnung das Hauptfenster oder die Viewer-Datei.</translation>
     </message>

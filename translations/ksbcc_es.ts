@@ -884,6 +884,14 @@
         <translation>Abre el conjunto de ventanas &lt;name&gt; después de iniciar.</translation>
     </message>
     <message>
+        <source>Writes more to ksbcc.log in the configuration folder: &lt;level&gt; is debug, info or warning (the default).</source>
+        <translation>Escribe más en ksbcc.log de la carpeta de configuración: &lt;level&gt; es debug, info o warning (por defecto).</translation>
+    </message>
+    <message>
+        <source>Not a log level: %1 (debug, info or warning)</source>
+        <translation>No es un nivel de registro: %1 (debug, info o warning)</translation>
+    </message>
+    <message>
         <source>Shows the window set before it on monitor &lt;n&gt; (1 is the first); before any window set, the main window or the viewer file.</source>
         <translation>Muestra el conjunto de ventanas anterior en el monitor &lt;n&gt; (1 es el primero); antes de cualquier conjunto de ventanas, la ventana principal o el archivo de visor.</translation>
     </message>

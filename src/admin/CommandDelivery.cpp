@@ -2,11 +2,28 @@
 
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
+#include "support/Logging.h"
 #include "support/Translate.h"
+
+#include <QUrl>
 
 namespace ksbcc {
 
 namespace {
+
+// The audit trail: which server, which command, and whether it got there.
+void logCommand(const QString &url, const CommandDelivery &result)
+{
+    const QString target = redactedUrl(url);
+    const qsizetype at = target.lastIndexOf(QStringLiteral("kws_sorbelin$"), -1, Qt::CaseInsensitive);
+    const QString command = at < 0 ? target : target.mid(at + 13);
+    const QUrl parsed(result.url.isEmpty() ? url : result.url);
+    const QString server = parsed.port() < 0 ? parsed.host() : parsed.host() + u':' + QString::number(parsed.port());
+    if (result.delivered)
+        qCInfo(lcCommands).noquote() << "command" << command << "to" << server << "delivered, HTTP" << result.response.status;
+    else
+        qCInfo(lcCommands).noquote() << "command" << command << "to" << server << "not delivered:" << result.reason;
+}
 
 QString unreachable(const QString &why)
 {
@@ -37,6 +54,8 @@ CommandDelivery sendCommand(HttpClient &client, const QString &url, const Comman
     if (result.url.isEmpty()) {
         // The account's address could not be looked up: nothing went to the server.
         result.reason = unreachable(Translate(QStringLiteral("its dynamic address could not be looked up")));
+        if (lcCommands().isInfoEnabled())
+            logCommand(url, result);
         return result;
     }
     HttpRequest request;
@@ -46,6 +65,8 @@ CommandDelivery sendCommand(HttpClient &client, const QString &url, const Comman
     result.response = client.getAndWait(request);
     result.delivered = result.response.delivered;
     result.reason = undeliveredReason(result.response);
+    if (lcCommands().isInfoEnabled())
+        logCommand(url, result);
     return result;
 }
 

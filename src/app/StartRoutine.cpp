@@ -6,6 +6,8 @@
 #include "app/Splash.h"
 #include "support/AppState.h"
 #include "support/FileLimit.h"
+#include "support/Logging.h"
+#include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/StartOptions.h"
 #include "support/Translate.h"
@@ -76,6 +78,9 @@ int runProgram(int argc, char *argv[])
     }
     if (const std::optional<int> code = answerOnTerminal(options))
         return *code;
+    // The log: warnings unless asked for more; set up before anything that may write to it.
+    applyLogLevel(options.logLevel);
+    startLogFile(ConfigFolder());
     AppState state;
     // What is left after the options is the viewer file's path.
     state.commandLine = options.viewerFile;

@@ -5,6 +5,7 @@
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "support/Logging.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 
@@ -130,6 +131,8 @@ void ServerHealth::onQueryDone(const QString &key)
     const bool answered = query->report().status == 200;
     const NoAnswerReason reason = query->reason();
     query->deleteLater();
+    if (!answered)
+        qCInfo(lcRefresh).noquote() << "check:" << decodeServerKey(key).address << "did not answer:" << reason.text();
     emit queryEnded(key, reason, m_clock.elapsed() - m_sentAt.take(key));
     noteAnswer(key, answered);
     if (answered)

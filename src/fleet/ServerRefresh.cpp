@@ -8,6 +8,7 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
+#include "support/Logging.h"
 #include "support/Translate.h"
 
 namespace ksbcc {
@@ -98,6 +99,7 @@ void ServerRefresh::RefreshServers()
         }
     }
     m_serverCount = int(m_slots.size());
+    qCInfo(lcRefresh) << "refresh of" << m_serverCount << "servers";
 
     // Each node reads "Connecting..." until its answer is in.
     QStringList serverKeys;
@@ -237,6 +239,10 @@ void ServerRefresh::onLateQueryDone(int index)
 
 void ServerRefresh::noteQuery(const QString &key, const NoAnswerReason &reason, qint64 ms)
 {
+    if (reason.isNone())
+        qCDebug(lcRefresh).noquote() << decodeServerKey(key).address << "answered in" << ms << "ms";
+    else
+        qCInfo(lcRefresh).noquote() << decodeServerKey(key).address << "did not answer:" << reason.text();
     emit queryEnded(key, reason, ms);
 }
 
@@ -293,6 +299,7 @@ void ServerRefresh::listCameras(int index, const ServerBranch &branch)
 void ServerRefresh::finish()
 {
     m_running = false;
+    qCInfo(lcRefresh) << "refresh done:" << m_finishedCount << "of" << m_serverCount << "queries ended";
     emit panelsChanged(camerasPanelText(), serversPanelText());
     emit finished();
 }

@@ -33,6 +33,8 @@ public:
     static HttpClient &instance();
 
 private:
+    HttpReply *send(const HttpRequest &request);
+
     CurlMulti *m_multi;
     MinimumRate m_rate;
 };

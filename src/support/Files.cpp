@@ -1,5 +1,7 @@
 #include "support/Files.h"
 
+#include "support/Logging.h"
+
 #include "support/Codepage.h"
 #include "support/Translate.h"
 
@@ -31,8 +33,10 @@ FileRead readFileWithReason(const QString &path, qint64 maxBytes)
         struct stat info {};
         result.missing = path.isEmpty()
             || (::stat(QFile::encodeName(path).constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR));
-        if (!result.missing)
+        if (!result.missing) {
             result.error = file.errorString();
+            qCWarning(lcFiles).noquote() << "cannot read" << path << '-' << result.error;
+        }
         return result;
     }
     // Read one byte past the bound so that a file that grows while we read is caught too.
@@ -46,6 +50,7 @@ FileRead readFileWithReason(const QString &path, qint64 maxBytes)
         return result;
     }
     result.ok = true;
+    qCDebug(lcFiles).noquote() << "read" << path << data.size() << "bytes";
     result.data = std::move(data);
     return result;
 }
@@ -78,18 +83,25 @@ bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess acce
     if (path.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcFiles).noquote() << "cannot write" << path << '-' << file.errorString();
         return false;
+    }
     if (access == FileAccess::OwnerOnly)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // QSaveFile commits a file cut short by a full disk as if it were whole: a short write is
     // not an error to it, and neither is a failed flush. Check what reached the disk instead.
     if (file.write(data) != data.size() || !file.flush() || !hasSizeOnDisk(file, data.size())
         || ::fsync(file.handle()) != 0) {
+        qCWarning(lcFiles).noquote() << "cannot write" << path << '-' << file.errorString();
         file.cancelWriting();
         return false;
     }
     const bool committed = file.commit();
+    if (committed)
+        qCDebug(lcFiles).noquote() << "wrote" << path << data.size() << "bytes";
+    else
+        qCWarning(lcFiles).noquote() << "cannot write" << path << '-' << file.errorString();
     if (committed && access == FileAccess::OwnerOnly)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return committed;

@@ -1,6 +1,7 @@
 #include "support/StartOptions.h"
 
 #include "support/Files.h"
+#include "support/Logging.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
 #include "support/Version.h"
@@ -28,9 +29,13 @@ StartOptions parseStartOptions(const QStringList &arguments)
     const QCommandLineOption fullScreen(
         QStringLiteral("fullscreen"),
         Translate(QStringLiteral("Shows the window set before it full screen; before any window set, the first grid window. Several --window-set groups fill several monitors.")));
+    const QCommandLineOption logLevel(QStringLiteral("log-level"),
+                                      Translate(QStringLiteral("Writes more to ksbcc.log in the configuration folder: <level> is debug, info or warning (the default).")),
+                                      QStringLiteral("level"));
     parser.addOption(windowSet);
     parser.addOption(screen);
     parser.addOption(fullScreen);
+    parser.addOption(logLevel);
     parser.addPositionalArgument(QStringLiteral("file"), Translate(QStringLiteral("A viewer file to open.")),
                                  QStringLiteral("[file]"));
 
@@ -61,6 +66,12 @@ StartOptions parseStartOptions(const QStringList &arguments)
     if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
         file = file.mid(1, file.size() - 2);
     options.viewerFile = file;
+    options.logLevel = parser.value(logLevel);
+    if (!isLogLevel(options.logLevel)) {
+        options.action = StartOptions::Action::Error;
+        options.text = Translate(QStringLiteral("Not a log level: %1 (debug, info or warning)")).arg(options.logLevel);
+        return options;
+    }
     // Each --screen and --fullscreen belongs to the --window-set before it, so the options are
     // taken in the order they were given.
     const QStringList names = parser.optionNames();

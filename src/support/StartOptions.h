@@ -33,6 +33,8 @@ struct StartOptions
     int screen = 0;
     // "--fullscreen" before any window set: the first grid window goes full screen.
     bool fullScreen = false;
+    // "debug", "info" or "warning"; "" leaves it to $KSBCC_LOG.
+    QString logLevel;
 
     bool operator==(const StartOptions &) const = default;
 };

@@ -1,6 +1,7 @@
 #include "video/FrameFetcher.h"
 
 #include "protocol/HttpClient.h"
+#include "support/Logging.h"
 #include "video/DecodeBudget.h"
 #include "video/PictureDecoder.h"
 
@@ -94,6 +95,7 @@ void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
     m_reply = nullptr;
     if (!response.isOk() || response.body.isEmpty()) {
         m_lastBytes = 0;
+        qCDebug(lcVideo).noquote() << "no picture from" << redactedUrl(m_address) << '-' << response.status << response.errorText;
         emit pictureFailed(response.errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status) : response.errorText);
         return;
     }

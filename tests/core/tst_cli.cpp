@@ -75,6 +75,8 @@ private slots:
     void passwordSources_data();
     void passwordSources();
     void passwordPromptWithoutEcho();
+    void logLevels_data();
+    void logLevels();
 
 private:
     Run cli(const QStringList &args, const QByteArray &input = QByteArray());
@@ -830,6 +832,51 @@ void tst_Cli::passwordPromptWithoutEcho()
     QVERIFY2(!shown.contains("typed-secret"), shown.constData());
     QVERIFY(!p.readAllStandardError().contains("warning"));
     QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
+}
+
+void tst_Cli::logLevels_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("environment"); // NAME=value
+    QTest::addColumn<bool>("requests");      // ksbcc.http debug lines in the log
+    QTest::newRow("warnings only") << QStringList{} << QString() << false;
+    QTest::newRow("--log-level debug") << QStringList{"--log-level", "debug"} << QString() << true;
+    QTest::newRow("before the command") << QStringList{"--log-level=debug"} << QString() << true;
+    QTest::newRow("info is not enough") << QStringList{"--log-level", "info"} << QString() << false;
+    QTest::newRow("KSBCC_LOG") << QStringList{} << "KSBCC_LOG=debug" << true;
+    QTest::newRow("the option wins") << QStringList{"--log-level", "warning"} << "KSBCC_LOG=debug" << false;
+    QTest::newRow("QT_LOGGING_RULES") << QStringList{} << "QT_LOGGING_RULES=ksbcc.http.debug=true" << true;
+}
+
+void tst_Cli::logLevels()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, environment);
+    QFETCH(bool, requests);
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("office"), QStringLiteral("Office"), {});
+    st.password = QStringLiteral("Log-Pw-9071");
+    fleetsim::SimServer *s = fleet.addServer(st);
+    if (!environment.isEmpty())
+        m_env.insert(environment.section(u'=', 0, 0), environment.section(u'=', 1));
+
+    QStringList args = {"send", s->address(), "admin", "--password-stdin", "arm"};
+    // "--log-level=debug" goes before the command, the others after it.
+    if (options.size() == 1)
+        args = options + args;
+    else
+        args += options;
+    const Run r = cli(args, "Log-Pw-9071\n");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QString path = m_home->filePath(QStringLiteral("configuration/ksbcc.log"));
+    const QByteArray log = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+    const QByteArray line = " D ksbcc.http: GET http://" + s->address().toUtf8() + "/$openlogin/admin/***/kws_sorbelin$arm";
+    QCOMPARE(log.contains(line), requests);
+    QVERIFY(!log.contains("Log-Pw-9071"));
+    if (!log.isEmpty())
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -169,8 +169,14 @@ void tst_DesktopIntegration::completion_data()
                               << QStringList{"servers", "query", "refresh", "tree", "watch", "send", "show", "codes", "base64", "urldecode", "--help"};
     QTest::newRow("command prefix") << "ksbcc-cli se" << QStringList{"servers", "send"};
     QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
-    QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--timeout"};
-    QTest::newRow("watch options") << "ksbcc-cli watch --interval 30 --" << QStringList{"--help", "--json", "--interval", "--timeout", "--once"};
+    QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--log-level", "--timeout"};
+    QTest::newRow("watch options") << "ksbcc-cli watch --interval 30 --"
+                                   << QStringList{"--help", "--json", "--log-level", "--interval", "--timeout", "--once"};
+    QTest::newRow("password options") << "ksbcc-cli query --"
+                                      << QStringList{"--help", "--json", "--log-level", "--timeout", "--password-stdin"};
+    QTest::newRow("log levels") << "ksbcc-cli refresh --log-level " << QStringList{"debug", "info", "warning"};
+    QTest::newRow("command after a password from stdin") << "ksbcc-cli send --password-stdin 10.0.0.2:80 admin re"
+                                                         << QStringList{"reboot"};
     QTest::newRow("stored addresses") << "ksbcc-cli servers remove " << QStringList{"127.0.0.1:2001", "10.0.0.2:80"};
     // Bash breaks words at the colon: only the part after it is offered.
     QTest::newRow("after the colon") << "ksbcc-cli query 127.0.0.1:" << QStringList{"2001"};

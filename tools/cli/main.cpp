@@ -7,6 +7,9 @@
 #include "WatchCommand.h"
 #include "support/FileLimit.h"
 
+#include "support/Logging.h"
+#include "support/Paths.h"
+
 #include <QCoreApplication>
 
 #include <functional>
@@ -40,7 +43,9 @@ const char *const kUsage =
     "echo at a terminal. A password given as an argument works, with a warning: every local user\n"
     "can read it in the process list.\n"
     "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error\n"
-    "(watch --once: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).\n";
+    "(watch --once: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).\n"
+    "Log: ksbcc.log in the configuration folder, shared with the desktop program; warnings only\n"
+    "unless --log-level debug|info|warning (before or after the command) or $KSBCC_LOG says more.\n";
 
 } // namespace
 
@@ -51,7 +56,23 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ksbcc-cli"));
     CliContext io;
 
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    // --log-level LEVEL (or =LEVEL) anywhere applies to every command.
+    QString logLevel;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--log-level" && i + 1 < args.size()) {
+            logLevel = args[i + 1];
+            args.remove(i, 2);
+            --i;
+        } else if (args[i].startsWith(u"--log-level=")) {
+            logLevel = args[i].mid(12);
+            args.remove(i);
+            --i;
+        }
+    }
+    if (!ksbcc::applyLogLevel(logLevel))
+        return io.fail(QStringLiteral("not a log level: \"") + logLevel + QStringLiteral("\" (debug, info or warning)"));
+    ksbcc::startLogFile(ksbcc::ConfigFolder());
     const QString command = args.value(1);
     if (command.isEmpty())
         return io.fail(QStringLiteral("no command given (see ksbcc-cli --help)"));
