@@ -43,6 +43,7 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         m_syncing = false;
     });
     connect(m_filter, &QAbstractItemModel::rowsInserted, m_expandAll, qOverload<>(&QTimer::start));
+    connect(m_filter, &QAbstractItemModel::modelReset, m_expandAll, qOverload<>(&QTimer::start));
     connect(m_filter, &QAbstractItemModel::layoutChanged, m_expandAll, qOverload<>(&QTimer::start));
 
     connect(model, &ServerTreeModel::expandedChanged, this, [this](const QString &key, bool expanded) {
@@ -177,6 +178,9 @@ void ServerTreeView::showSelectedKey()
 void ServerTreeView::setFilterText(const QString &text)
 {
     const bool wanted = !text.trimmed().isEmpty();
+    // A blank typed after a word finds what the word found: the open matches stay as they are.
+    if (wanted && isFiltering() && text.trimmed() == m_filter->filterText())
+        return;
     // Rows the filter hides move the view's current row; that is not the operator's choice.
     m_syncing = true;
     m_filter->setFilterText(text);

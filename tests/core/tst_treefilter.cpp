@@ -40,6 +40,21 @@ QStringList shown(const QAbstractItemModel &model, const QModelIndex &parent = Q
     return out;
 }
 
+// What a full search finds: every node whose text holds `text` (any case), with its ancestors,
+// in the model's depth-first order.
+QStringList fullSearch(const ServerTreeModel &model, const QString &text, const QModelIndex &parent = QModelIndex())
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex idx = model.index(row, 0, parent);
+        const QStringList below = fullSearch(model, text, idx);
+        if (text.trimmed().isEmpty() || !below.isEmpty()
+            || idx.data().toString().contains(text.trimmed(), Qt::CaseInsensitive))
+            out << idx.data(ServerTreeModel::KeyRole).toString() << below;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestTreeFilter : public QObject
@@ -100,6 +115,49 @@ private slots:
         QVERIFY(viewIdx.isValid());
         QCOMPARE(filter.mapToSource(viewIdx), model.indexForKey(QStringLiteral("camB1")));
         QCOMPARE(viewIdx.parent().data(ServerTreeModel::KeyRole).toString(), QStringLiteral("GCB"));
+    }
+
+    // Typing narrows from the last result; whatever the sequence (letters added, taken away, the
+    // case changed, the tree changed between two keystrokes) the filter shows what a full search
+    // for the current text finds.
+    void keystrokesMatchFullSearch_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("changeAfter"); // keystrokes before the tree changes; -1: never
+
+        QTest::newRow("letters appended") << QStringList{"g", "ga", "gat", "gate", "gate ", "gate c"} << -1;
+        QTest::newRow("letters taken away")
+            << QStringList{"q", "qu", "qua", "quad", "qua", "qu", "q", "", "d", "do"} << -1;
+        QTest::newRow("case changes while typing") << QStringList{"c", "CA", "cAm", "CAMERAS", "camerasx"} << -1;
+        QTest::newRow("same start, other word") << QStringList{"ya", "yard", "ga", "gate"} << -1;
+        QTest::newRow("text replaced by paste") << QStringList{"dock", "harbour", "harbourx", "r"} << -1;
+        QTest::newRow("leading blanks") << QStringList{" ", " g", " ga", "  gat", "gate"} << -1;
+        QTest::newRow("no match then more letters") << QStringList{"z", "zz", "zzz", "zz", "z", ""} << -1;
+        QTest::newRow("tree changes mid word") << QStringList{"g", "ga", "gat", "gate"} << 2;
+        QTest::newRow("tree changes after a miss") << QStringList{"y", "ya", "yar", "yard"} << 1;
+        QTest::newRow("letters non-ASCII") << QStringList{"\u00c9", "\u00e9c", "\u00e9cl", "\u00c9CLUSE"} << 3;
+    }
+
+    void keystrokesMatchFullSearch()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(int, changeAfter);
+        ServerTreeModel model;
+        buildTree(model);
+        model.addNode(QStringLiteral("GCB"), QStringLiteral("camB2"), QStringLiteral("\u00c9cluse"));
+        TreeFilterModel filter;
+        filter.setSourceModel(&model);
+        for (int i = 0; i < typed.size(); ++i) {
+            if (i == changeAfter) {
+                // An answer renames one camera and brings another while the operator types.
+                model.setText(QStringLiteral("camA2"), QStringLiteral("Yard gate"));
+                model.addNode(QStringLiteral("INP"), QStringLiteral("inA2"), QStringLiteral("Gate beam"));
+                model.addNode(QStringLiteral("multi"), QStringLiteral("lock"), QStringLiteral("\u00c9CLUSE 2"));
+                model.removeNode(QStringLiteral("camB1"));
+            }
+            filter.setFilterText(typed.at(i));
+            QCOMPARE(shown(filter), fullSearch(model, typed.at(i)));
+        }
     }
 
     // A large fleet: one keystroke leaves exactly the one camera's path.
