@@ -1,5 +1,5 @@
-// Find in the tree on a large fleet: 150 servers with full branches and 16 cameras each (about
-// 7000 nodes) in the tree view, shown. Each keystroke of a camera name is timed from the text
+// Find in the tree on a large fleet: 4,200 servers with full branches and 16 cameras each (about
+// 200,000 nodes) in the tree view, shown. Each keystroke of a camera name is timed from the text
 // change until the view has filtered, opened the matches and painted; the baseline is a bare scan
 // of every node's text for the same text, measured in the same run. Clearing the field (the whole
 // tree back with the operator's open branches) is timed too.
@@ -16,7 +16,7 @@ using namespace ksbcc;
 
 namespace {
 
-constexpr int kServers = 150;
+constexpr int kServers = 4200;
 constexpr int kCameras = 16;
 constexpr int kRounds = 5;
 
@@ -40,7 +40,7 @@ void buildFleet(ServerTreeModel &model)
             const QString key = g.left(3) + srv;
             model.addNode(srv, key, g, QStringLiteral("settings"));
             for (int i = 0; i < 4; ++i)
-                model.addNode(key, key + QString::number(i), g + QStringLiteral(" item %1").arg(i));
+                model.addNode(key, key + QLatin1Char('_') + QString::number(i), g + QStringLiteral(" item %1").arg(i));
         }
     }
 }
@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
 
     const QString typed = QStringLiteral("dock 117-9");
     QList<double> keystrokeMs, scanMs, clearMs;
+    QList<double> worstByText(typed.size(), 0.0);
     int matches = 0;
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 1; i <= typed.size(); ++i) {
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
             QApplication::processEvents(); // the pass that opens every match
             view.viewport()->repaint();
             keystrokeMs << t.nsecsElapsed() / 1e6;
+            worstByText[i - 1] = std::max(worstByText[i - 1], keystrokeMs.last());
         }
         QElapsedTimer t;
         t.start();
@@ -100,6 +102,8 @@ int main(int argc, char *argv[])
                 qPrintable(typed), matches);
     std::printf("keystroke in the view (filter, open matches, paint): median %.2f ms, worst %.2f ms\n",
                 median(keystrokeMs), *std::max_element(keystrokeMs.begin(), keystrokeMs.end()));
+    for (int i = 0; i < typed.size(); ++i)
+        std::printf("  \"%s\": worst %.2f ms\n", qPrintable(typed.left(i + 1)), worstByText.at(i));
     std::printf("bare scan of every node's text:                      median %.2f ms\n", median(scanMs));
     std::printf("ratio keystroke / bare scan: %.1f\n", median(keystrokeMs) / std::max(median(scanMs), 1e-6));
     std::printf("clearing the field (whole tree back, open branches restored): median %.2f ms\n", median(clearMs));
