@@ -14,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -136,12 +136,14 @@ int main(int argc, char *argv[])
     ServerRefresh refresh(tree, cameras, state, client);
     refresh.setServersIniPath(dir.filePath(QStringLiteral("servers.ini")));
     refresh.setTimeoutMs(kTimeoutMs);
-    QSignalSpy done(&refresh, &ServerRefresh::finished);
+    QEventLoop done;
+    QObject::connect(&refresh, &ServerRefresh::finished, &done, &QEventLoop::quit);
+    QTimer::singleShot(120000, &done, &QEventLoop::quit); // bounded, whatever the servers do
     StallProbe probe;
     QElapsedTimer wall;
     wall.start();
     refresh.RefreshServers();
-    done.wait(120000);
+    done.exec();
     std::printf("refresh of all %lld: %lld ms (%.2f of the time-out), longest stall %lld ms (busy %lld ms), "
                 "answered %d\n",
                 (long long)description.servers.size(), (long long)wall.elapsed(), double(wall.elapsed()) / kTimeoutMs,
