@@ -618,7 +618,10 @@ void tst_AdminDispatch::nodeClickAndDrag()
     QCOMPARE(m_master->statusPanel(3)->text(), u"Gate"_s);
     click(deadKey());
     QVERIFY(edit->isEnabled() && remove->isEnabled());
-    QCOMPARE(m_master->statusPanel(3)->text(), u"Connecting..."_s);
+    // A server that does not answer shows its node text and, beside it, why.
+    const QString dead = m_master->statusPanel(3)->text();
+    QVERIFY2(dead.startsWith(u"Connecting... \u2014 Not answering since "_s), qPrintable(dead));
+    QVERIFY2(dead.endsWith(u"connection refused: nothing answers at this address and port"_s), qPrintable(dead));
 
     // Moving with the keyboard clicks the nodes as well.
     m_master->activateWindow();

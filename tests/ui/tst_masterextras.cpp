@@ -434,9 +434,15 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordUrl");
         m_openedUrls = &opened;
         QMenu *help = master.mainToolbar()->menu(QStringLiteral("help"));
-        QTimer::singleShot(0, help, [help] {
+        QAction *guideEntry = nullptr;
+        for (QAction *action : help->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Operator's guide"))
+                guideEntry = action;
+        }
+        QVERIFY(guideEntry);
+        QTimer::singleShot(0, help, [help, guideEntry] {
             QTRY_VERIFY(help->isVisible());
-            QTest::keyClick(help, Qt::Key_Up); // the last entry
+            help->setActiveAction(guideEntry);
             QTest::keyClick(help, Qt::Key_Return);
         });
         QTest::keyClick(&master, Qt::Key_F1);
