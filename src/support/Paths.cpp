@@ -27,12 +27,26 @@ QString AppFolder()
 
     if (QCoreApplication::instance()) {
         const QString programDir = QCoreApplication::applicationDirPath();
-        if (QFileInfo(programDir).isWritable())
+        if (keepsDataBesideProgram(programDir, QFileInfo(programDir).isWritable()))
             return withSlash(programDir);
     }
     const QString data = userDataFolder();
     QDir().mkpath(data);
     return data;
+}
+
+bool keepsDataBesideProgram(const QString &programDir, bool writable)
+{
+    // An installed program shares /usr with the system: even where root may write there, its
+    // configuration belongs in the per-user folder, not among the system's programs.
+    const QString dir = withSlash(QDir::cleanPath(programDir));
+    static const QStringList systemFolders = {QStringLiteral("/usr/"), QStringLiteral("/bin/"),
+                                              QStringLiteral("/sbin/")};
+    for (const QString &system : systemFolders) {
+        if (dir.startsWith(system))
+            return false;
+    }
+    return writable;
 }
 
 QString userDataFolder()

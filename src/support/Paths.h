@@ -8,6 +8,10 @@ namespace ksbcc {
 // else the per-user data folder. Always ends in "/".
 QString AppFolder();
 
+// Whether a program in programDir keeps its files beside itself: only where it may write and
+// it is not installed in the system's folders (/usr, /bin, /sbin).
+bool keepsDataBesideProgram(const QString &programDir, bool writable);
+
 // The per-user data folder of the control center, the same for every program of it:
 // ~/.local/share/Kelvarok/Kelvarok Sorbelin Control Center/. Ends in "/".
 QString userDataFolder();

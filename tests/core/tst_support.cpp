@@ -86,6 +86,8 @@ private slots:
     void appFolderFollowsHome_data();
     void appFolderFollowsHome();
     void appFolderWithoutHome();
+    void dataBesideProgram_data();
+    void dataBesideProgram();
     void userDataFolderIsTheSameForEveryProgram_data();
     void userDataFolderIsTheSameForEveryProgram();
 
@@ -276,6 +278,29 @@ void tst_Support::appFolderWithoutHome()
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(TempFolder().endsWith(QLatin1Char('/')));
     QVERIFY(QFileInfo(TempFolder()).isDir());
+}
+
+void tst_Support::dataBesideProgram_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("build tree") << "/home/op/ksbcc/build/src" << true << true;
+    QTest::newRow("read-only folder") << "/home/op/ksbcc/build/src" << false << false;
+    QTest::newRow("installed, run by root") << "/usr/bin" << true << false;
+    QTest::newRow("installed under /usr/local") << "/usr/local/bin/" << true << false;
+    QTest::newRow("installed, run by a user") << "/usr/bin" << false << false;
+    QTest::newRow("/bin") << "/bin" << true << false;
+    QTest::newRow("a folder named like /usr") << "/usrdata/ksbcc" << true << true;
+    QTest::newRow("portable copy in /opt") << "/opt/ksbcc" << true << true;
+}
+
+void tst_Support::dataBesideProgram()
+{
+    QFETCH(QString, programDir);
+    QFETCH(bool, writable);
+    QFETCH(bool, beside);
+    QCOMPARE(keepsDataBesideProgram(programDir, writable), beside);
 }
 
 void tst_Support::userDataFolderIsTheSameForEveryProgram_data()
