@@ -9,6 +9,11 @@
 #include <QTcpServer>
 #include <QTimeZone>
 
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace fleetsim {
 
 static const QByteArray kCommandPrefix = "kws_sorbelin$";
@@ -18,7 +23,50 @@ SimServer::SimServer(Fleet &fleet, const ServerState &state, QObject *parent)
 {
 }
 
-SimServer::~SimServer() = default;
+SimServer::~SimServer()
+{
+    releasePort();
+}
+
+// A socket bound to the port but not listening: connections are refused, and no other program
+// can take the number meanwhile (tests running side by side would otherwise answer for us).
+static int holdPort(const QHostAddress &address, quint16 port)
+{
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_storage storage;
+    std::memset(&storage, 0, sizeof storage);
+    socklen_t length = 0;
+    if (v6) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        length = sizeof *in6;
+    } else {
+        auto *in4 = reinterpret_cast<sockaddr_in *>(&storage);
+        in4->sin_family = AF_INET;
+        in4->sin_port = htons(port);
+        in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof *in4;
+    }
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SimServer::releasePort()
+{
+    if (m_heldPort >= 0) {
+        ::close(m_heldPort);
+        m_heldPort = -1;
+    }
+}
 
 bool SimServer::start(quint16 port)
 {
@@ -34,6 +82,7 @@ bool SimServer::start(quint16 port)
     if (m_state.failure == Failure::Refuse) {
         // Keep the number, close the door: connections are refused.
         m_listener->close();
+        m_heldPort = holdPort(m_fleet.listenAddress(), m_port);
         return true;
     }
     connect(m_listener, &QTcpServer::pendingConnectionAvailable, this, [this] {
@@ -47,6 +96,7 @@ bool SimServer::start(quint16 port)
 
 void SimServer::stop()
 {
+    releasePort();
     if (m_listener) {
         m_listener->close();
         delete m_listener;
@@ -67,12 +117,13 @@ bool SimServer::setFailure(Failure failure)
     if (failure == Failure::Refuse && before != Failure::Refuse) {
         if (m_listener)
             m_listener->close();
+        m_heldPort = holdPort(m_fleet.listenAddress(), m_port);
         for (HttpConnection *connection : findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly))
             connection->deleteLater();
         return true;
     }
     if (before == Failure::Refuse && failure != Failure::Refuse)
-        return start(m_port);
+        return start(m_port); // lets the held number go first
     return true;
 }
 

@@ -46,6 +46,8 @@ private:
     ServerState m_state;
     QTcpServer *m_listener = nullptr;
     quint16 m_port = 0;
+    int m_heldPort = -1; // keeps a refusing server's number taken
+    void releasePort();
 };
 
 } // namespace fleetsim
