@@ -95,15 +95,15 @@ private slots:
     {
         useOwnSettings(m_settings);
         qputenv("KSBCC_HOME", QFile::encodeName(m_home.path()));
-        fleetsim::FleetSpec spec;
+        fleetsim::FleetSpec fleet;
         QString error;
         QVERIFY2(fleetsim::FleetSpec::fromFile(QStringLiteral(KSBCC_TEST_DATA "/../../tools/fleetsim/demo-fleet.json"),
-                                               &spec, &error),
+                                               &fleet, &error),
                  qPrintable(error));
         // A fixed clock on every server, so that both refreshes read the same "System Time:".
-        for (fleetsim::ServerState &st : spec.servers)
+        for (fleetsim::ServerState &st : fleet.servers)
             st.date = QStringLiteral("Sun, 13 Dec 2026 08:00:00 GMT");
-        QVERIFY2(m_fleet.start(spec, &error), qPrintable(error));
+        QVERIFY2(m_fleet.start(fleet, &error), qPrintable(error));
         qputenv("KSBCC_LOOKUP_URL", m_fleet.lookupUrl().toLatin1());
         // Every kind of branch: a map, GPS, a dynamic address, a server that refuses; answers
         // come back out of list order (the fleet's latencies differ).
