@@ -3,6 +3,7 @@
 // One condition of scripts/network-check: the program (its main window, offscreen) against 50
 // simulated servers across a shaped link. Refreshes, runs a 3 x 3 grid, lets the health poll
 // work, sends remote commands, and prints one table row ("row ...") plus a verdict.
+#include "EventWait.h"
 #include "FleetProcess.h"
 #include "StallWatch.h"
 
@@ -38,6 +39,8 @@
 #include <functional>
 
 using namespace ksbcc;
+using fieldcheck::runFor;
+using fieldcheck::waitFor;
 using fieldcheck::FleetProcess;
 
 namespace {
@@ -76,22 +79,6 @@ bool writeFleet(const QString &path)
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly)
         && file.write(QJsonDocument(QJsonObject{{QStringLiteral("servers"), servers}}).toJson()) > 0 && file.commit();
-}
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        runFor(20);
-    return done();
 }
 
 // The tree as texts, one line per node, indented by depth: the same on every link when every

@@ -2,6 +2,7 @@
 // The program (its main window, offscreen) against a simulator in chaos mode: four grid windows
 // at 25 pictures a second, a refresh every minute, the health poll every 30 s. Samples memory,
 // descriptors, threads and delivery each minute and judges them at the end (see README).
+#include "EventWait.h"
 #include "FleetProcess.h"
 #include "ProcessSample.h"
 
@@ -32,6 +33,8 @@
 #include <functional>
 
 using namespace ksbcc;
+using fieldcheck::runFor;
+using fieldcheck::waitFor;
 using fieldcheck::FleetProcess;
 
 namespace {
@@ -73,22 +76,6 @@ bool writeFleet(const QString &path)
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly)
         && file.write(QJsonDocument(QJsonObject{{QStringLiteral("servers"), servers}}).toJson()) > 0 && file.commit();
-}
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        runFor(50);
-    return done();
 }
 
 struct Window {
@@ -181,7 +168,7 @@ int main(int argc, char *argv[])
     QObject::connect(refresh, &ServerRefresh::finished, &app, [&refreshes] { ++refreshes; });
     int healthRounds = 0;
     QObject::connect(health, &ServerHealth::roundFinished, &app, [&healthRounds] { ++healthRounds; });
-    if (!waitFor([&] { return refreshes > 0; }, 120000)) {
+    if (!waitFor([&] { return refreshes > 0; }, 120000, 50)) {
         std::fprintf(stderr, "the first refresh did not finish\n");
         return 1;
     }
@@ -232,7 +219,7 @@ int main(int argc, char *argv[])
     for (int minute = 1; minute <= minutes; ++minute) {
         const int refreshesBefore = refreshes;
         master->RefreshServers();
-        const bool refreshed = waitFor([&] { return refreshes > refreshesBefore; }, 55000);
+        const bool refreshed = waitFor([&] { return refreshes > refreshesBefore; }, 55000, 50);
         int built = 0;
         for (const QString &key : healthyKeys)
             built += master->serverModel().childCount(key) > 0 ? 1 : 0;
