@@ -261,6 +261,45 @@ private slots:
                      {{"Authorization", "Basic " + QByteArray("admin:pw").toBase64()}}).status, 200);
     }
 
+    // Requests as a client sends them, one at a time on a kept-alive connection: the log holds
+    // what they are, not the blocks the socket read them in, and stays within its budget.
+    void requestLogStaysWithinItsBudget()
+    {
+        constexpr int kept = 50, more = 350;
+        constexpr qint64 budget = 64 * 1024;
+        Fleet fleet;
+        fleet.setRecordBudget(budget);
+        SimServer *s = fleet.addServer(office());
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, s->port());
+        QVERIFY(client.waitForConnected(3000));
+        auto send = [&](int n) {
+            client.write("GET /live/1/admin:pw?live-special" + QByteArray::number(n)
+                         + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\nAccept: */*\r\n\r\n");
+            // One request per read on the server's side, as between two pictures.
+            const QByteArray token = "?live-special" + QByteArray::number(n);
+            const bool arrived = QTest::qWaitFor([&] { return !fleet.requests().isEmpty() && fleet.requests().last().target.endsWith(token); }, 5000);
+            client.readAll();
+            return arrived;
+        };
+        for (int n = 0; n < kept; ++n)
+            QVERIFY(send(n));
+        QCOMPARE(fleet.requests().size(), kept);
+        // A request line and a few headers take well under a kilobyte each.
+        QVERIFY2(fleet.recordedBytes() < kept * 1024, QByteArray::number(fleet.recordedBytes()).constData());
+
+        for (int n = kept; n < kept + more; ++n)
+            QVERIFY(send(n));
+        const QList<RecordedRequest> log = fleet.requests();
+        QVERIFY(log.size() < kept + more);
+        QVERIFY(fleet.recordedBytes() <= budget);
+        QVERIFY(log.last().target.endsWith(QByteArray("?live-special" + QByteArray::number(kept + more - 1))));
+
+        fleet.setRecordBudget(0);
+        QVERIFY(fleet.requests().isEmpty());
+        QCOMPARE(fleet.recordedBytes(), 0);
+    }
+
     void chaosIsSeededAndLeavesUnmarkedServersAlone()
     {
         auto run = [this](quint32 seed) {

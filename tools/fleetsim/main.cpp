@@ -98,6 +98,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     fleetsim::Fleet fleet;
+    // Nothing in this process reads the log; --request-log writes each request as it comes.
+    fleet.setRecordBudget(0);
     // With a delay, servers listen on loopback and a relay on the host's same port stands
     // in front of each.
     fleet.setHost(host, delayMs >= 0 ? QHostAddress(QHostAddress::LocalHost) : host);

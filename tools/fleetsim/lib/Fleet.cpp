@@ -9,8 +9,18 @@
 namespace fleetsim {
 
 namespace {
-constexpr qsizetype kMaxRecorded = 200000; // keeps a long demo run bounded
+
+// What one logged request holds in memory, its blocks' spare room included.
+qint64 footprint(const RecordedRequest &r)
+{
+    qint64 bytes = qint64(sizeof r) + 2 * r.server.capacity() + r.method.capacity() + r.target.capacity()
+        + r.rawHead.capacity() + r.headers.capacity() * qint64(sizeof(HeaderList::value_type));
+    for (const auto &h : r.headers)
+        bytes += h.first.capacity() + h.second.capacity();
+    return bytes;
 }
+
+} // namespace
 
 Fleet::Fleet(QObject *parent) : QObject(parent), m_registry(CommandRegistry::standard())
 {
@@ -98,12 +108,30 @@ QList<RecordedRequest> Fleet::requestsTo(const QString &serverName) const
     return out;
 }
 
+void Fleet::setRecordBudget(qint64 bytes)
+{
+    m_recordBudget = qMax<qint64>(0, bytes);
+    trimRecord();
+}
+
+void Fleet::clearRequests()
+{
+    m_requests.clear();
+    m_recordedBytes = 0;
+}
+
 void Fleet::record(const RecordedRequest &request)
 {
-    if (m_requests.size() >= kMaxRecorded)
-        m_requests.removeFirst();
     m_requests.append(request);
+    m_recordedBytes += footprint(request);
+    trimRecord();
     emit requestReceived(request);
+}
+
+void Fleet::trimRecord()
+{
+    while (m_recordedBytes > m_recordBudget && !m_requests.isEmpty())
+        m_recordedBytes -= footprint(m_requests.takeFirst());
 }
 
 bool Fleet::startLookup(QString *error)

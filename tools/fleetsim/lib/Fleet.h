@@ -46,7 +46,11 @@ public:
     // Every request received by any server or the look-up service, in arrival order.
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &serverName) const;
-    void clearRequests() { m_requests.clear(); }
+    void clearRequests();
+    // The log keeps the newest requests that fit in this many bytes of memory (default 64 MiB;
+    // 0 keeps none, requestReceived still tells each one).
+    void setRecordBudget(qint64 bytes);
+    qint64 recordedBytes() const { return m_recordedBytes; }
 
     // The host that servers' addresses name and where they listen (default 127.0.0.1; `listen`
     // differs when a relay stands in front of every server). Set before the first server starts.
@@ -76,7 +80,11 @@ private:
     QTcpServer *m_lookup = nullptr;
     QMap<QString, LookupAnswer> m_lookupAnswers;
     int m_lookupLatencyMs = 0;
+    void trimRecord();
+
     QList<RecordedRequest> m_requests;
+    qint64 m_recordedBytes = 0;
+    qint64 m_recordBudget = 64 * 1024 * 1024;
 };
 
 } // namespace fleetsim

@@ -48,7 +48,9 @@ void HttpConnection::processNext()
         }
         return;
     }
-    const QByteArray head = m_buffer.left(headEnd + 4);
+    // A copy of its own: left() of the whole buffer would share the socket's read block, and
+    // the fleet's request log would keep every such block alive.
+    const QByteArray head(m_buffer.constData(), headEnd + 4);
     const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
 
     RecordedRequest request;
