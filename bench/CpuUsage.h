@@ -1,8 +1,11 @@
 #pragma once
 
 // What the benchmarks read of their own CPU use, on Linux.
+#include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -55,6 +58,27 @@ struct CpuUsage
                 processSwitches + o.processSwitches, threadSwitches + o.threadSwitches};
     }
 };
+
+// CPU time (user and kernel) of another process so far, e.g. a child serving the benchmark; 0
+// when it cannot be read.
+inline double processCpuSeconds(long long pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", pid);
+    std::FILE *file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The command name in parentheses may hold blanks: fields are counted after its end.
+    const char *end = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long user = 0;
+    unsigned long long kernel = 0;
+    if (!end || std::sscanf(end + 1, " %*c %*d %*d %*d %*d %*d %*u %*lu %*lu %*lu %*lu %llu %llu", &user, &kernel) != 2)
+        return 0;
+    return double(user + kernel) / double(sysconf(_SC_CLK_TCK));
+}
 
 inline double peakMegabytes()
 {

@@ -86,12 +86,13 @@ private:
             const qint64 over = duration_cast<milliseconds>(steady_clock::now() - before).count() - periodMs;
             if (m_measuring)
                 m_referenceLongest = std::max<qint64>(m_referenceLongest, over);
+            // Its share of the process's figures only: the GUI thread's own stay untouched.
             CpuUsage own;
-            own.threadCpu = own.processCpu = threadCpuSeconds();
+            own.processCpu = threadCpuSeconds();
             rusage usage{};
             getrusage(RUSAGE_THREAD, &usage);
             own.processKernel = seconds(usage.ru_stime);
-            own.threadSwitches = own.processSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
+            own.processSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
             std::lock_guard lock(m_referenceMutex);
             m_referenceUsage = own;
         }

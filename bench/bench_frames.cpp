@@ -253,6 +253,7 @@ int main(int argc, char *argv[])
     const int periods = qMax(1, seconds / livePeriodSeconds);
     qint64 delivered = 0;
     qint64 liveMs = 0;
+    double fleetCpu = 0;
     CpuUsage used;
     for (int period = 0; period < periods; ++period) {
         if (period > 0) {
@@ -262,6 +263,7 @@ int main(int argc, char *argv[])
         const qint64 startPictures = received();
         const CpuUsage startUsage = CpuUsage::now();
         const CpuUsage startReference = stalls.referenceUsage();
+        const double startFleet = bench::processCpuSeconds(fleet.processId());
         QElapsedTimer wall;
         wall.start();
         stalls.resume();
@@ -270,6 +272,7 @@ int main(int argc, char *argv[])
         measuring = false;
         stalls.pause();
         liveMs += wall.elapsed();
+        fleetCpu += bench::processCpuSeconds(fleet.processId()) - startFleet;
         used = used + (CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference));
         delivered += received() - startPictures;
 
@@ -302,6 +305,10 @@ int main(int argc, char *argv[])
         std::printf("  per picture: GUI thread %.3f ms, kernel %.3f ms, context switches %.2f (GUI thread %.2f)\n",
                     used.threadCpu * 1000 / delivered, used.processKernel * 1000 / delivered,
                     double(used.processSwitches) / delivered, double(used.threadSwitches) / delivered);
+        // The simulated fleet shares the machine; when it needs a whole core, it limits delivery,
+        // not the program.
+        std::printf("  the simulated fleet (another process): %.3f ms per picture, %.0f %% of a core\n",
+                    fleetCpu * 1000 / delivered, fleetCpu * 100 / elapsed);
     }
     std::printf("longest GUI stall %lld ms (target < 30), the GUI thread running %.1f ms of it and showing %lld "
                 "pictures; longest oversleep of an idle thread %lld ms\n",
