@@ -20,6 +20,7 @@ private slots:
     void livePicture_data();
     void livePicture();
     void pictureMoves();
+    void pictureColoursAndQuality();
     void stillPicture();
 
 private:
@@ -109,6 +110,30 @@ void tst_FleetPictures::pictureMoves()
     QVERIFY(!first.isEmpty());
     QVERIFY(first != second);
     QCOMPARE(get(base(9) + QStringLiteral("/op:p%20w?live-special0160x0120060")).status, 404);
+}
+
+void tst_FleetPictures::pictureColoursAndQuality()
+{
+    // The clock line is yellow on the black band at the top: red well above blue, never the
+    // other way round (the encoder reading the pixels' bytes in the wrong order swaps them).
+    const QImage picture = QImage::fromData(get(base(3) + QStringLiteral("/op:p%20w?live-special0320x0240090")).body,
+                                            "jpg")
+                               .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(320, 240));
+    int yellow = 0;
+    int blue = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            yellow += qRed(pixel) > qBlue(pixel) + 80;
+            blue += qBlue(pixel) > qRed(pixel) + 80;
+        }
+    }
+    QVERIFY2(yellow > 100 && yellow > 10 * blue, qPrintable(QStringLiteral("%1 %2").arg(yellow).arg(blue)));
+    // The token's quality reaches the encoder.
+    const QByteArray low = get(base(3) + QStringLiteral("/op:p%20w?live-special0320x0240010")).body;
+    const QByteArray high = get(base(3) + QStringLiteral("/op:p%20w?live-special0320x0240095")).body;
+    QVERIFY2(high.size() > 2 * low.size(), qPrintable(QStringLiteral("%1 %2").arg(high.size()).arg(low.size())));
 }
 
 void tst_FleetPictures::stillPicture()

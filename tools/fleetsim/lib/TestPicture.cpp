@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include <turbojpeg.h>
+
 namespace fleetsim {
 
 namespace {
@@ -71,6 +73,36 @@ void drawText(QPainter &p, int x, int y, const QString &text, int scale, const Q
     }
 }
 
+// Straight from the RGB32 pixels with libjpeg-turbo's own API: a third of the CPU time of the
+// image writer, which converts every line first. A fleet serving a thousand pictures a second
+// must not need a core for it. Empty if the encoder fails.
+QByteArray encodeJpeg(const QImage &image, int quality)
+{
+    struct Compressor
+    {
+        tjhandle handle = tjInitCompress();
+        ~Compressor()
+        {
+            if (handle)
+                tjDestroy(handle);
+        }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.handle || image.format() != QImage::Format_RGB32)
+        return {};
+    // One 32-bit 0xffRRGGBB word a pixel, its bytes in the machine's order.
+    const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+    unsigned char *jpeg = nullptr;
+    unsigned long size = 0;
+    QByteArray bytes;
+    if (tjCompress2(compressor.handle, image.constBits(), image.width(), int(image.bytesPerLine()), image.height(),
+                    pixelFormat, &jpeg, &size, TJSAMP_420, qBound(1, quality, 100), 0)
+        == 0)
+        bytes = QByteArray(reinterpret_cast<const char *>(jpeg), qsizetype(size));
+    tjFree(jpeg);
+    return bytes;
+}
+
 } // namespace
 
 QByteArray testPictureJpeg(const QString &cameraName, int device, QSize size, int quality, qint64 nowMs)
@@ -102,6 +134,8 @@ QByteArray testPictureJpeg(const QString &cameraName, int device, QSize size, in
         drawText(p, 2 * scale, scale + i * lineHeight, lines[i], scale, i == 1 ? QColor(255, 220, 80) : Qt::white);
     p.end();
 
+    if (QByteArray bytes = encodeJpeg(image, quality); !bytes.isEmpty())
+        return bytes;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
