@@ -75,7 +75,7 @@ inline double processCpuSeconds(long long pid)
     const char *end = read ? std::strrchr(line, ')') : nullptr;
     unsigned long long user = 0;
     unsigned long long kernel = 0;
-    if (!end || std::sscanf(end + 1, " %*c %*d %*d %*d %*d %*d %*u %*lu %*lu %*lu %*lu %llu %llu", &user, &kernel) != 2)
+    if (!end || std::sscanf(end + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &kernel) != 2)
         return 0;
     return double(user + kernel) / double(sysconf(_SC_CLK_TCK));
 }

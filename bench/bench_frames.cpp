@@ -70,13 +70,13 @@ struct DecodeTiming
     double perPictureMs() const { return count ? cpu * 1000 / count : 0; }
 };
 
-// The fleet: one server per window, 36 cameras each; prints the ports and serves until stdin
-// closes.
-int serve(int windows)
+// Part of the fleet: one server per window from first on, 36 cameras each; prints the ports and
+// serves until stdin closes.
+int serve(int first, int windows)
 {
     fleetsim::Fleet fleet;
     QStringList ports;
-    for (int w = 0; w < windows; ++w) {
+    for (int w = first; w < first + windows; ++w) {
         fleetsim::ServerState s;
         s.name = QStringLiteral("bench%1").arg(w);
         s.user = QStringLiteral("op");
@@ -133,9 +133,9 @@ bool decodePaced(DecodeTiming &timing, const QList<QByteArray> &samples, QSize s
 
 int main(int argc, char *argv[])
 {
-    if (argc > 2 && qstrcmp(argv[1], "--serve") == 0) {
+    if (argc > 3 && qstrcmp(argv[1], "--serve") == 0) {
         QCoreApplication app(argc, argv);
-        return serve(atoi(argv[2]));
+        return serve(atoi(argv[2]), atoi(argv[3]));
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -158,16 +158,32 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QProcess fleet;
-    fleet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fleet.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::number(windows)});
-    if (!fleet.waitForReadyRead(20000)) {
-        std::fprintf(stderr, "fleet did not start\n");
-        return 1;
+    // The fleet renders and encodes every picture (about twice the decoder's time): at a thousand
+    // pictures a second one process would need a whole core and hold delivery back, so it is
+    // split in two.
+    const int fleetCount = windows > 1 ? 2 : 1;
+    QProcess fleets[2];
+    QStringList ports;
+    for (int f = 0; f < fleetCount; ++f) {
+        const int first = windows * f / fleetCount;
+        const int count = windows * (f + 1) / fleetCount - first;
+        fleets[f].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fleets[f].start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--serve"), QString::number(first), QString::number(count)});
+        if (!fleets[f].waitForReadyRead(20000)) {
+            std::fprintf(stderr, "fleet did not start\n");
+            return 1;
+        }
+        ports += QString::fromLatin1(fleets[f].readLine()).trimmed().split(QLatin1Char(' '));
     }
-    const QStringList ports = QString::fromLatin1(fleet.readLine()).trimmed().split(QLatin1Char(' '));
     if (ports.size() != windows)
         return 1;
+    auto fleetCpuSeconds = [&fleets, fleetCount] {
+        double sum = 0;
+        for (int f = 0; f < fleetCount; ++f)
+            sum += bench::processCpuSeconds(fleets[f].processId());
+        return sum;
+    };
 
     // The windows side by side, each sized for its 6 x 6 cells (as full-screen windows on a wall).
     HttpClient http;
@@ -263,7 +279,7 @@ int main(int argc, char *argv[])
         const qint64 startPictures = received();
         const CpuUsage startUsage = CpuUsage::now();
         const CpuUsage startReference = stalls.referenceUsage();
-        const double startFleet = bench::processCpuSeconds(fleet.processId());
+        const double startFleet = fleetCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         stalls.resume();
@@ -272,7 +288,7 @@ int main(int argc, char *argv[])
         measuring = false;
         stalls.pause();
         liveMs += wall.elapsed();
-        fleetCpu += bench::processCpuSeconds(fleet.processId()) - startFleet;
+        fleetCpu += fleetCpuSeconds() - startFleet;
         used = used + (CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference));
         delivered += received() - startPictures;
 
@@ -285,8 +301,10 @@ int main(int argc, char *argv[])
             return 1;
     }
     const double elapsed = liveMs / 1000.0;
-    fleet.closeWriteChannel();
-    fleet.waitForFinished(5000);
+    for (int f = 0; f < fleetCount; ++f) {
+        fleets[f].closeWriteChannel();
+        fleets[f].waitForFinished(5000);
+    }
 
     const double requestedRate = ticks / elapsed;
     const double deliveredRate = delivered / elapsed;
@@ -305,9 +323,8 @@ int main(int argc, char *argv[])
         std::printf("  per picture: GUI thread %.3f ms, kernel %.3f ms, context switches %.2f (GUI thread %.2f)\n",
                     used.threadCpu * 1000 / delivered, used.processKernel * 1000 / delivered,
                     double(used.processSwitches) / delivered, double(used.threadSwitches) / delivered);
-        // The simulated fleet shares the machine; when it needs a whole core, it limits delivery,
-        // not the program.
-        std::printf("  the simulated fleet (another process): %.3f ms per picture, %.0f %% of a core\n",
+        // The simulated fleet shares the machine: what it takes is not the program's to use.
+        std::printf("  the simulated fleet (%d processes): %.3f ms per picture, %.0f %% of a core\n", fleetCount,
                     fleetCpu * 1000 / delivered, fleetCpu * 100 / elapsed);
     }
     std::printf("longest GUI stall %lld ms (target < 30), the GUI thread running %.1f ms of it and showing %lld "
