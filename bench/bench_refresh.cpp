@@ -1,10 +1,11 @@
 // Refresh of a large fleet: by default 200 servers answering after 200 ms and 20 that accept and
 // never answer, the status time-out at 10000 ms.
-//   bench_refresh [--answering N] [--silent M] [--latency MS]
-// The fleet runs on its own thread; the refresh, the servers panel (tree and camera list) and the
-// health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer for
-// stalls.
-#include "FleetThread.h"
+//   bench_refresh [--answering N] [--silent M] [--latency MS] [--fleet-threads K]
+// The fleet runs in a child process on K threads (real servers are other machines); its memory
+// is reported apart from the program's. The refresh, the servers panel (tree and camera list)
+// and the health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer
+// for stalls.
+#include "FleetProcess.h"
 #include "app/ServersPanel.h"
 #include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
@@ -27,6 +28,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 
 using namespace ksbcc;
 
@@ -80,12 +82,30 @@ bool readSize(QCommandLineParser &parser, const QCommandLineOption &option, int 
     return true;
 }
 
+fleetsim::FleetSpec fleetDescription(const FleetSize &size)
+{
+    const int total = size.answering + size.silent;
+    fleetsim::FleetSpec description;
+    // Silent servers spread evenly through the list, as they would be in a real fleet.
+    for (int i = 0; i < total; ++i) {
+        const bool silent = (i + 1) * qint64(size.silent) / total != i * qint64(size.silent) / total;
+        description.servers.append(server(i, silent, size.latencyMs));
+    }
+    return description;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    raiseOpenFileLimit(); // the fleet and the client share this process
-    QApplication app(argc, argv);
+    raiseOpenFileLimit();
+    // The fleet's process needs no windows; it is told apart before any application object exists.
+    bool serveFleet = false;
+    for (int i = 1; i < argc; ++i)
+        serveFleet = serveFleet || qstrcmp(argv[i], "--serve-fleet") == 0;
+    std::unique_ptr<QCoreApplication> appHolder(serveFleet ? new QCoreApplication(argc, argv)
+                                                           : new QApplication(argc, argv));
+    QCoreApplication &app = *appHolder;
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -95,23 +115,31 @@ int main(int argc, char *argv[])
                                           QStringLiteral("M"));
     const QCommandLineOption latencyOption(QStringLiteral("latency"), QStringLiteral("Answer delay in ms (200)."),
                                            QStringLiteral("MS"));
-    parser.addOptions({answeringOption, silentOption, latencyOption});
+    const QCommandLineOption threadsOption(QStringLiteral("fleet-threads"),
+                                           QStringLiteral("Threads of the simulated fleet's process (8)."),
+                                           QStringLiteral("K"));
+    QCommandLineOption serveOption(QStringLiteral("serve-fleet"), QStringLiteral("Internal: be the fleet."));
+    serveOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({answeringOption, silentOption, latencyOption, threadsOption, serveOption});
     parser.process(app);
     FleetSize size;
+    int fleetThreads = 8;
     if (!readSize(parser, answeringOption, 1, &size.answering) || !readSize(parser, silentOption, 0, &size.silent)
-        || !readSize(parser, latencyOption, 0, &size.latencyMs))
+        || !readSize(parser, latencyOption, 0, &size.latencyMs) || !readSize(parser, threadsOption, 1, &fleetThreads))
         return 2;
 
     const int total = size.answering + size.silent;
-    fleetsim::FleetSpec description;
-    // Silent servers spread evenly through the list, as they would be in a real fleet.
-    for (int i = 0; i < total; ++i) {
-        const bool silent = (i + 1) * qint64(size.silent) / total != i * qint64(size.silent) / total;
-        description.servers.append(server(i, silent, size.latencyMs));
-    }
-    fleetsim::FleetThread fleet;
+    const fleetsim::FleetSpec description = fleetDescription(size);
+    if (parser.isSet(serveOption))
+        return bench::FleetProcess::serve(description, fleetThreads);
+
+    bench::FleetProcess fleet;
     QString error;
-    if (!fleet.start(description, &error)) {
+    if (!fleet.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--serve-fleet"), QStringLiteral("--answering"), QString::number(size.answering),
+                      QStringLiteral("--silent"), QString::number(size.silent), QStringLiteral("--latency"),
+                      QString::number(size.latencyMs), QStringLiteral("--fleet-threads"), QString::number(fleetThreads)},
+                     total, &error)) {
         std::fprintf(stderr, "fleet: %s\n", qPrintable(error));
         return 1;
     }
@@ -136,6 +164,8 @@ int main(int argc, char *argv[])
 
     std::printf("fleet: %d servers answering after %d ms, %d silent, time-out %d ms\n", size.answering,
                 size.latencyMs, size.silent, kTimeoutMs);
+    std::printf("the fleet runs in a child process on %d threads; its memory is not the program's\n",
+                fleetThreads);
     const qint64 oneAnswering = singleQueryMs(client, fleet.addresses().at(firstAnswering));
     const qint64 oneSilent = firstSilent < 0 ? 0 : singleQueryMs(client, fleet.addresses().at(firstSilent));
     const qint64 slowest = qMax(oneAnswering, oneSilent);
@@ -158,7 +188,7 @@ int main(int argc, char *argv[])
     QObject::connect(&refresh, &ServerRefresh::progress, &app, [&](const QString &text) { statusText = text; });
 
     QElapsedTimer wall;
-    qint64 sumMs = 0, lastBranchMs = 0, worstGap = 0;
+    qint64 sumMs = 0, lastBranchMs = 0, worstGap = 0, worstGapEndMs = 0;
     int longGaps = 0, gaps = 0;
     int answered = 0;
     QObject::connect(&refresh, &ServerRefresh::serverFinished, &app,
@@ -175,7 +205,10 @@ int main(int argc, char *argv[])
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
         const qint64 gap = probeClock.restart();
-        worstGap = qMax(worstGap, gap);
+        if (gap > worstGap) {
+            worstGap = gap;
+            worstGapEndMs = wall.elapsed();
+        }
         ++gaps;
         longGaps += gap > 60 ? 1 : 0;
     });
@@ -202,13 +235,14 @@ int main(int argc, char *argv[])
     std::printf("every answering branch in the tree after: %lld ms (target < 2000)\n", (long long)lastBranchMs);
     std::printf("sum of all servers' times (one after another): %lld ms; wall / sum: %.4f\n",
                 (long long)sumMs, double(wallMs) / double(qMax<qint64>(1, sumMs)));
-    std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 50)\n",
-                (long long)qMax<qint64>(0, worstGap - 10));
+    std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 50), ended %lld ms into the refresh\n",
+                (long long)qMax<qint64>(0, worstGap - 10), (long long)worstGapEndMs);
     std::printf("probe gaps over 50 ms late: %d of %d\n", longGaps, gaps);
-    std::printf("process CPU time: %.2f s user, %.2f s system; load average: %s\n",
+    std::printf("program CPU time: %.2f s user, %.2f s system; load average: %s\n",
                 usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
                 load.constData());
-    std::printf("peak memory: %ld MiB (target < 200 at 5,000 servers)\n", usage.ru_maxrss / 1024);
-    fleet.stop();
+    std::printf("program peak memory: %ld MiB (target < 200 at 5,000 servers)\n", usage.ru_maxrss / 1024);
+    const long fleetPeak = fleet.stop();
+    std::printf("simulated fleet's peak memory (apart): %ld MiB\n", fleetPeak);
     return answered == size.answering ? 0 : 1;
 }
