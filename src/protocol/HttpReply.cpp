@@ -279,6 +279,10 @@ HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const 
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, kReuseIdleSeconds);
+    // No name cache: curl scans all of it on every look-up, which with thousands of servers costs
+    // more than the look-up; a name is looked up afresh for each connection, so a server whose
+    // address changed is found at its new one.
+    curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectMs));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
