@@ -109,6 +109,8 @@ void ServerHealth::sendBatch()
         // The lighter parse: only the answer's status matters here.
         auto *query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs,
                                       ParseCameras, this);
+        // Asked again only an interval later: long after a kept connection would be reused.
+        query->setKeepConnection(false);
         connect(query, &StatusQuery::finished, this, [this, key] { onQueryDone(key); });
         m_queries.insert(key, query);
         m_sentAt.insert(key, m_clock.elapsed());

@@ -132,6 +132,8 @@ void ServerRefresh::startQuery(int index)
     Slot &slot = m_slots[index];
     const ServerRecord record = decodeServerKey(slot.key);
     slot.query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs, ParseAll, this);
+    // One query per server: a kept connection would wait idle for nothing.
+    slot.query->setKeepConnection(false);
     connect(slot.query, &StatusQuery::finished, this, [this, index] { onQueryDone(index); });
     slot.startedMs = m_clock.elapsed();
     slot.query->start();

@@ -283,6 +283,7 @@ HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const 
     // more than the look-up; a name is looked up afresh for each connection, so a server whose
     // address changed is found at its new one.
     curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, request.keepConnection ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectMs));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);

@@ -30,6 +30,10 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers; // sent in this order, values as they stand
     int timeoutMs = 0;  // per phase (connect, send, each wait for data); 0: the defaults above
     qint64 maxBytes = kStatusReplyLimit; // bound of the header block plus the body
+    // false: the connection closes after this reply. For a query that asks every server of a
+    // fleet once: thousands of idle connections would only be closed again by curl, which scans
+    // all of them for each one it closes.
+    bool keepConnection = true;
 };
 
 // Which wait a time-out ended.

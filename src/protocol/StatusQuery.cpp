@@ -69,6 +69,7 @@ void StatusQuery::sendStatusRequest()
     request.headers = secureHeaders(m_user, m_password);
     request.timeoutMs = m_timeoutMs;
     request.maxBytes = kStatusReplyLimit;
+    request.keepConnection = m_keepConnection;
     m_reply = m_client.get(request);
     connect(m_reply, &HttpReply::finished, this, &StatusQuery::onStatusDone);
 }

@@ -22,6 +22,8 @@ public:
                 const QString &password, int timeoutMs, int mode, QObject *parent = nullptr);
     ~StatusQuery() override;
 
+    // Set before start(): see HttpRequest::keepConnection.
+    void setKeepConnection(bool keep) { m_keepConnection = keep; }
     void start();
     void abort(); // finishes at once with what is known (status 404 unless a status arrived)
     const StatusReport &report() const { return m_report; }
@@ -52,6 +54,7 @@ private:
     bool m_lookupFailed = false;
     QPointer<HttpReply> m_reply;
     bool m_finished = false;
+    bool m_keepConnection = true;
 };
 
 } // namespace ksbcc

@@ -267,6 +267,30 @@ private slots:
         QCOMPARE(m_fleet->requests().size(), 3);
     }
 
+    void aRequestMayCloseItsConnection_data()
+    {
+        QTest::addColumn<bool>("keepFirst");
+        QTest::addColumn<bool>("sameConnection");
+        QTest::newRow("kept") << true << true;
+        QTest::newRow("closed after the reply") << false << false;
+    }
+
+    void aRequestMayCloseItsConnection()
+    {
+        QFETCH(bool, keepFirst);
+        QFETCH(bool, sameConnection);
+        HttpClient client;
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/x");
+        request.keepConnection = keepFirst;
+        QVERIFY(client.getAndWait(request).isOk());
+        request.keepConnection = true;
+        QVERIFY(client.getAndWait(request).isOk());
+        const QList<fleetsim::RecordedRequest> seen = m_fleet->requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).clientPort == seen.at(0).clientPort, sameConnection);
+    }
+
     void connectionsAreKeptAlive()
     {
         HttpClient client;

@@ -348,6 +348,18 @@ private slots:
         QCOMPARE(cameraTexts(), QStringList({QStringLiteral("Late  [ Slow ]"), QStringLiteral("Early  [ Quick ]")}));
     }
 
+    // A fleet asked once per refresh keeps no idle connection to each of its servers.
+    void queriesLeaveNoConnectionOpen()
+    {
+        fleetsim::SimServer *s = m_fleet->addServer(plainServer(QStringLiteral("one"), QStringLiteral("One")));
+        listServers({s});
+        refreshAndWait();
+        refreshAndWait();
+        const QList<fleetsim::RecordedRequest> seen = m_fleet->requestsTo(QStringLiteral("one"));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen.at(1).clientPort != seen.at(0).clientPort);
+    }
+
     void askingAgainStartsOver()
     {
         fleetsim::ServerState st = plainServer(QStringLiteral("slow"), QStringLiteral("Slow"));
