@@ -164,7 +164,8 @@ void ServerHealth::noteAnswer(const QString &key, bool answered)
         return;
     m_tree.setOffline(key, !answered);
     emit serverStateChanged(key, answered);
-    emit countsChanged();
+    // Counting walks every server: hundreds of time-outs ending together count once.
+    m_countsLater.start();
 }
 
 void ServerHealth::follow(ServerRefresh &refresh)

@@ -94,7 +94,7 @@ private:
     QStringList m_waiting; // this round's servers not asked yet, in tree order
     int m_batch = kMinBatch;
     QTimer m_pace;
-    QTimer m_countsLater; // a rebuilt tree changes the counts once, not once per row
+    QTimer m_countsLater; // a rebuilt tree or a burst of answers changes the counts once, not once each
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_sentAt; // when each check in flight went out (m_clock)
 };

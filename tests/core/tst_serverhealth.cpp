@@ -341,6 +341,24 @@ private slots:
         QVERIFY(!m_tree->offline(keyOf(t)));
     }
 
+    // Answers that end together change the counts once.
+    void answersTogetherCountOnce()
+    {
+        fleetsim::SimServer *a = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("a"), QStringLiteral("A"), {}));
+        fleetsim::SimServer *b = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("b"), QStringLiteral("B"), {}));
+        fleetsim::SimServer *c = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("c"), QStringLiteral("C"), {}));
+        refreshWith({a, b, c});
+        QSignalSpy counts(m_health, &ServerHealth::countsChanged);
+        QSignalSpy changed(m_health, &ServerHealth::serverStateChanged);
+        for (fleetsim::SimServer *s : {a, b, c})
+            m_health->noteAnswer(keyOf(s), false);
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(m_health->panelText(), QStringLiteral("0 of 3 servers online"));
+        QTRY_COMPARE(counts.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(counts.size(), 1);
+    }
+
     // A refresh rebuilds the tree: the round in flight is dropped and no round starts meanwhile.
     void heldWhileRefreshing()
     {
