@@ -9,6 +9,7 @@
 #include "support/Paths.h"
 #include "support/Translate.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace ksbcc {
@@ -200,7 +201,12 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
         if (!merged.conflicts.isEmpty())
             state.showWarning(serverListConflictText(merged.conflicts));
     }
-    if (WriteBytesFile(path, serverListContent(fields), FileAccess::OwnerOnly)) {
+    const QByteArray content = serverListContent(fields);
+    // A file that already holds the list is not written again: the write waits for the disk,
+    // which on every refresh of a large fleet held the window for a moment.
+    const bool unchanged = onDisk.error.isEmpty() && onDisk.data == content
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (unchanged || WriteBytesFile(path, content, FileAccess::OwnerOnly)) {
         state.clearWarning(serverListSaveFailedText());
         state.clearWarning(state.unreadServerList);
         state.unreadServerList.clear();

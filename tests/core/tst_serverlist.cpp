@@ -75,6 +75,7 @@ private slots:
     void emptyOrMissingFileGivesFixedNodes();
     void untidyFile();
     void writtenFileIsByteIdentical();
+    void unchangedListIsNotWrittenAgain();
     void removeThenStoreKeepsOrder();
     void strayQuoteDoesNotSwallowLaterServers();
     void failedSaveKeepsTreeAndFile();
@@ -216,6 +217,27 @@ void tst_ServerList::strayQuoteDoesNotSwallowLaterServers()
     QVERIFY(after.contains(QStringLiteral("068")));
     QVERIFY(storeAndReloadServers(model, m_path, state));
     QCOMPARE(serverFieldsOf(model), after);
+}
+
+void tst_ServerList::unchangedListIsNotWrittenAgain()
+{
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ServerTreeModel model;
+    AppState state;
+    state.srvNo = LoadServers(model, m_path);
+    QVERIFY(model.addNode(serverKeys(model).at(0), QStringLiteral("CAM001"), QStringLiteral("Cam")));
+    struct stat before {};
+    QCOMPARE(stat(QFile::encodeName(m_path).constData(), &before), 0);
+
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    struct stat after {};
+    QCOMPARE(stat(QFile::encodeName(m_path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino); // a saved file would be a new one put in its place
+    QCOMPARE(int(after.st_mode & 0777), 0600); // the passwords in it stay the owner's
+    QCOMPARE(ReadBytesFile(m_path), ReadBytesFile(dataFile(QStringLiteral("handwritten.ini"))));
+    QVERIFY(!model.contains(QStringLiteral("CAM001"))); // the tree is still built afresh
+    QCOMPARE(state.srvNo, 3);
 }
 
 void tst_ServerList::removeThenStoreKeepsOrder()
