@@ -5,6 +5,7 @@
 // is reported apart from the program's. The refresh, the servers panel (tree and camera list)
 // and the health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer
 // for stalls.
+#include "CpuUsage.h"
 #include "FleetProcess.h"
 #include "app/ServersPanel.h"
 #include "fleet/ServerHealth.h"
@@ -189,6 +190,10 @@ int main(int argc, char *argv[])
 
     QElapsedTimer wall;
     qint64 sumMs = 0, lastBranchMs = 0, worstGap = 0, worstGapEndMs = 0;
+    // The thread's own CPU time between two probe ticks: the stall without what a loaded machine
+    // added by running other programs.
+    double lastCpu = 0, worstBusyMs = 0;
+    qint64 worstBusyEndMs = 0;
     int longGaps = 0, gaps = 0;
     int answered = 0;
     QObject::connect(&refresh, &ServerRefresh::serverFinished, &app,
@@ -205,6 +210,12 @@ int main(int argc, char *argv[])
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
         const qint64 gap = probeClock.restart();
+        const double cpu = bench::threadCpuSeconds();
+        if ((cpu - lastCpu) * 1000 > worstBusyMs) {
+            worstBusyMs = (cpu - lastCpu) * 1000;
+            worstBusyEndMs = wall.elapsed();
+        }
+        lastCpu = cpu;
         if (gap > worstGap) {
             worstGap = gap;
             worstGapEndMs = wall.elapsed();
@@ -216,6 +227,7 @@ int main(int argc, char *argv[])
 
     QTimer::singleShot(0, &app, [&] {
         probeClock.start();
+        lastCpu = bench::threadCpuSeconds();
         probe.start();
         wall.start();
         refresh.RefreshServers();
@@ -237,6 +249,9 @@ int main(int argc, char *argv[])
                 (long long)sumMs, double(wallMs) / double(qMax<qint64>(1, sumMs)));
     std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 50), ended %lld ms into the refresh\n",
                 (long long)qMax<qint64>(0, worstGap - 10), (long long)worstGapEndMs);
+    std::printf("longest GUI-thread busy stretch (its CPU time between two probe ticks): %.0f ms, ended %lld ms "
+                "into the refresh\n",
+                worstBusyMs, (long long)worstBusyEndMs);
     std::printf("probe gaps over 50 ms late: %d of %d\n", longGaps, gaps);
     std::printf("program CPU time: %.2f s user, %.2f s system; load average: %s\n",
                 usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
