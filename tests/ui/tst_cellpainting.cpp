@@ -55,6 +55,7 @@ private slots:
     void onlyTheCellWithAPictureRepaints();
     void nothingOfTheLastPaintShows_data();
     void nothingOfTheLastPaintShows();
+    void aCellIsFramedByItsOutermostPixels();
 
 private:
     QTemporaryDir m_settings;
@@ -175,6 +176,22 @@ void tst_CellPainting::nothingOfTheLastPaintShows()
             const QColor c = canvas.pixelColor(x, y);
             if (c.red() > c.green())
                 QFAIL(qPrintable(QStringLiteral("left over at %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+void tst_CellPainting::aCellIsFramedByItsOutermostPixels()
+{
+    VideoStreamControl cell(0, nullptr);
+    cell.resize(64, 48);
+    const QImage shot = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.size(), QSize(64, 48));
+    const QColor frame(70, 70, 70);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == shot.width() - 1 || y == shot.height() - 1;
+            if ((shot.pixelColor(x, y) == frame) != edge)
+                QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
         }
     }
 }
