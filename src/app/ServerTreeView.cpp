@@ -39,7 +39,7 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         if (!isFiltering())
             return;
         m_syncing = true;
-        expandAll();
+        openMatches();
         m_syncing = false;
     });
     connect(m_filter, &QAbstractItemModel::rowsInserted, m_expandAll, qOverload<>(&QTimer::start));
@@ -181,34 +181,57 @@ void ServerTreeView::setFilterText(const QString &text)
     // A blank typed after a word finds what the word found: the open matches stay as they are.
     if (wanted && isFiltering() && text.trimmed() == m_filter->filterText())
         return;
+    // The selected key survives a swap of the view's model: the model holds it, not the view.
+    const bool swap = wanted != isFiltering();
     // Rows the filter hides move the view's current row; that is not the operator's choice.
     m_syncing = true;
-    m_filter->setFilterText(text);
-    m_syncing = false;
-    if (wanted != isFiltering()) {
-        // The selected key survives the swap: the model holds it, not the view.
-        m_syncing = true;
-        setModel(wanted ? static_cast<QAbstractItemModel *>(m_filter) : m_model);
-        m_syncing = false;
-        connectSelection();
-        if (!wanted) {
+    if (wanted) {
+        m_filter->setFilterText(text);
+        if (swap)
+            setModel(m_filter);
+        openMatches();
+    } else {
+        // Off the view first: the filter's own reset then costs nothing on screen.
+        if (swap)
+            setModel(m_model);
+        m_filter->setFilterText(text);
+        if (swap)
             applyExpanded(QModelIndex());
-            // What was found stays in sight: its branch opens (and stays open).
-            for (QModelIndex up = viewIndex(m_model->selectedKey()).parent(); up.isValid(); up = up.parent())
-                expand(up);
-        }
+    }
+    m_syncing = false;
+    if (swap)
+        connectSelection();
+    if (swap && !wanted) {
+        // What was found stays in sight: its branch opens (and stays open).
+        for (QModelIndex up = viewIndex(m_model->selectedKey()).parent(); up.isValid(); up = up.parent())
+            expand(up);
     }
     showSelectedKey();
-    if (wanted)
-        m_expandAll->start();
+}
+
+void ServerTreeView::openMatches()
+{
+    m_expandAll->stop();
+    if (!m_filter->knowsMatches()) {
+        expandAll();
+        return;
+    }
+    // Only the branches that lead to a match: opening every row (expandAll) would make each of
+    // tens of thousands of found leaves an open branch the view keeps track of. Stored before
+    // the one layout that follows, not laid out branch by branch.
+    scheduleDelayedItemsLayout();
+    const QModelIndexList branches = m_filter->branchesToOpen();
+    for (const QModelIndex &idx : branches)
+        expand(idx);
 }
 
 void ServerTreeView::applyExpanded(const QModelIndex &parent)
 {
     const int rows = m_model->rowCount(parent);
     for (int row = 0; row < rows; ++row) {
+        // A node still without children keeps its flag too: its branch opens when they come.
         const QModelIndex idx = m_model->index(row, 0, parent);
-        if (m_model->expanded(m_model->keyForIndex(idx)))
+        if (m_model->isExpandedAt(idx))
             setExpanded(idx, true);
         applyExpanded(idx);
     }

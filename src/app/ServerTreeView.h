@@ -45,6 +45,7 @@ protected:
 private:
     void connectSelection();
     void applyExpanded(const QModelIndex &parent);
+    void openMatches();
     void showSelectedKey();
     void rememberTop();
     void keepTop();

@@ -314,6 +314,11 @@ void ServerTreeModel::setExpanded(const QString &key, bool expanded)
     emit expandedChanged(key, expanded);
 }
 
+bool ServerTreeModel::isExpandedAt(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && nodeFor(index)->expanded;
+}
+
 QString ServerTreeModel::parentKey(const QString &key) const
 {
     const Node *node = nodeFor(key);

@@ -65,6 +65,8 @@ public:
     void setBold(const QString &key, bool bold);
     bool expanded(const QString &key) const;
     void setExpanded(const QString &key, bool expanded);
+    // The flag of the node at index, without a look-up by key: views walk the whole tree.
+    bool isExpandedAt(const QModelIndex &index) const;
     // A node marked offline shows the "offline" picture instead of its own and greys its branch;
     // its image key stays as it is.
     bool offline(const QString &key) const;

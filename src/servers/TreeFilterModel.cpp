@@ -50,9 +50,10 @@ void TreeFilterModel::setFilterText(const QString &text)
     } else {
         forgetMatches();
         scanAll(QModelIndex());
-        m_matches = QSet<QModelIndex>(m_matchList.cbegin(), m_matchList.cend());
         m_known = true;
     }
+    if (m_known)
+        keepAncestors();
     endResetModel();
 }
 
@@ -60,8 +61,17 @@ bool TreeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
 {
     if (m_text.isEmpty())
         return true;
-    const QModelIndex idx = sourceModel()->index(sourceRow, 0, sourceParent);
-    return m_known ? m_matches.contains(idx) : holdsText(idx);
+    if (!m_known)
+        return holdsText(sourceModel()->index(sourceRow, 0, sourceParent));
+    // The base class asks row by row, and below every row it turned down again: one look at
+    // the parent answers for all its children when it leads to no match.
+    if (sourceParent.isValid() && sourceParent != m_lastParent) {
+        m_lastParent = sourceParent;
+        m_lastParentIsBranch = m_branches.contains(sourceParent);
+    }
+    if (sourceParent.isValid() && !m_lastParentIsBranch)
+        return false;
+    return m_kept.contains(sourceModel()->index(sourceRow, 0, sourceParent));
 }
 
 bool TreeFilterModel::holdsText(const QModelIndex &sourceIndex) const
@@ -88,17 +98,46 @@ void TreeFilterModel::narrow()
     for (const QModelIndex &idx : std::as_const(m_matchList)) {
         if (holdsText(idx))
             kept.append(idx);
-        else
-            m_matches.remove(idx);
     }
     m_matchList = std::move(kept);
+}
+
+void TreeFilterModel::keepAncestors()
+{
+    m_lastParent = QModelIndex();
+    m_kept.clear();
+    m_branches.clear();
+    m_kept.reserve(m_matchList.size());
+    for (const QModelIndex &match : std::as_const(m_matchList)) {
+        m_kept.insert(match);
+        // Siblings share their ancestors: the walk up stops at the first one already there.
+        for (QModelIndex idx = match.parent(); idx.isValid(); idx = idx.parent()) {
+            if (m_branches.contains(idx))
+                break;
+            m_branches.insert(idx);
+            m_kept.insert(idx);
+        }
+    }
+}
+
+QModelIndexList TreeFilterModel::branchesToOpen() const
+{
+    QModelIndexList out;
+    if (!m_known)
+        return out;
+    out.reserve(m_branches.size());
+    for (const QModelIndex &idx : m_branches)
+        out.append(mapFromSource(idx));
+    return out;
 }
 
 void TreeFilterModel::forgetMatches()
 {
     m_known = false;
+    m_lastParent = QModelIndex();
     m_matchList.clear();
-    m_matches.clear();
+    m_kept.clear();
+    m_branches.clear();
 }
 
 } // namespace ksbcc

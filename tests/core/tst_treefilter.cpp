@@ -3,6 +3,7 @@
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeFilterModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace ksbcc;
@@ -66,32 +67,57 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("branches"); // what a view opens to show every match
         const QStringList all{"root", "srvA", "GCA", "camA1", "camA2", "INP", "inA1", "srvB", "GCB", "camB1",
                               "multi", "quad"};
-        QTest::newRow("empty shows all") << QString() << all;
-        QTest::newRow("blanks show all") << QStringLiteral("   ") << all;
-        QTest::newRow("one camera") << QStringLiteral("dock") << QStringList{"root", "srvB", "GCB", "camB1"};
+        QTest::newRow("empty shows all") << QString() << all << QStringList{};
+        QTest::newRow("blanks show all") << QStringLiteral("   ") << all << QStringList{};
+        QTest::newRow("one camera") << QStringLiteral("dock") << QStringList{"root", "srvB", "GCB", "camB1"}
+                                    << QStringList{"root", "srvB", "GCB"};
         QTest::newRow("across branches, any case")
-            << QStringLiteral("GATE") << QStringList{"root", "srvA", "GCA", "camA1", "INP", "inA1"};
+            << QStringLiteral("GATE") << QStringList{"root", "srvA", "GCA", "camA1", "INP", "inA1"}
+            << QStringList{"root", "srvA", "GCA", "INP"};
         QTest::newRow("a server keeps only matching children")
-            << QStringLiteral("harb") << QStringList{"root", "srvA"};
+            << QStringLiteral("harb") << QStringList{"root", "srvA"} << QStringList{"root"};
         QTest::newRow("group nodes of every server")
-            << QStringLiteral("cameras") << QStringList{"root", "srvA", "GCA", "srvB", "GCB"};
-        QTest::newRow("outside the servers") << QStringLiteral("quad") << QStringList{"multi", "quad"};
-        QTest::newRow("trimmed") << QStringLiteral(" yard ") << QStringList{"root", "srvA", "GCA", "camA2"};
-        QTest::newRow("nothing") << QStringLiteral("zebra") << QStringList{};
+            << QStringLiteral("cameras") << QStringList{"root", "srvA", "GCA", "srvB", "GCB"}
+            << QStringList{"root", "srvA", "srvB"};
+        QTest::newRow("a match above a match")
+            << QStringLiteral("a") << QStringList{"root", "srvA", "GCA", "camA1", "camA2", "INP", "inA1", "srvB",
+                                                  "GCB", "multi", "quad"}
+            << QStringList{"root", "srvA", "GCA", "INP", "srvB", "multi"};
+        QTest::newRow("outside the servers") << QStringLiteral("quad") << QStringList{"multi", "quad"}
+                                             << QStringList{"multi"};
+        QTest::newRow("trimmed") << QStringLiteral(" yard ") << QStringList{"root", "srvA", "GCA", "camA2"}
+                                 << QStringList{"root", "srvA", "GCA"};
+        QTest::newRow("nothing") << QStringLiteral("zebra") << QStringList{} << QStringList{};
     }
 
     void matchesAndAncestors()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, keys);
+        QFETCH(QStringList, branches);
         ServerTreeModel model;
         buildTree(model);
         TreeFilterModel filter;
         filter.setSourceModel(&model);
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
         filter.setFilterText(text);
         QCOMPARE(shown(filter), keys);
+        QStringList opened;
+        for (const QModelIndex &idx : filter.branchesToOpen()) {
+            QCOMPARE(idx.model(), &filter);
+            opened << idx.data(ServerTreeModel::KeyRole).toString();
+        }
+        opened.sort();
+        branches.sort();
+        QCOMPARE(opened, branches);
+        // Once the tree changes the result is no longer known: nothing to go by.
+        if (!text.trimmed().isEmpty()) {
+            model.addNode(QStringLiteral("multi"), QStringLiteral("solo"), QStringLiteral("Solo"));
+            QVERIFY(filter.branchesToOpen().isEmpty());
+        }
     }
 
     // Answers keep arriving while the operator searches: new matches appear, renamed nodes go.
