@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -121,6 +122,7 @@ private:
     Node *nodeFor(const QModelIndex &index) const;
     QModelIndex indexFor(Node *node) const;
     std::unique_ptr<Node> makeNode(Node *parent, const NewNode &from);
+    QString shared(const QString &text);
     void forgetSubtree(Node *node);
     void emitChanged(Node *node, const QList<int> &roles);
     void emitBranchChanged(Node *node, const QList<int> &roles);
@@ -128,6 +130,7 @@ private:
 
     std::unique_ptr<Node> m_root;
     QHash<QString, Node *> m_nodes;
+    QSet<QString> m_shared; // one copy of each text and image key the nodes repeat
     Node *m_firstAdded = nullptr;
     Node *m_lastAdded = nullptr;
     QString m_selectedKey;
