@@ -25,6 +25,7 @@ public:
     // "host:port" of each server by its name in the fleet file.
     QHash<QString, QString> addresses() const { return m_addresses; }
     int chaosSwitches() const { return m_chaosSwitches; }
+    qint64 processId() const { return m_process.processId(); }
 
     static QString defaultProgram();
 

@@ -20,6 +20,12 @@ public:
 
     void start();
     void stop() { m_timer.stop(); }
+    // Forgets the stalls seen so far (a new period of measuring begins).
+    void reset()
+    {
+        m_longest = m_longestWait = m_longestProgram = 0;
+        m_programPhase = "";
+    }
     // What the program is doing now; the longest stalls are credited to it.
     void setPhase(const char *phase) { m_phase = phase; }
 

@@ -1,10 +1,13 @@
 // ksbcc-soak MINUTES [--seed N] [--fleetsim PATH]
 // The program (its main window, offscreen) against a simulator in chaos mode: four grid windows
 // at 25 pictures a second, a refresh every minute, the health poll every 30 s. Samples memory,
-// descriptors, threads and delivery each minute and judges them at the end (see README).
+// descriptors, threads and delivery each minute, beside what the machine did to the program and
+// the simulator (load, CPU wait), and judges them at the end (see README).
 #include "EventWait.h"
 #include "FleetProcess.h"
+#include "PictureGaps.h"
 #include "ProcessSample.h"
+#include "StallWatch.h"
 
 #include "app/Master.h"
 #include "fleet/ServerHealth.h"
@@ -12,6 +15,7 @@
 #include "servers/CameraListModel.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "video/FrameFetcher.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoStreamControl.h"
 
@@ -47,11 +51,23 @@ constexpr int kWindows = 4;
 constexpr int kFrameIntervalMs = 40; // 25 pictures a second per window
 constexpr int kHealthSeconds = 30;
 constexpr int kJudgeFromMinute = 5;
-constexpr int kFitSamplesNeeded = 3;
+// A line through a few minutes follows the program's warm-up (8 minutes gave +14 MiB/hour that
+// flattens out); telling 1 MiB an hour apart takes twenty samples or more. Shorter runs show it.
+constexpr int kFitSamplesNeeded = 20;
+constexpr int kShowSamplesNeeded = 3;
 constexpr double kMaxRssMiBPerHour = 1.0;
 // Open connections come and go with the chaos; a leak of one per refresh would be 60 an hour.
 constexpr double kMaxFdsPerHour = 10.0;
 constexpr double kMinDelivery = 0.98;
+// A healthy cell this long without a picture has stopped (its request timed out, or the cell
+// lost its turn), whatever the minute's delivery says.
+constexpr qint64 kMaxGapMs = FrameFetcher::pictureTimeoutMs;
+// A minute in which the machine kept the GUI thread or the simulator waiting for a CPU more
+// than half the time says nothing about the program: a shortfall then is shown, not judged.
+// (Measured: with 34-72 % of the minute waiting, the healthy servers still delivered 100 %.)
+// A run with more such minutes than kMaxStarvedShare of all cannot be judged and fails.
+constexpr double kStarvedWait = 0.50;
+constexpr double kMaxStarvedShare = 0.20;
 
 QJsonObject server(const QString &name, int cameras, bool chaos)
 {
@@ -84,13 +100,16 @@ struct Window {
     int healthyCells = 0;
 };
 
+// Pictures received, and requests on their way that will bring one: a turn counts as
+// delivered once its request is out, so a minute's figure does not depend on how many
+// requests the minute's end happened to cut.
 qint64 healthyPictures(const QList<Window> &windows)
 {
     qint64 n = 0;
     for (const Window &w : windows) {
         for (const VideoStreamControl *cell : w.grid->cells()) {
             if (cell->caption().startsWith(QLatin1String("healthy")))
-                n += cell->picturesReceived();
+                n += cell->picturesReceived() + (cell->requestInFlight() ? 1 : 0);
         }
     }
     return n;
@@ -104,6 +123,20 @@ double healthyServed(const QList<Window> &windows)
     for (const Window &w : windows)
         n += double(w.ticks) * w.healthyCells / w.grid->cells().size();
     return n;
+}
+
+// What the kernel says about one thread between two samples: its share of the wall time
+// running, and waiting runnable for a CPU.
+struct ThreadShare {
+    double running = 0;
+    double waiting = 0;
+};
+
+ThreadShare share(const fieldcheck::ThreadTimes &before, const fieldcheck::ThreadTimes &after, qint64 wallNs)
+{
+    if (wallNs <= 0)
+        return {};
+    return {double(after.runNs - before.runNs) / double(wallNs), double(after.waitNs - before.waitNs) / double(wallNs)};
 }
 
 } // namespace
@@ -197,25 +230,44 @@ int main(int argc, char *argv[])
         grid->setInterval(kFrameIntervalMs);
         windows.append({grid, 0, healthyPerWindow});
     }
+    fieldcheck::PictureGaps gaps;
     for (Window &w : windows) {
         QObject::connect(w.grid->findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout, &app,
                          [&w] { ++w.ticks; });
+        for (VideoStreamControl *cell : w.grid->cells()) {
+            if (cell->caption().startsWith(QLatin1String("healthy")))
+                gaps.watch(cell);
+        }
     }
     std::printf("soak: %d minutes, seed %u, %d healthy and %d chaos servers, %d windows of %lld cells at %d ms\n",
                 minutes, seed, kHealthyServers, kChaosServers, kWindows, qlonglong(windows[0].grid->cells().size()),
                 kFrameIntervalMs);
-    std::printf("%6s %8s %5s %7s %9s %9s %8s %8s %8s %7s %6s\n", "minute", "rss_MiB", "fds", "threads", "pictures",
-                "served", "delivery", "refresh", "healthy", "checks", "chaos");
+    // gap: the longest time a healthy cell went without a picture. stall: the longest the GUI
+    // thread was held up by the program itself (its wait for a CPU left out). load: the machine's
+    // 1-minute load average; gui_run/gui_wait and sim_wait: the share of the minute the GUI
+    // thread ran and waited for a CPU, and the simulator waited for one.
+    std::printf("%6s %7s %4s %3s %8s %7s %8s %6s %8s %7s %7s %6s %5s %5s %7s %8s %6s %7s %4s %8s %s\n", "minute",
+                "rss_MiB", "fds", "thr", "pictures", "served", "delivery", "gap_s", "stall_ms", "refresh", "healthy",
+                "checks", "chaos", "load", "gui_run", "gui_wait", "cpu_s", "sim_MiB", "sfds", "sim_wait", "verdict");
     std::fflush(stdout);
 
-    QList<double> xs, rss, fds;
+    QList<double> xs, rss, fds, cpu, simRss;
     QStringList failures;
+    QStringList starved;
     double lowestDelivery = 1;
     QElapsedTimer clock;
     clock.start();
+    gaps.takeLongestMs();
+    fieldcheck::StallWatch stalls;
+    stalls.start();
     qint64 lastPictures = healthyPictures(windows);
     double lastServed = healthyServed(windows);
     int lastRounds = healthRounds;
+    const qint64 simPid = fleet.processId();
+    fieldcheck::ThreadTimes lastGui = fieldcheck::mainThreadTimes();
+    fieldcheck::ThreadTimes lastSim = fieldcheck::mainThreadTimes(simPid);
+    double lastCpu = fieldcheck::sampleProcess().cpuSeconds;
+    qint64 lastWallNs = clock.nsecsElapsed();
     for (int minute = 1; minute <= minutes; ++minute) {
         const int refreshesBefore = refreshes;
         master->RefreshServers();
@@ -226,24 +278,46 @@ int main(int argc, char *argv[])
         runFor(int(qMax<qint64>(0, minute * 60000LL - clock.elapsed())));
 
         const fieldcheck::ProcessSample sample = fieldcheck::sampleProcess();
+        const fieldcheck::ProcessSample sim = fieldcheck::sampleProcess(simPid);
+        const qint64 wallNs = clock.nsecsElapsed();
+        const fieldcheck::ThreadTimes gui = fieldcheck::mainThreadTimes();
+        const fieldcheck::ThreadTimes simThread = fieldcheck::mainThreadTimes(simPid);
+        const ThreadShare guiShare = share(lastGui, gui, wallNs - lastWallNs);
+        const ThreadShare simShare = share(lastSim, simThread, wallNs - lastWallNs);
+        const qint64 gapMs = gaps.takeLongestMs();
         const qint64 pictures = healthyPictures(windows);
         const double served = healthyServed(windows);
         const double delivery = served - lastServed > 0 ? (pictures - lastPictures) / (served - lastServed) : 0;
         int offline = 0;
         for (const QString &key : healthyKeys)
             offline += master->serverModel().offline(key) ? 1 : 0;
-        std::printf("%6d %8.1f %5d %7d %9lld %9.0f %7.1f%% %5d/%-2d %5d/%-2d %7d %6d\n", minute, sample.rssMiB,
-                    sample.fds, sample.threads, qlonglong(pictures - lastPictures), served - lastServed,
-                    100 * delivery, built, kHealthyServers, kHealthyServers - offline, kHealthyServers,
-                    healthRounds - lastRounds, fleet.chaosSwitches());
+        const bool machineStarved = guiShare.waiting > kStarvedWait || simShare.waiting > kStarvedWait;
+        const bool shortfall = delivery < kMinDelivery || gapMs > kMaxGapMs;
+        const char *verdict = !shortfall ? "" : machineStarved ? "starved" : "FAIL";
+        std::printf("%6d %7.1f %4d %3d %8lld %7.0f %7.1f%% %6.1f %8lld %4d/%-2d %4d/%-2d %6d %5d %5.1f %6.1f%% %7.1f%% %6.1f %7.1f %4d %7.1f%% %s\n",
+                    minute, sample.rssMiB, sample.fds, sample.threads, qlonglong(pictures - lastPictures),
+                    served - lastServed, 100 * delivery, gapMs / 1000.0, qlonglong(stalls.longestProgramMs()), built, kHealthyServers,
+                    kHealthyServers - offline, kHealthyServers, healthRounds - lastRounds, fleet.chaosSwitches(),
+                    fieldcheck::loadAverage(), 100 * guiShare.running, 100 * guiShare.waiting,
+                    sample.cpuSeconds - lastCpu, sim.rssMiB, sim.fds, 100 * simShare.waiting, verdict);
         std::fflush(stdout);
         lastPictures = pictures;
         lastServed = served;
         lastRounds = healthRounds;
+        lastGui = gui;
+        lastSim = simThread;
+        lastWallNs = wallNs;
+        stalls.reset();
 
         lowestDelivery = qMin(lowestDelivery, delivery);
-        if (delivery < kMinDelivery)
-            failures << QStringLiteral("minute %1: healthy servers delivered %2 %").arg(minute).arg(100 * delivery, 0, 'f', 1);
+        const QString shortfallText = QStringLiteral("minute %1: healthy servers delivered %2 %, a cell waited %3 s for a picture")
+                                          .arg(minute).arg(100 * delivery, 0, 'f', 1).arg(gapMs / 1000.0, 0, 'f', 1);
+        if (shortfall && machineStarved) {
+            starved << shortfallText + QStringLiteral(" (the GUI thread waited %1 %, the simulator %2 % of the minute for a CPU)")
+                                           .arg(100 * guiShare.waiting, 0, 'f', 1).arg(100 * simShare.waiting, 0, 'f', 1);
+        } else if (shortfall) {
+            failures << shortfallText;
+        }
         if (!refreshed || built != kHealthyServers)
             failures << QStringLiteral("minute %1: the refresh built %2 of %3 healthy servers").arg(minute).arg(built).arg(kHealthyServers);
         if (offline > 0)
@@ -252,23 +326,39 @@ int main(int argc, char *argv[])
             xs << minute;
             rss << sample.rssMiB;
             fds << sample.fds;
+            cpu << sample.cpuSeconds - lastCpu;
+            simRss << sim.rssMiB;
         }
+        lastCpu = sample.cpuSeconds;
     }
 
-    if (xs.size() >= kFitSamplesNeeded) {
+    const bool judgeGrowth = xs.size() >= kFitSamplesNeeded;
+    if (xs.size() >= kShowSamplesNeeded) {
         const double rssPerHour = 60 * fieldcheck::fittedSlope(xs, rss);
         const double fdsPerHour = 60 * fieldcheck::fittedSlope(xs, fds);
-        std::printf("growth from minute %d on (least-squares line): memory %+.2f MiB/hour, descriptors %+.1f/hour\n",
-                    kJudgeFromMinute, rssPerHour, fdsPerHour);
-        if (rssPerHour >= kMaxRssMiBPerHour)
+        std::printf("growth from minute %d on (least-squares line): memory %+.2f MiB/hour, descriptors %+.1f/hour%s\n",
+                    kJudgeFromMinute, rssPerHour, fdsPerHour,
+                    judgeGrowth ? "" : " (shown, not judged: too few minutes to tell a leak from warm-up)");
+        // Shown, not judged: the work per minute (a list that grows makes each turn dearer) and
+        // the simulator, which is the test's, not the program's.
+        std::printf("  shown: CPU per minute %+.2f s/hour, simulator memory %+.2f MiB/hour\n",
+                    60 * fieldcheck::fittedSlope(xs, cpu), 60 * fieldcheck::fittedSlope(xs, simRss));
+        if (judgeGrowth && rssPerHour >= kMaxRssMiBPerHour)
             failures << QStringLiteral("memory grows %1 MiB/hour").arg(rssPerHour, 0, 'f', 2);
-        if (fdsPerHour >= kMaxFdsPerHour)
+        if (judgeGrowth && fdsPerHour >= kMaxFdsPerHour)
             failures << QStringLiteral("descriptors grow %1/hour").arg(fdsPerHour, 0, 'f', 1);
-    } else {
+    }
+    if (!judgeGrowth) {
         std::printf("growth: not judged (needs samples from minute %d to %d at least)\n", kJudgeFromMinute,
                     kJudgeFromMinute + kFitSamplesNeeded - 1);
     }
     std::printf("lowest delivery of the healthy servers: %.1f %%\n", 100 * lowestDelivery);
+    for (const QString &s : starved)
+        std::printf("not judged, the machine was starved: %s\n", qPrintable(s));
+    if (starved.size() > kMaxStarvedShare * minutes) {
+        failures << QStringLiteral("the machine was starved in %1 of %2 minutes: the run says nothing about the program; "
+                                   "run it on a quieter machine").arg(starved.size()).arg(minutes);
+    }
 
     delete master;
     fleet.stop();
