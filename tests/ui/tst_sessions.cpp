@@ -22,6 +22,7 @@
 #include "video/ui/Viewer.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -537,7 +538,13 @@ void tst_Sessions::warningOutlivesTheBandwidthFigure()
     const QRegularExpression figure(QStringLiteral("^Window Bandwidth: [1-9][0-9]*\\.00 Kbps$"));
     QTRY_VERIFY_WITH_TIMEOUT(figure.match(bandwidth->text()).hasMatch(), 15000);
 
-    // The list cannot be saved at the operator's refresh.
+    // The list cannot be saved at the operator's refresh: another hand left the file with a
+    // blank line at its end, so the refresh has to write it again, and fails.
+    {
+        QFile list(serversIniPath());
+        QVERIFY(list.open(QIODevice::Append));
+        QVERIFY(list.write("\r\n") == 2);
+    }
     const QString warning = QStringLiteral("Could not save the server list");
     QToolButton *refresh = master.mainToolbar()->toolButton(QStringLiteral("refresh"));
     auto *status = sessionDesk(master)->findChild<QTimer *>(QStringLiteral("Status"));
