@@ -67,13 +67,31 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         m_model->setExpanded(keyAt(idx), false);
         m_syncing = false;
     });
+    // The first rows under an open node go in while it is closed, and it opens after: rows added
+    // under an open node make the view lay out every open row of the tree again, which for each
+    // server that answers in a large fleet is more than the whole branch costs.
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &parent) {
+        if (isFiltering() || !parent.isValid() || m_model->rowCount(parent) > 0 || !isExpanded(parent))
+            return;
+        m_syncing = true;
+        collapse(parent);
+        m_syncing = false;
+        m_reopen = parent;
+    });
     // Nodes added with their flag already set (rebuilt branches, added whole) open as they appear.
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        const bool reopen = parent.isValid() && parent == m_reopen;
+        m_reopen = QPersistentModelIndex();
         if (isFiltering())
             return;
+        if (reopen) {
+            m_syncing = true;
+            expand(parent);
+            m_syncing = false;
+        }
         for (int row = first; row <= last; ++row) {
             const QModelIndex idx = m_model->index(row, 0, parent);
-            if (m_model->expanded(m_model->keyForIndex(idx)))
+            if (m_model->isExpandedAt(idx))
                 setExpanded(idx, true);
             applyExpanded(idx);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include <functional>
@@ -55,6 +56,7 @@ private:
     QTimer *m_expandAll;
     TreePlaceKeeper *m_place;
     QTimer *m_keepTop;
+    QPersistentModelIndex m_reopen; // closed while its first rows go in, opened after
     QString m_topKey; // the node the operator had at the top before the last rebuild
     std::function<bool(const QString &)> m_doubleClickActs;
     bool m_syncing = false;
