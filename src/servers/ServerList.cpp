@@ -10,7 +10,6 @@
 #include "support/Translate.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace ksbcc {
 namespace {
@@ -152,8 +151,9 @@ QByteArray serverListContent(const QStringList &fields)
     for (QString field : fields) {
         // Coded records are digits only. A hand-edited entry with a line end, quote or comma
         // would read back as other lines (a stray quote swallows the servers after it), so
-        // those characters are not written.
-        field.remove(QRegularExpression(QStringLiteral("[\r\n\",]")));
+        // those characters are not written. A character test, not a pattern: a pattern built
+        // per line cost most of a refresh's start in a fleet of thousands.
+        field.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'"' || c == u','; });
         if (!field.isEmpty())
             out += toSingleByte(field) + "\r\n";
     }
