@@ -5,8 +5,11 @@ namespace ksbcc {
 TreeFilterModel::TreeFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
-    // A node that matches brings its ancestors along; their other children stay hidden.
-    setRecursiveFilteringEnabled(true);
+    // A node that matches brings its ancestors along; their other children stay hidden. The
+    // known result holds the ancestors already, so the base class need not walk below every row
+    // it turns down (a walk of the whole tree): it filters only the branches a view opens. The
+    // walk is switched on only while rows are tested by their own text.
+    setRecursiveFilteringEnabled(false);
     setDynamicSortFilter(true);
 }
 
@@ -18,7 +21,10 @@ void TreeFilterModel::setSourceModel(QAbstractItemModel *source)
     // Connected before the base class's own handlers so that rows it filters as they arrive are
     // tested against their text, not against a result that does not know them.
     if (source) {
-        const auto forget = [this] { forgetMatches(); };
+        const auto forget = [this] {
+            forgetMatches();
+            setRecursiveFilteringEnabled(!m_text.isEmpty());
+        };
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
         connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
         connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
@@ -26,8 +32,10 @@ void TreeFilterModel::setSourceModel(QAbstractItemModel *source)
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
         connect(source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole))
+                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)) {
                         forgetMatches();
+                        setRecursiveFilteringEnabled(!m_text.isEmpty());
+                    }
                 });
     }
     QSortFilterProxyModel::setSourceModel(source);
@@ -49,12 +57,14 @@ void TreeFilterModel::setFilterText(const QString &text)
         narrow();
     } else {
         forgetMatches();
-        scanAll(QModelIndex());
+        scanAll();
         m_known = true;
     }
     if (m_known)
         keepAncestors();
     endResetModel();
+    // After the reset, when the base class has no filtered rows to go over again.
+    setRecursiveFilteringEnabled(false);
 }
 
 bool TreeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
@@ -79,16 +89,22 @@ bool TreeFilterModel::holdsText(const QModelIndex &sourceIndex) const
     return sourceIndex.data(Qt::DisplayRole).toString().contains(m_text, Qt::CaseInsensitive);
 }
 
-void TreeFilterModel::scanAll(const QModelIndex &parent)
+void TreeFilterModel::collectMatches(const QModelIndex &sourceIndex, QList<QModelIndex> &out) const
+{
+    if (holdsText(sourceIndex))
+        out.append(sourceIndex);
+    const QAbstractItemModel *source = sourceModel();
+    const int rows = source->rowCount(sourceIndex);
+    for (int row = 0; row < rows; ++row)
+        collectMatches(source->index(row, 0, sourceIndex), out);
+}
+
+void TreeFilterModel::scanAll()
 {
     const QAbstractItemModel *source = sourceModel();
-    const int rows = source->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex idx = source->index(row, 0, parent);
-        if (holdsText(idx))
-            m_matchList.append(idx);
-        scanAll(idx);
-    }
+    const int rows = source->rowCount();
+    for (int row = 0; row < rows; ++row)
+        collectMatches(source->index(row, 0), m_matchList);
 }
 
 void TreeFilterModel::narrow()

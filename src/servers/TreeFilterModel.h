@@ -35,7 +35,8 @@ protected:
 
 private:
     bool holdsText(const QModelIndex &sourceIndex) const;
-    void scanAll(const QModelIndex &parent);
+    void collectMatches(const QModelIndex &sourceIndex, QList<QModelIndex> &out) const;
+    void scanAll();
     void narrow();
     void keepAncestors();
     void forgetMatches();
