@@ -39,6 +39,28 @@ void TreeFilterModel::setSourceModel(QAbstractItemModel *source)
                 });
     }
     QSortFilterProxyModel::setSourceModel(source);
+    // After the base class's handler: it leaves out a match that arrives below a node it had
+    // filtered while hidden (a look-up of a hidden node files its branch as empty).
+    if (source)
+        connect(source, &QAbstractItemModel::rowsInserted, this, &TreeFilterModel::showArrivedMatches);
+}
+
+void TreeFilterModel::showArrivedMatches(const QModelIndex &sourceParent, int first, int last)
+{
+    if (m_text.isEmpty())
+        return;
+    QList<QModelIndex> arrived;
+    for (int row = first; row <= last; ++row)
+        collectMatches(sourceModel()->index(row, 0, sourceParent), arrived);
+    // A node maps even below a hidden one: the whole way up must map.
+    for (const QModelIndex &match : std::as_const(arrived)) {
+        for (QModelIndex idx = match; idx.isValid(); idx = idx.parent()) {
+            if (!mapFromSource(idx).isValid()) {
+                invalidate();
+                return;
+            }
+        }
+    }
 }
 
 void TreeFilterModel::setFilterText(const QString &text)

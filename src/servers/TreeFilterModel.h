@@ -14,7 +14,8 @@ namespace ksbcc {
 // other change of text scans the whole tree once. Any change of the tree's rows or texts drops
 // that result, so the next keystroke scans afresh. While the result is known, a row is let
 // through by one look-up of the nodes it keeps (matches and their ancestors), so showing the
-// filtered tree costs what the shown rows cost, not another walk of the whole tree.
+// filtered tree costs what the shown rows cost, not another walk of the whole tree. A match
+// that arrives below hidden nodes brings them along.
 class TreeFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     bool holdsText(const QModelIndex &sourceIndex) const;
     void collectMatches(const QModelIndex &sourceIndex, QList<QModelIndex> &out) const;
     void scanAll();
+    void showArrivedMatches(const QModelIndex &sourceParent, int first, int last);
     void narrow();
     void keepAncestors();
     void forgetMatches();

@@ -135,6 +135,24 @@ private slots:
         model.removeNode(QStringLiteral("srvA"));
         QCOMPARE(shown(filter), QStringList{});
 
+        // A match that arrives below nodes the filter hides brings them along, however deep.
+        filter.setFilterText(QStringLiteral("quay"));
+        QCOMPARE(shown(filter), QStringList{});
+        QVERIFY(!filter.mapFromSource(model.indexForKey(QStringLiteral("quad"))).isValid());
+        model.addNode(QStringLiteral("quad"), QStringLiteral("quadA"), QStringLiteral("Quay side"));
+        QCOMPARE(shown(filter), (QStringList{"multi", "quad", "quadA"}));
+        model.addNode(QStringLiteral("GCB"), QStringLiteral("camB2"), QStringLiteral("Yard"));
+        filter.setFilterText(QStringLiteral("quay s"));
+        filter.setFilterText(QStringLiteral("quay"));
+        QCOMPARE(shown(filter), (QStringList{"multi", "quad", "quadA"}));
+        // A view looks up hidden nodes too (the selected one, the one at the top).
+        QVERIFY(!filter.mapFromSource(model.indexForKey(QStringLiteral("camB2"))).isValid());
+        QVERIFY(!filter.mapFromSource(model.indexForKey(QStringLiteral("srvB"))).isValid());
+        model.addNode(QStringLiteral("camB2"), QStringLiteral("lamp"), QStringLiteral("Quay lamp"));
+        QCOMPARE(shown(filter), (QStringList{"root", "srvB", "GCB", "camB2", "lamp", "multi", "quad", "quadA"}));
+        model.setText(QStringLiteral("lamp"), QStringLiteral("Lamp"));
+        QCOMPARE(shown(filter), (QStringList{"multi", "quad", "quadA"}));
+
         // Through the filter the model's own index comes back for the key.
         filter.setFilterText(QStringLiteral("pier"));
         const QModelIndex viewIdx = filter.mapFromSource(model.indexForKey(QStringLiteral("camB1")));

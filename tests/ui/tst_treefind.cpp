@@ -101,6 +101,10 @@ private slots:
         // An answer brings another match; it comes into sight too.
         model.addNode(QStringLiteral("GCB"), QStringLiteral("camB2"), QStringLiteral("Dock south door"));
         QTRY_VERIFY(inSight(*view, QStringLiteral("camB2")));
+        // So does one below a branch the find had hidden.
+        model.addNode(QStringLiteral("SET"), QStringLiteral("dockSwitch"), QStringLiteral("Dock switch"));
+        QTRY_VERIFY(inSight(*view, QStringLiteral("dockSwitch")));
+        QVERIFY(inSight(*view, QStringLiteral("camB2")));
 
         // The model's flags were left alone and come back.
         QTest::keyClick(panel.findField(), Qt::Key_Escape);
