@@ -125,6 +125,8 @@ void ServerRefresh::startSome()
         startQuery(m_nextStart++);
     if (m_nextStart < m_slots.size())
         m_startTimer.start();
+    else if (!m_pending.isEmpty() && !m_applyTimer.isActive())
+        m_applyTimer.start();
 }
 
 void ServerRefresh::startQuery(int index)
@@ -153,7 +155,9 @@ void ServerRefresh::onQueryDone(int index)
     slot.queryMs = m_clock.elapsed() - slot.startedMs;
     noteQuery(slot.key, reason, slot.queryMs);
     m_pending.append(index);
-    if (!m_applyTimer.isActive())
+    // Until every query has gone out, answers wait: a query not sent holds back its whole
+    // answer, an answer not hung only its branch.
+    if (!m_applyTimer.isActive() && m_nextStart == m_slots.size())
         m_applyTimer.start();
 }
 

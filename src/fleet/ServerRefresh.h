@@ -23,7 +23,8 @@ struct ServerBranch;
 
 // The refresh cycle: stores the server list, rebuilds the tree from it, queries every server at
 // once and hangs each answer under its server node. Queries go out and answers go in a few
-// milliseconds' worth at a time, so the window keeps painting while thousands of servers answer. Whatever order the answers come in, the tree,
+// milliseconds' worth at a time, so the window keeps painting while thousands of servers answer;
+// answers are hung once every query has gone out. Whatever order the answers come in, the tree,
 // the camera list and the counts end up as querying one server after the other would leave them:
 // a line key two servers share belongs to the earlier server, and camera items are listed in
 // server order as each answer comes in. Asking again while a refresh runs starts it over.
@@ -50,6 +51,8 @@ public:
     int serverCount() const { return m_serverCount; }
     int cameraCount() const { return m_cameraCount; }
     int answered() const { return m_finishedCount; }
+    // Queries of the refresh under way that have gone out so far.
+    int queriesSent() const { return m_nextStart; }
     // "Monitoring N cameras" and "N servers".
     QString camerasPanelText() const;
     QString serversPanelText() const;

@@ -14,6 +14,7 @@
 #include "support/AppState.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -380,6 +381,28 @@ private slots:
         QCOMPARE(m_tree->childCount(QStringLiteral("root")), 1);
         QCOMPARE(progress.first().first().toString(), QStringLiteral("Connecting... 0/1"));
         QCOMPARE(progress.last().first().toString(), QStringLiteral("Connecting... 1/1"));
+    }
+
+    // Servers that end their queries at once (nothing listens there) wait to be hung in until
+    // every query has gone out: a query not sent holds back its whole answer.
+    void everyQueryGoesOutBeforeAnswersAreHung()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString address = QStringLiteral("127.0.0.1:") + QString::number(closed.serverPort());
+        closed.close();
+        constexpr int kServers = 1500;
+        QList<ServerRecord> records;
+        for (int i = 0; i < kServers; ++i)
+            records.append({address, QStringLiteral("u") + QString::number(i), QStringLiteral("p")});
+        listRecords(records);
+        QList<int> sentWhenHung;
+        connect(m_refresh, &ServerRefresh::serverFinished, this,
+                [&sentWhenHung, this] { sentWhenHung << m_refresh->queriesSent(); });
+        refreshAndWait();
+        QCOMPARE(sentWhenHung.size(), kServers);
+        QCOMPARE(sentWhenHung.first(), kServers);
+        QCOMPARE(m_refresh->answered(), kServers);
     }
 
     void listIsStoredBeforeTheQueries()
