@@ -39,11 +39,20 @@ FileRead readFileWithReason(const QString &path, qint64 maxBytes)
         }
         return result;
     }
-    // Read one byte past the bound so that a file that grows while we read is caught too.
-    QByteArray data = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
+    // Read one byte past the bound so that a file that grows while we read is caught too. In
+    // pieces, because QIODevice::read(n) reserves all n bytes up front and keeps them reserved.
+    QByteArray data;
+    data.reserve(qBound<qint64>(0, file.isSequential() ? 0 : file.size(), maxBytes) + 1);
+    char piece[64 * 1024];
+    while (data.size() <= maxBytes) {
+        const qint64 got = file.read(piece, qMin<qint64>(sizeof piece, maxBytes + 1 - data.size()));
+        if (got < 0) {
+            result.error = file.errorString();
+            return result;
+        }
+        if (got == 0)
+            break;
+        data.append(piece, got);
     }
     if (data.size() > maxBytes) {
         result.error = Translate(QStringLiteral("the file is larger than %1")).arg(QLocale::c().formattedDataSize(maxBytes, 0));

@@ -184,6 +184,21 @@ void tst_Support::readIsBounded()
     QVERIFY(!ok);
     QCOMPARE(ReadBytesFile(path, &ok, 11).size(), 11);
     QVERIFY(ok);
+
+    // What was read holds about the file's own size, not the bound: the server list is kept
+    // between refreshes.
+    const FileRead small = readFileWithReason(path);
+    QCOMPARE(small.data, QByteArray(11, 'x'));
+    QVERIFY2(small.data.capacity() < 4096, QByteArray::number(small.data.capacity()).constData());
+    // Larger than one piece of a read, and right at the bound.
+    QByteArray content(300 * 1024 + 7, 'y');
+    content[0] = 'a';
+    content[content.size() - 1] = 'z';
+    QVERIFY(WriteBytesFile(path, content));
+    QCOMPARE(ReadBytesFile(path, &ok, content.size()), content);
+    QVERIFY(ok);
+    QVERIFY(ReadBytesFile(path, &ok, content.size() - 1).isEmpty());
+    QVERIFY(!ok);
 }
 
 void tst_Support::readSaysWhy_data()
