@@ -6,6 +6,7 @@
 #include "app/Splash.h"
 #include "support/AppState.h"
 #include "support/FileLimit.h"
+#include "support/MallocArenas.h"
 #include "support/Logging.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
@@ -54,6 +55,7 @@ int runProgram(int argc, char *argv[])
         return *answerOnTerminal(early);
 
     raiseOpenFileLimit(); // every server queried at once holds a socket
+    useOneMallocArena();  // before the first thread
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvarok"));
     QApplication::setApplicationName(applicationTitle());
