@@ -31,11 +31,9 @@ void TreeFilterModel::setSourceModel(QAbstractItemModel *source)
         connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
         connect(source, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)) {
-                        forgetMatches();
-                        setRecursiveFilteringEnabled(!m_text.isEmpty());
-                    }
+                [forget](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole))
+                        forget();
                 });
     }
     QSortFilterProxyModel::setSourceModel(source);
