@@ -4,6 +4,12 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/epoll.h>
+#include <unistd.h>
+
 namespace ksbcc {
 
 namespace {
@@ -13,6 +19,8 @@ constexpr qsizetype kSpareHandles = 64;
 // Descriptors left for everything else: files, the display connection, pipes, video.
 constexpr long long kReservedFiles = 128;
 constexpr long long kMinRunning = 8;
+// Sockets served per turn of the event loop; the rest stay ready and come on the next turn.
+constexpr int kReadyPerTurn = 64;
 
 void initCurlOnce()
 {
@@ -48,6 +56,11 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_share
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
     setMaxRunning(defaultMaxRunning());
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0)
+        qFatal("epoll_create1 failed: %s", strerror(errno));
+    m_ready = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
+    connect(m_ready, &QSocketNotifier::activated, this, &CurlMulti::onReady);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
@@ -66,10 +79,8 @@ CurlMulti::~CurlMulti()
         curl_easy_cleanup(easy);
     // Closes the kept-alive connections; curl unregisters their sockets through onSocket.
     curl_multi_cleanup(m_multi);
-    for (const Watch &w : std::as_const(m_watches)) {
-        delete w.read;
-        delete w.write;
-    }
+    delete m_ready;
+    ::close(m_epoll);
 }
 
 CURL *CurlMulti::takeEasy()
@@ -185,23 +196,36 @@ int CurlMulti::onTimer(CURLM *, long timeoutMs, void *self)
 
 void CurlMulti::watch(curl_socket_t socket, int what)
 {
-    Watch &w = m_watches[socket];
-    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    // Notifiers are only disabled, never deleted here: this may run inside one of their own
-    // signals, and the descriptor is likely to come back for the next connection.
-    if (wantRead && !w.read) {
-        w.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-        connect(w.read, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_IN); });
+    // Only the epoll set changes here, never a notifier: this runs inside curl.
+    if (what == CURL_POLL_REMOVE) {
+        if (m_watched.remove(socket))
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
+        return;
     }
-    if (wantWrite && !w.write) {
-        w.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
-        connect(w.write, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_OUT); });
+    epoll_event event{};
+    event.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    event.data.fd = socket;
+    const bool known = m_watched.contains(socket);
+    // A number closed without a word and opened again reads the other way round.
+    if (epoll_ctl(m_epoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0)
+        epoll_ctl(m_epoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
+    m_watched.insert(socket);
+}
+
+void CurlMulti::onReady()
+{
+    epoll_event events[kReadyPerTurn];
+    const int count = epoll_wait(m_epoll, events, kReadyPerTurn, 0);
+    const std::shared_ptr<bool> alive = m_alive;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t e = events[i].events;
+        // A closed peer or a failed connect reads as ready: curl finds out which.
+        const int bits = ((e & (EPOLLIN | EPOLLHUP | EPOLLERR)) ? CURL_CSELECT_IN : 0)
+            | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0) | ((e & EPOLLERR) ? CURL_CSELECT_ERR : 0);
+        act(events[i].data.fd, bits);
+        if (!*alive)
+            return; // an owner deleted this multi
     }
-    if (w.read && w.read->isEnabled() != wantRead)
-        w.read->setEnabled(wantRead);
-    if (w.write && w.write->isEnabled() != wantWrite)
-        w.write->setEnabled(wantWrite);
 }
 
 void CurlMulti::act(curl_socket_t socket, int events)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QTimer>
 
@@ -27,7 +28,9 @@ protected:
 };
 
 // libcurl's multi interface driven by the Qt event loop of the thread it lives on: curl's
-// sockets are watched with QSocketNotifier, its time-outs with one single-shot QTimer.
+// sockets are watched by one epoll descriptor, which one QSocketNotifier watches, so a turn of
+// the loop costs what is ready, not every socket in flight; curl's time-outs run on one
+// single-shot QTimer.
 // Connections are kept alive and reused per host:port, at most six at a time per host.
 // Every connection holds a descriptor: at most maxRunning() transfers run at once (by default
 // what the open-file limit leaves after a reserve for the rest of the program); later ones wait
@@ -57,14 +60,10 @@ public:
     static int defaultMaxRunning();
 
 private:
-    struct Watch {
-        QSocketNotifier *read = nullptr;
-        QSocketNotifier *write = nullptr;
-    };
-
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *self, void *socketData);
     static int onTimer(CURLM *multi, long timeoutMs, void *self);
     void watch(curl_socket_t socket, int what);
+    void onReady();
     void act(curl_socket_t socket, int events);
     void drain();
     void holdEnded(bool tellLater);
@@ -73,7 +72,9 @@ private:
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
-    QHash<curl_socket_t, Watch> m_watches; // kept per descriptor; disabled while curl has no use
+    int m_epoll = -1;
+    QSocketNotifier *m_ready = nullptr;  // on m_epoll: some socket of curl's is ready
+    QSet<curl_socket_t> m_watched;        // in m_epoll
     QHash<CURL *, CurlTransfer *> m_running;
     QList<QPair<CURL *, CURLcode>> m_ended; // ended inside start(), reported on the next turn
     QList<CURL *> m_spare;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -456,13 +457,17 @@ private slots:
     }
 
     // Ten servers that answer only once all ten requests have reached them: requests sent one
-    // after another would never see an answer and fail at their time-out.
+    // after another would never see an answer and fail at their time-out. The ten connections
+    // are watched through one notifier, so a turn of the event loop costs what is ready, not
+    // every connection open.
     void asynchronousRepliesRunTogether()
     {
         constexpr int count = 10;
         std::vector<std::unique_ptr<QTcpServer>> servers;
         QList<QTcpSocket *> waiting;
-        auto answerWhenAllArrived = [&waiting](QTcpSocket *socket) {
+        HttpClient client;
+        qsizetype notifiersWithAllOpen = -1;
+        auto answerWhenAllArrived = [&waiting, &client, &notifiersWithAllOpen](QTcpSocket *socket) {
             const QByteArray seen = socket->property("seen").toByteArray() + socket->readAll();
             socket->setProperty("seen", seen);
             if (!seen.contains("\r\n\r\n") || waiting.contains(socket))
@@ -470,10 +475,10 @@ private slots:
             waiting.append(socket);
             if (waiting.size() < count)
                 return;
+            notifiersWithAllOpen = client.findChildren<QSocketNotifier *>().size();
             for (QTcpSocket *s : std::as_const(waiting))
                 s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
         };
-        HttpClient client;
         QList<HttpReply *> replies;
         for (int i = 0; i < count; ++i) {
             auto server = std::make_unique<QTcpServer>();
@@ -499,6 +504,7 @@ private slots:
             delete reply;
         }
         QCOMPARE(waiting.size(), count);
+        QCOMPARE(notifiersWithAllOpen, 1);
     }
 
     void abortEndsAtOnce()
