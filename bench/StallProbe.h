@@ -29,7 +29,6 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { probe(); });
         m_clock.start();
-        m_timer.start(periodMs);
         m_reference = std::thread([this] { referenceLoop(); });
     }
     ~StallProbe()
@@ -39,14 +38,21 @@ public:
     }
 
     // Counts from now on, keeping what was seen before (the benchmark pauses between periods).
+    // Paused, its timer does not run: at 100 ticks a second it costs the GUI thread about as
+    // many wake-ups as a hundred pictures a second do.
     void resume()
     {
         m_last = m_clock.elapsed();
         m_lastCpu = threadCpuSeconds();
         m_lastShown = m_shown();
         m_measuring = true;
+        m_timer.start(periodMs);
     }
-    void pause() { m_measuring = false; }
+    void pause()
+    {
+        m_measuring = false;
+        m_timer.stop();
+    }
 
     qint64 longestMs() const { return m_longest; }
     // How long the GUI thread itself ran during its longest stall.

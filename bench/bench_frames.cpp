@@ -270,27 +270,42 @@ int main(int argc, char *argv[])
     qint64 delivered = 0;
     qint64 liveMs = 0;
     double fleetCpu = 0;
-    CpuUsage used;
-    for (int period = 0; period < periods; ++period) {
-        if (period > 0) {
-            for (GridWindow *g : grids)
-                g->startClock();
-        }
+    // Each live period in two halves: the stall probe runs in the first (its 100 wake-ups a
+    // second are a measuring device's, about one per picture at 4 windows), the CPU time per
+    // picture is taken in the second, without it.
+    struct Half
+    {
+        CpuUsage used;
+        qint64 pictures = 0;
+    };
+    Half probed;
+    Half quiet;
+    auto runHalf = [&](Half &half, bool probe) {
         const qint64 startPictures = received();
         const CpuUsage startUsage = CpuUsage::now();
         const CpuUsage startReference = stalls.referenceUsage();
         const double startFleet = fleetCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        stalls.resume();
+        if (probe)
+            stalls.resume();
         measuring = true;
-        runFor(livePeriodSeconds * 1000);
+        runFor(livePeriodSeconds * 1000 / 2);
         measuring = false;
         stalls.pause();
         liveMs += wall.elapsed();
         fleetCpu += fleetCpuSeconds() - startFleet;
-        used = used + (CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference));
+        half.used = half.used + (CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference));
+        half.pictures += received() - startPictures;
         delivered += received() - startPictures;
+    };
+    for (int period = 0; period < periods; ++period) {
+        if (period > 0) {
+            for (GridWindow *g : grids)
+                g->startClock();
+        }
+        runHalf(probed, true);
+        runHalf(quiet, false);
 
         for (GridWindow *g : grids)
             g->stopClock();
@@ -300,6 +315,7 @@ int main(int argc, char *argv[])
             || !decodePaced(reader, samples, decodeSize, pacedSliceDecodes))
             return 1;
     }
+    const CpuUsage used = quiet.used;
     const double elapsed = liveMs / 1000.0;
     for (int f = 0; f < fleetCount; ++f) {
         fleets[f].closeWriteChannel();
@@ -308,7 +324,7 @@ int main(int argc, char *argv[])
 
     const double requestedRate = ticks / elapsed;
     const double deliveredRate = delivered / elapsed;
-    const double cpuMs = delivered ? used.processCpu * 1000 / delivered : 0;
+    const double cpuMs = quiet.pictures ? used.processCpu * 1000 / quiet.pictures : 0;
     auto ratio = [cpuMs](const DecodeTiming &t) { return t.perPictureMs() > 0 ? cpuMs / t.perPictureMs() : 0; };
     std::printf("windows %d x %d cells at %d ms, %ds, cell %dx%d, pictures %dx%d avg %lld bytes decoded at %dx%d\n",
                 windows, cellsPerWindow, intervalMs, seconds, cellSize.width(), cellSize.height(), source.width(),
@@ -319,10 +335,17 @@ int main(int argc, char *argv[])
                 cpuMs, pacedIntervalMs, floor.perPictureMs(), ratio(floor));
     std::printf("  QImageReader to the same size one every %d ms: %.3f ms (ratio %.2f)\n", pacedIntervalMs,
                 reader.perPictureMs(), ratio(reader));
-    if (delivered) {
+    if (probed.pictures) {
+        std::printf("  with the stall probe running: %.3f ms per picture, GUI thread context switches %.2f\n",
+                    probed.used.processCpu * 1000 / probed.pictures,
+                    double(probed.used.threadSwitches) / probed.pictures);
+    }
+    if (quiet.pictures) {
         std::printf("  per picture: GUI thread %.3f ms, kernel %.3f ms, context switches %.2f (GUI thread %.2f)\n",
-                    used.threadCpu * 1000 / delivered, used.processKernel * 1000 / delivered,
-                    double(used.processSwitches) / delivered, double(used.threadSwitches) / delivered);
+                    used.threadCpu * 1000 / quiet.pictures, used.processKernel * 1000 / quiet.pictures,
+                    double(used.processSwitches) / quiet.pictures, double(used.threadSwitches) / quiet.pictures);
+    }
+    if (delivered) {
         // The simulated fleet shares the machine: what it takes is not the program's to use.
         std::printf("  the simulated fleet (%d processes): %.3f ms per picture, %.0f %% of a core\n", fleetCount,
                     fleetCpu * 1000 / delivered, fleetCpu * 100 / elapsed);
