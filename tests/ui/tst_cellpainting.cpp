@@ -21,7 +21,13 @@ class PaintCounter : public QObject
 public:
     void watch(QWidget *widget) { widget->installEventFilter(this); }
     int count(QObject *widget) const { return m_counts.value(widget); }
-    void reset() { m_counts.clear(); }
+    // What the widget's last paint event asked for.
+    QRegion region(QObject *widget) const { return m_regions.value(widget); }
+    void reset()
+    {
+        m_counts.clear();
+        m_regions.clear();
+    }
     // "SB4 x1, SBArea x2": what painted, for a failure's message.
     QString painted() const
     {
@@ -35,13 +41,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++m_counts[watched];
+            m_regions[watched] = static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 
 private:
     QHash<QObject *, int> m_counts;
+    QHash<QObject *, QRegion> m_regions;
 };
 
 } // namespace
@@ -82,10 +91,11 @@ void tst_CellPainting::onlyTheCellWithAPictureRepaints_data()
     QTest::addColumn<int>("side");
     QTest::addColumn<QSize>("cellSize");
     QTest::addColumn<int>("cellIndex");
+    QTest::addColumn<QRect>("picturePlace"); // what a picture after the first repaints
     // Pictures drawn as decoded (a full-screen 6 x 6 window on a 1920 x 1080 monitor), and
-    // pictures the painter shrinks the rest of the way.
-    QTest::newRow("6 x 6, 320 x 180 cells") << GridKind::Grid6x6 << 6 << QSize(320, 180) << 14;
-    QTest::newRow("3 x 3, scaled while drawn") << GridKind::Grid3x3 << 3 << QSize(300, 200) << 7;
+    // pictures the painter shrinks the rest of the way; 4:3 pictures, so with bars beside them.
+    QTest::newRow("6 x 6, 320 x 180 cells") << GridKind::Grid6x6 << 6 << QSize(320, 180) << 14 << QRect(40, 0, 240, 180);
+    QTest::newRow("3 x 3, scaled while drawn") << GridKind::Grid3x3 << 3 << QSize(300, 200) << 7 << QRect(17, 0, 266, 200);
 }
 
 void tst_CellPainting::onlyTheCellWithAPictureRepaints()
@@ -94,6 +104,7 @@ void tst_CellPainting::onlyTheCellWithAPictureRepaints()
     QFETCH(int, side);
     QFETCH(QSize, cellSize);
     QFETCH(int, cellIndex);
+    QFETCH(QRect, picturePlace);
     HttpClient http;
     QMdiArea area;
     area.show();
@@ -138,11 +149,19 @@ void tst_CellPainting::onlyTheCellWithAPictureRepaints()
         cell->RequestFrame();
         QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() == 2 + round, 10000);
         QTRY_COMPARE(paints.count(cell), 1);
+        // The bars beside the picture, and what is drawn over them, stay as they are.
+        QCOMPARE(paints.region(cell), QRegion(picturePlace));
         // Whatever else was to be painted would have been by now.
         QCoreApplication::processEvents();
         QTest::qWait(50);
         QCOMPARE(paints.painted(), QStringLiteral("%1 x1").arg(cell->objectName()));
     }
+    // What the screen shows of the cell is what painting all of it gives.
+    const QRect onScreen(cell->mapTo(&area, QPoint(0, 0)), cell->size());
+    const QImage shown = area.screen()->grabWindow(area.winId()).toImage().copy(onScreen).convertToFormat(QImage::Format_RGB32);
+    const QImage whole = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), whole.size());
+    QVERIFY(shown == whole);
     delete grid;
 }
 

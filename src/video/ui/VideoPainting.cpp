@@ -67,6 +67,13 @@ QString pictureOverlayText(bool hasPicture, bool signal, bool connected, const Q
     return hasPicture ? QString() : Translate(QStringLiteral("Connecting..."));
 }
 
+QRect pictureTarget(const QRect &area, QSize picture)
+{
+    const QSize size = picture.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
                        bool signal, bool connected, const QString &note)
 {
@@ -77,9 +84,7 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
     if (picture.isNull()) {
         painter.fillRect(area, background);
     } else {
-        const QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
-        const QRect target(area.left() + (area.width() - size.width()) / 2,
-                           area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+        const QRect target = pictureTarget(area, picture.size());
         // Only the bars beside an opaque picture: each pixel is written once a picture.
         for (const QRect &bar : QRegion(area).subtracted(picture.hasAlphaChannel() ? QRect() : target))
             painter.fillRect(bar, background);

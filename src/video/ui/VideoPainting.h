@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class QPainter;
-class QRect;
 
 namespace ksbcc {
 
@@ -14,6 +14,9 @@ namespace ksbcc {
 // The text over a picture: the note, "No signal" after a failed request, "Connecting..." while
 // a connected control waits for its first picture; "" otherwise.
 QString pictureOverlayText(bool hasPicture, bool signal, bool connected, const QString &note = QString());
+
+// Where a picture of this size is drawn in area: fitted with its aspect ratio, centred.
+QRect pictureTarget(const QRect &area, QSize picture);
 
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
                        bool signal, bool connected, const QString &note = QString());

@@ -129,12 +129,20 @@ void VideoStreamControl::savePicture()
 void VideoStreamControl::pictureReady(const QImage &picture, qint64 bytes)
 {
     Q_UNUSED(bytes)
+    // A picture in the place of the last, with nothing written over either: the bars beside it,
+    // the caption's ends over them and the frame's sides stay as they are, so only the picture's
+    // pixels are painted (and flushed to the screen) again.
+    const bool samePlace = !m_picture.isNull() && m_picture.size() == picture.size() && m_signal && m_note.isEmpty()
+        && !m_picture.hasAlphaChannel() && !picture.hasAlphaChannel();
     m_picture = picture;
     m_signal = true;
     ++m_received;
     m_watch.pictureArrived(watchClockMs());
     m_note.clear();
-    update();
+    if (samePlace)
+        update(pictureTarget(rect(), picture.size()));
+    else
+        update();
     emit pictureShown(m_index);
 }
 
