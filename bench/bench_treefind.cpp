@@ -1,8 +1,9 @@
 // Find in the tree on a large fleet: 4,200 servers with full branches and 16 cameras each (about
 // 200,000 nodes) in the tree view, shown. Each keystroke of a camera name is timed from the text
 // change until the view has filtered, opened the matches and painted; the baseline is a bare scan
-// of every node's text for the same text, measured in the same run. Clearing the field (the whole
-// tree back with the operator's open branches) is timed too.
+// of every node's text for the same text, measured in the same run. Opening the find field (the
+// copy of the texts the search reads is made then) and clearing it (the whole tree back with the
+// operator's open branches) are timed too.
 #include "app/ServerTreeView.h"
 #include "servers/ServerTreeModel.h"
 
@@ -72,6 +73,11 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     const QStringList keys = model.keysInIndexOrder();
 
+    QElapsedTimer opening;
+    opening.start();
+    view.prepareFind(); // what opening the find field does
+    const double openMs = opening.nsecsElapsed() / 1e6;
+
     const QString typed = QStringLiteral("dock 117-9");
     QList<double> keystrokeMs, scanMs, clearMs;
     QList<double> worstByText(typed.size(), 0.0);
@@ -106,6 +112,7 @@ int main(int argc, char *argv[])
         std::printf("  \"%s\": worst %.2f ms\n", qPrintable(typed.left(i + 1)), worstByText.at(i));
     std::printf("bare scan of every node's text:                      median %.2f ms\n", median(scanMs));
     std::printf("ratio keystroke / bare scan: %.1f\n", median(keystrokeMs) / std::max(median(scanMs), 1e-6));
+    std::printf("opening the find field (copy of every node's text made): %.2f ms\n", openMs);
     std::printf("clearing the field (whole tree back, open branches restored): median %.2f ms\n", median(clearMs));
     return 0;
 }

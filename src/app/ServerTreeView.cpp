@@ -151,6 +151,16 @@ bool ServerTreeView::isFiltering() const
     return model() == m_filter;
 }
 
+void ServerTreeView::prepareFind()
+{
+    m_filter->prepare();
+}
+
+void ServerTreeView::releaseFind()
+{
+    m_filter->release();
+}
+
 QString ServerTreeView::filterText() const
 {
     return m_filter->filterText();

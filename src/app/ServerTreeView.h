@@ -30,6 +30,10 @@ public:
     void setFilterText(const QString &text);
     QString filterText() const;
     bool isFiltering() const;
+    // The find field opens or closes: the filter's copy of the texts is made before the first
+    // keystroke, and dropped with the field.
+    void prepareFind();
+    void releaseFind();
     // The view's index of a model node ("" or hidden: invalid), and the key of a view index.
     QModelIndex viewIndex(const QString &key) const;
     QString keyAt(const QModelIndex &viewIndex) const;

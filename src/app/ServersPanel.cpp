@@ -60,6 +60,7 @@ ServersPanel::ServersPanel(ServerTreeModel *tree, CameraListModel *cameras, QWid
 
 void ServersPanel::openFind()
 {
+    m_tree->prepareFind();
     m_find->show();
     m_find->setFocus(Qt::ShortcutFocusReason);
     m_find->selectAll();
@@ -69,6 +70,7 @@ void ServersPanel::closeFind()
 {
     m_find->clear();
     m_find->hide();
+    m_tree->releaseFind();
     m_tree->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,5 +1,7 @@
 #include "servers/TreeFilterModel.h"
 
+#include <algorithm>
+
 namespace ksbcc {
 
 TreeFilterModel::TreeFilterModel(QObject *parent)
@@ -18,11 +20,13 @@ void TreeFilterModel::setSourceModel(QAbstractItemModel *source)
     if (QAbstractItemModel *old = sourceModel())
         disconnect(old, nullptr, this, nullptr);
     forgetMatches();
+    m_index.clear();
     // Connected before the base class's own handlers so that rows it filters as they arrive are
     // tested against their text, not against a result that does not know them.
     if (source) {
         const auto forget = [this] {
             forgetMatches();
+            m_index.clear();
             setRecursiveFilteringEnabled(!m_text.isEmpty());
         };
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
@@ -74,10 +78,12 @@ void TreeFilterModel::setFilterText(const QString &text)
     if (m_text.isEmpty() || !sourceModel()) {
         forgetMatches();
     } else if (appended) {
-        narrow();
+        // Whatever holds the longer text holds the shorter one too: only the last matches can stay.
+        m_matches = m_index.narrow(m_matches, m_text);
     } else {
         forgetMatches();
-        scanAll();
+        prepare();
+        m_matches = m_index.find(m_text);
         m_known = true;
     }
     if (m_known)
@@ -87,21 +93,36 @@ void TreeFilterModel::setFilterText(const QString &text)
     setRecursiveFilteringEnabled(false);
 }
 
+void TreeFilterModel::prepare()
+{
+    if (sourceModel() && !m_index.isBuilt())
+        m_index.build(*sourceModel());
+}
+
+void TreeFilterModel::release()
+{
+    if (m_text.isEmpty())
+        m_index.clear();
+}
+
 bool TreeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (m_text.isEmpty())
         return true;
     if (!m_known)
         return holdsText(sourceModel()->index(sourceRow, 0, sourceParent));
-    // The base class asks row by row, and below every row it turned down again: one look at
-    // the parent answers for all its children when it leads to no match.
-    if (sourceParent.isValid() && sourceParent != m_lastParent) {
+    // The base class asks row by row, and below every row it turned down again: one look-up of
+    // the parent answers for all its children.
+    if (!m_lastParentKnown || sourceParent != m_lastParent) {
         m_lastParent = sourceParent;
-        m_lastParentIsBranch = m_branches.contains(sourceParent);
+        m_lastPlace = m_placeOf.value(sourceParent, -1);
+        m_lastParentKnown = true;
     }
-    if (sourceParent.isValid() && !m_lastParentIsBranch)
+    if (m_lastPlace < 0)
         return false;
-    return m_kept.contains(sourceModel()->index(sourceRow, 0, sourceParent));
+    const auto first = m_keptRows.cbegin() + m_keptStart.at(m_lastPlace);
+    const auto last = m_keptRows.cbegin() + m_keptStart.at(m_lastPlace + 1);
+    return std::binary_search(first, last, sourceRow);
 }
 
 bool TreeFilterModel::holdsText(const QModelIndex &sourceIndex) const
@@ -119,41 +140,56 @@ void TreeFilterModel::collectMatches(const QModelIndex &sourceIndex, QList<QMode
         collectMatches(source->index(row, 0, sourceIndex), out);
 }
 
-void TreeFilterModel::scanAll()
-{
-    const QAbstractItemModel *source = sourceModel();
-    const int rows = source->rowCount();
-    for (int row = 0; row < rows; ++row)
-        collectMatches(source->index(row, 0), m_matchList);
-}
-
-void TreeFilterModel::narrow()
-{
-    // Whatever holds the longer text holds the shorter one too: only the last matches can stay.
-    QList<QModelIndex> kept;
-    for (const QModelIndex &idx : std::as_const(m_matchList)) {
-        if (holdsText(idx))
-            kept.append(idx);
-    }
-    m_matchList = std::move(kept);
-}
-
 void TreeFilterModel::keepAncestors()
 {
-    m_lastParent = QModelIndex();
-    m_kept.clear();
+    m_lastParentKnown = false;
     m_branches.clear();
-    m_kept.reserve(m_matchList.size());
-    for (const QModelIndex &match : std::as_const(m_matchList)) {
-        m_kept.insert(match);
-        // Siblings share their ancestors: the walk up stops at the first one already there.
-        for (QModelIndex idx = match.parent(); idx.isValid(); idx = idx.parent()) {
-            if (m_branches.contains(idx))
-                break;
-            m_branches.insert(idx);
-            m_kept.insert(idx);
+    m_placeOf.clear();
+    m_keptStart.clear();
+    m_keptRows.clear();
+    if (m_matches.isEmpty())
+        return;
+    // Marks per node of the index, never a look-up by index: matches, then the way up from each.
+    // Siblings share their ancestors: the walk up stops at the first one already marked.
+    enum : quint8 { Kept = 1, Branch = 2 };
+    const int nodes = m_index.size();
+    QList<quint8> mark(nodes, 0);
+    for (const int match : std::as_const(m_matches)) {
+        mark[match] |= Kept;
+        for (int up = m_index.parent(match); up >= 0 && !(mark.at(up) & Branch); up = m_index.parent(up))
+            mark[up] |= Kept | Branch;
+    }
+    // Place 0 is the top level; every branch gets the next one, in node order.
+    QList<int> placeOfNode(nodes, -1);
+    for (int node = 0; node < nodes; ++node) {
+        if (mark.at(node) & Branch) {
+            placeOfNode[node] = int(m_branches.size()) + 1;
+            m_branches.append(node);
         }
     }
+    // The kept rows of each place, counted and then laid out side by side. Depth first, a
+    // parent's children come in row order.
+    m_keptStart.fill(0, m_branches.size() + 2);
+    const auto placeOfParent = [&](int node) {
+        const int up = m_index.parent(node);
+        return up < 0 ? 0 : placeOfNode.at(up);
+    };
+    for (int node = 0; node < nodes; ++node) {
+        if (mark.at(node) & Kept)
+            ++m_keptStart[placeOfParent(node) + 1];
+    }
+    for (qsizetype i = 1; i < m_keptStart.size(); ++i)
+        m_keptStart[i] += m_keptStart.at(i - 1);
+    m_keptRows.resize(m_keptStart.last());
+    QList<int> next = m_keptStart;
+    for (int node = 0; node < nodes; ++node) {
+        if (mark.at(node) & Kept)
+            m_keptRows[next[placeOfParent(node)]++] = m_index.index(node).row();
+    }
+    m_placeOf.reserve(m_branches.size() + 1);
+    m_placeOf.insert(QModelIndex(), 0);
+    for (const int node : std::as_const(m_branches))
+        m_placeOf.insert(m_index.index(node), placeOfNode.at(node));
 }
 
 QModelIndexList TreeFilterModel::branchesToOpen() const
@@ -162,18 +198,20 @@ QModelIndexList TreeFilterModel::branchesToOpen() const
     if (!m_known)
         return out;
     out.reserve(m_branches.size());
-    for (const QModelIndex &idx : m_branches)
-        out.append(mapFromSource(idx));
+    for (const int node : m_branches)
+        out.append(mapFromSource(m_index.index(node)));
     return out;
 }
 
 void TreeFilterModel::forgetMatches()
 {
     m_known = false;
-    m_lastParent = QModelIndex();
-    m_matchList.clear();
-    m_kept.clear();
+    m_lastParentKnown = false;
+    m_matches.clear();
     m_branches.clear();
+    m_placeOf.clear();
+    m_keptStart.clear();
+    m_keptRows.clear();
 }
 
 } // namespace ksbcc

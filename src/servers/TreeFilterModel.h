@@ -1,8 +1,10 @@
 #pragma once
 
+#include "servers/TreeSearchIndex.h"
+
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
-#include <QSet>
 #include <QSortFilterProxyModel>
 
 namespace ksbcc {
@@ -10,12 +12,12 @@ namespace ksbcc {
 // The tree as the find field shows it: only the nodes whose text holds the typed text (any case)
 // and their ancestors. Rows keep the model's order; keys come through ServerTreeModel::KeyRole.
 //
-// A keystroke that appends to the text only looks again at the nodes the last text found; any
-// other change of text scans the whole tree once. Any change of the tree's rows or texts drops
-// that result, so the next keystroke scans afresh. While the result is known, a row is let
-// through by one look-up of the nodes it keeps (matches and their ancestors), so showing the
-// filtered tree costs what the shown rows cost, not another walk of the whole tree. A match
-// that arrives below hidden nodes brings them along.
+// A keystroke searches a folded copy of every node's text (TreeSearchIndex), made on the first
+// keystroke after the tree changed; one that appends to the text only looks again at the nodes
+// the last text found. Any change of the tree's rows or texts drops the copy and the result. While
+// the result is known, a row is let through by the kept rows of its parent, found by one look-up
+// per parent, so showing the filtered tree costs what the shown rows cost, not another walk of
+// the whole tree. A match that arrives below hidden nodes brings them along.
 class TreeFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -30,6 +32,11 @@ public:
     // the text was set (the view then opens every branch).
     QModelIndexList branchesToOpen() const;
     bool knowsMatches() const { return m_known; }
+    // Makes the copy of the tree's texts the search reads ahead of the first keystroke (when
+    // the find field opens), or drops it while no text is set (when the field closes).
+    void prepare();
+    void release();
+
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -37,20 +44,24 @@ protected:
 private:
     bool holdsText(const QModelIndex &sourceIndex) const;
     void collectMatches(const QModelIndex &sourceIndex, QList<QModelIndex> &out) const;
-    void scanAll();
     void showArrivedMatches(const QModelIndex &sourceParent, int first, int last);
-    void narrow();
     void keepAncestors();
     void forgetMatches();
 
     QString m_text;
-    // Matches of m_text; those with their ancestors; the ancestors alone. Valid while m_known,
-    // that is until the source changes.
-    QList<QModelIndex> m_matchList;
-    QSet<QModelIndex> m_kept;
-    QSet<QModelIndex> m_branches;
+    TreeSearchIndex m_index;
+    // Valid while m_known, that is until the source changes: the matches of m_text (nodes of
+    // m_index); the nodes with shown children, each with a place in m_keptRows; the rows kept
+    // below each of them, in order, from m_keptStart[place] to m_keptStart[place + 1]. The top
+    // level has its place under the invalid index.
+    QList<int> m_matches;
+    QList<int> m_branches;
+    QHash<QModelIndex, int> m_placeOf;
+    QList<int> m_keptStart;
+    QList<int> m_keptRows;
     mutable QModelIndex m_lastParent;
-    mutable bool m_lastParentIsBranch = false;
+    mutable int m_lastPlace = -1;
+    mutable bool m_lastParentKnown = false;
     bool m_known = false;
 };
 

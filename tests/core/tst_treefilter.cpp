@@ -56,6 +56,19 @@ QStringList fullSearch(const ServerTreeModel &model, const QString &text, const 
     return out;
 }
 
+// The tree, counting how often a node's text is read.
+class CountingTree : public ServerTreeModel
+{
+public:
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            ++textReads;
+        return ServerTreeModel::data(index, role);
+    }
+    mutable int textReads = 0;
+};
+
 } // namespace
 
 class TestTreeFilter : public QObject
@@ -202,6 +215,50 @@ private slots:
             filter.setFilterText(typed.at(i));
             QCOMPARE(shown(filter), fullSearch(model, typed.at(i)));
         }
+    }
+
+    // The search reads a copy of the texts made once (when the find field opens), not the tree:
+    // keystrokes read no node's text until the tree changes.
+    void searchesReadTheTreeOnce()
+    {
+        CountingTree model;
+        buildTree(model);
+        TreeFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.prepare();
+        QCOMPARE(model.textReads, model.nodeCount());
+        const QList<std::pair<QString, QStringList>> searches{
+            {QStringLiteral("gate"), {"root", "srvA", "GCA", "camA1", "INP", "inA1"}},
+            {QStringLiteral("gate c"), {"root", "srvA", "INP", "inA1"}},
+            {QStringLiteral("yard"), {"root", "srvA", "GCA", "camA2"}},
+            {QStringLiteral("Q"), {"root", "srvA", "GCA", "camA1", "multi", "quad"}},
+        };
+        for (const auto &[text, keys] : searches) {
+            filter.setFilterText(text);
+            QCOMPARE(shown(filter), keys);
+        }
+        filter.setFilterText(QString());
+        filter.setFilterText(QStringLiteral("dock"));
+        QCOMPARE(model.textReads, model.nodeCount());
+
+        // A changed tree is read again, and the new node found.
+        model.addNode(QStringLiteral("INP"), QStringLiteral("inA2"), QStringLiteral("Gate beam"));
+        model.setText(QStringLiteral("camB1"), QStringLiteral("Quay"));
+        filter.setFilterText(QStringLiteral("beam"));
+        QCOMPARE(shown(filter), (QStringList{"root", "srvA", "INP", "inA2"}));
+        filter.setFilterText(QStringLiteral("qua"));
+        QCOMPARE(shown(filter), (QStringList{"root", "srvA", "GCA", "camA1", "srvB", "GCB", "camB1", "multi", "quad"}));
+
+        // Closing the field drops the copy only once the text is gone.
+        filter.release();
+        const int reads = model.textReads;
+        filter.setFilterText(QStringLiteral("quay"));
+        QCOMPARE(model.textReads, reads);
+        filter.setFilterText(QString());
+        filter.release();
+        filter.setFilterText(QStringLiteral("gate"));
+        QCOMPARE(model.textReads, reads + model.nodeCount());
+        QCOMPARE(shown(filter), (QStringList{"root", "srvA", "GCA", "camA1", "INP", "inA1", "inA2"}));
     }
 
     // A large fleet: one keystroke leaves exactly the one camera's path.
