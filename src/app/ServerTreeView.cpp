@@ -240,17 +240,11 @@ void ServerTreeView::setFilterText(const QString &text)
 void ServerTreeView::openMatches()
 {
     m_expandAll->stop();
-    if (!m_filter->knowsMatches()) {
-        expandAll();
-        return;
-    }
-    // Only the branches that lead to a match: opening every row (expandAll) would make each of
-    // tens of thousands of found leaves an open branch the view keeps track of. Stored before
-    // the one layout that follows, not laid out branch by branch.
-    scheduleDelayedItemsLayout();
-    const QModelIndexList branches = m_filter->branchesToOpen();
-    for (const QModelIndex &idx : branches)
-        expand(idx);
+    // While the filter knows the matches, a found node without found children never has any
+    // children: expandAll then opens only the branches that lead to a match, in the one layout
+    // of the keystroke (each of tens of thousands of found leaves as an open branch would cost
+    // the view as much again).
+    expandAll();
 }
 
 void ServerTreeView::applyExpanded(const QModelIndex &parent)

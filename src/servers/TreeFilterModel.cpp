@@ -125,6 +125,21 @@ bool TreeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     return std::binary_search(first, last, sourceRow);
 }
 
+Qt::ItemFlags TreeFilterModel::flags(const QModelIndex &index) const
+{
+    if (!m_known || !index.isValid())
+        return QSortFilterProxyModel::flags(index);
+    const QModelIndex source = mapToSource(index);
+    Qt::ItemFlags f = sourceModel()->flags(source);
+    if (index != m_lastFlagged) {
+        m_lastFlagged = index;
+        m_lastFlaggedIsBranch = m_placeOf.contains(source);
+    }
+    if (!m_lastFlaggedIsBranch)
+        f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
 bool TreeFilterModel::holdsText(const QModelIndex &sourceIndex) const
 {
     return sourceIndex.data(Qt::DisplayRole).toString().contains(m_text, Qt::CaseInsensitive);
@@ -143,6 +158,7 @@ void TreeFilterModel::collectMatches(const QModelIndex &sourceIndex, QList<QMode
 void TreeFilterModel::keepAncestors()
 {
     m_lastParentKnown = false;
+    m_lastFlagged = QModelIndex();
     m_branches.clear();
     m_placeOf.clear();
     m_keptStart.clear();
@@ -192,21 +208,11 @@ void TreeFilterModel::keepAncestors()
         m_placeOf.insert(m_index.index(node), placeOfNode.at(node));
 }
 
-QModelIndexList TreeFilterModel::branchesToOpen() const
-{
-    QModelIndexList out;
-    if (!m_known)
-        return out;
-    out.reserve(m_branches.size());
-    for (const int node : m_branches)
-        out.append(mapFromSource(m_index.index(node)));
-    return out;
-}
-
 void TreeFilterModel::forgetMatches()
 {
     m_known = false;
     m_lastParentKnown = false;
+    m_lastFlagged = QModelIndex();
     m_matches.clear();
     m_branches.clear();
     m_placeOf.clear();

@@ -27,16 +27,15 @@ public:
     void setSourceModel(QAbstractItemModel *source) override;
     void setFilterText(const QString &text);
     QString filterText() const { return m_text; }
-    // The shown nodes that have shown children (ancestors of matches), as this model's indexes:
-    // what a view opens to bring every match in sight. Empty once the tree has changed since
-    // the text was set (the view then opens every branch).
-    QModelIndexList branchesToOpen() const;
-    bool knowsMatches() const { return m_known; }
     // Makes the copy of the tree's texts the search reads ahead of the first keystroke (when
     // the find field opens), or drops it while no text is set (when the field closes).
     void prepare();
     void release();
-
+    // While the result is known, a shown node without shown children says it has none for
+    // good: a view then neither asks for its children nor keeps it as a branch to open, and
+    // expandAll() opens exactly the branches that lead to a match. Once the tree has changed
+    // since the text was set, every node may have children again.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -62,6 +61,8 @@ private:
     mutable QModelIndex m_lastParent;
     mutable int m_lastPlace = -1;
     mutable bool m_lastParentKnown = false;
+    mutable QModelIndex m_lastFlagged; // a view asks for one row's flags several times in a row
+    mutable bool m_lastFlaggedIsBranch = false;
     bool m_known = false;
 };
 

@@ -41,6 +41,19 @@ QStringList shown(const QAbstractItemModel &model, const QModelIndex &parent = Q
     return out;
 }
 
+// Shown keys of nodes that may have children, depth first: what a view may open.
+QStringList openable(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex idx = model.index(row, 0, parent);
+        if (!(idx.flags() & Qt::ItemNeverHasChildren))
+            out << idx.data(ServerTreeModel::KeyRole).toString();
+        out << openable(model, idx);
+    }
+    return out;
+}
+
 // What a full search finds: every node whose text holds `text` (any case), with its ancestors,
 // in the model's depth-first order.
 QStringList fullSearch(const ServerTreeModel &model, const QString &text, const QModelIndex &parent = QModelIndex())
@@ -80,7 +93,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<QStringList>("branches"); // what a view opens to show every match
+        QTest::addColumn<QStringList>("branches"); // what a view opens to show every match; the
+                                                    // other shown nodes never have children
         const QStringList all{"root", "srvA", "GCA", "camA1", "camA2", "INP", "inA1", "srvB", "GCB", "camB1",
                               "multi", "quad"};
         QTest::newRow("empty shows all") << QString() << all << QStringList{};
@@ -118,18 +132,11 @@ private slots:
         QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
         filter.setFilterText(text);
         QCOMPARE(shown(filter), keys);
-        QStringList opened;
-        for (const QModelIndex &idx : filter.branchesToOpen()) {
-            QCOMPARE(idx.model(), &filter);
-            opened << idx.data(ServerTreeModel::KeyRole).toString();
-        }
-        opened.sort();
-        branches.sort();
-        QCOMPARE(opened, branches);
-        // Once the tree changes the result is no longer known: nothing to go by.
+        QCOMPARE(openable(filter), text.trimmed().isEmpty() ? keys : branches);
+        // Once the tree changes the result is no longer known: any node may get children.
         if (!text.trimmed().isEmpty()) {
             model.addNode(QStringLiteral("multi"), QStringLiteral("solo"), QStringLiteral("Solo"));
-            QVERIFY(filter.branchesToOpen().isEmpty());
+            QCOMPARE(openable(filter), shown(filter));
         }
     }
 
