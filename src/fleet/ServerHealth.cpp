@@ -202,20 +202,12 @@ void ServerHealth::clearMarks()
 // Server nodes hang under the "Servers" node only.
 int ServerHealth::serverCount() const
 {
-    int count = 0;
-    const QStringList keys = m_tree.childKeys(kRootKey);
-    for (const QString &key : keys)
-        count += isServerKey(key) ? 1 : 0;
-    return count;
+    return m_tree.serverCounts(kRootKey).servers;
 }
 
 int ServerHealth::onlineCount() const
 {
-    int count = 0;
-    const QStringList keys = m_tree.childKeys(kRootKey);
-    for (const QString &key : keys)
-        count += isServerKey(key) && !m_tree.offline(key) ? 1 : 0;
-    return count;
+    return m_tree.serverCounts(kRootKey).online;
 }
 
 QString ServerHealth::panelText() const

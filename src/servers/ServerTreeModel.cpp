@@ -256,6 +256,21 @@ bool ServerTreeModel::inOfflineBranch(const QString &key) const
     return inOfflineBranch(nodeFor(key));
 }
 
+ServerTreeModel::ServerCounts ServerTreeModel::serverCounts(const QString &parentKey) const
+{
+    ServerCounts counts;
+    const Node *parent = nodeFor(parentKey);
+    if (!parent)
+        return counts;
+    for (const auto &child : parent->children) {
+        if (child->server) {
+            ++counts.servers;
+            counts.online += child->offline ? 0 : 1;
+        }
+    }
+    return counts;
+}
+
 void ServerTreeModel::setText(const QString &key, const QString &text)
 {
     Node *node = nodeFor(key);

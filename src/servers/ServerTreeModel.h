@@ -73,6 +73,13 @@ public:
     bool offline(const QString &key) const;
     void setOffline(const QString &key, bool offline);
     bool inOfflineBranch(const QString &key) const;
+    // Server nodes right below key, and how many of them are not marked offline, counted without
+    // a look-up per node: the health panel counts after every burst of answers.
+    struct ServerCounts {
+        int servers = 0;
+        int online = 0;
+    };
+    ServerCounts serverCounts(const QString &parentKey) const;
 
     QString parentKey(const QString &key) const;
     QStringList childKeys(const QString &key) const; // "" gives the top-level keys
