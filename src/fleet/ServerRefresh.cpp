@@ -89,13 +89,13 @@ void ServerRefresh::RefreshServers()
 
     storeAndReloadServers(m_tree, m_iniPath, m_state);
 
-    const QStringList keys = m_tree.keysInIndexOrder();
+    const QStringList keys = m_tree.childKeys(kRootKey);
+    m_slots.reserve(keys.size());
+    m_slotOf.reserve(keys.size());
     for (const QString &key : keys) {
         if (isServerKey(key)) {
-            Slot slot;
-            slot.key = key;
             m_slotOf.insert(key, int(m_slots.size()));
-            m_slots.append(slot);
+            m_slots.emplace_back().key = key;
         }
     }
     m_serverCount = int(m_slots.size());
@@ -113,7 +113,8 @@ void ServerRefresh::RefreshServers()
         return;
     }
     m_clock.start();
-    startSome();
+    // The first queries go out on the next turn: the window takes in the rebuilt list first.
+    m_startTimer.start();
 }
 
 // Every query goes out at once in effect: a slice at a time, each slot timed from its own start.

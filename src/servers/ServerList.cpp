@@ -75,7 +75,6 @@ QStringList readServerFields(const QString &content)
 
 int buildServerTree(ServerTreeModel &model, const QStringList &fields)
 {
-    model.clear();
     const QString quad = QStringLiteral("quad");
     QList<ServerTreeModel::NewNode> nodes;
     nodes.reserve(fields.size() + 8);
@@ -91,6 +90,11 @@ int buildServerTree(ServerTreeModel &model, const QStringList &fields)
     const QString serverImage = QStringLiteral("server");
     for (const QString &field : fields)
         nodes.append({kRootKey, QStringLiteral("SRV") + field, serverText, serverImage, true});
+    // A tree that is already this one (the list just loaded, before its first refresh) stays as
+    // it is: views would take in a fleet of thousands again for nothing.
+    if (model.isExactly(nodes))
+        return int(fields.size());
+    model.clear();
     // One insertion for the whole list: a view lays out a fleet of thousands once.
     model.addNodes(nodes);
     return int(fields.size());

@@ -151,6 +151,22 @@ int ServerTreeModel::addNodes(const QList<NewNode> &nodes)
     return count;
 }
 
+bool ServerTreeModel::isExactly(const QList<NewNode> &nodes) const
+{
+    // One node per entry, in order of addition: a repeated key would be left out by addNodes and
+    // makes the counts differ. Same parents throughout give the same children too.
+    if (!m_selectedKey.isEmpty() || nodes.size() != m_nodes.size())
+        return false;
+    const Node *node = m_firstAdded;
+    for (const NewNode &n : nodes) {
+        if (node->key != n.key || node->parent->key != n.parentKey || node->text != n.text
+            || node->imageKey != n.imageKey || node->expanded != n.expanded || node->bold || node->offline)
+            return false;
+        node = node->nextAdded;
+    }
+    return true;
+}
+
 void ServerTreeModel::forgetSubtree(Node *node)
 {
     for (auto &child : node->children)

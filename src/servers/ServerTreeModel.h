@@ -46,6 +46,10 @@ public:
     // insertion per parent that was in the tree before: views take in a whole branch at once.
     // Returns how many were added.
     int addNodes(const QList<NewNode> &nodes);
+    // True when the tree is what clear() and addNodes(nodes) would make of it: the same nodes in
+    // the same order, with the same texts, pictures and expanded flags, none bold or offline, and
+    // nothing selected. A rebuild of such a tree can be left out.
+    bool isExactly(const QList<NewNode> &nodes) const;
     // Removes the node and everything below it.
     bool removeNode(const QString &key);
     // Gives a node a new key (a changed password, a switched output). False when the node is

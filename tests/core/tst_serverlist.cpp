@@ -76,6 +76,8 @@ private slots:
     void untidyFile();
     void writtenFileIsByteIdentical();
     void unchangedListIsNotWrittenAgain();
+    void treeAlreadyBuiltIsKept_data();
+    void treeAlreadyBuiltIsKept();
     void removeThenStoreKeepsOrder();
     void strayQuoteDoesNotSwallowLaterServers();
     void failedSaveKeepsTreeAndFile();
@@ -238,6 +240,66 @@ void tst_ServerList::unchangedListIsNotWrittenAgain()
     QCOMPARE(ReadBytesFile(m_path), ReadBytesFile(dataFile(QStringLiteral("handwritten.ini"))));
     QVERIFY(!model.contains(QStringLiteral("CAM001"))); // the tree is still built afresh
     QCOMPARE(state.srvNo, 3);
+}
+
+// The tree of a list just loaded is not built again by the refresh that follows: views would take
+// in the whole fleet a second time. Anything a fresh build would undo makes it build afresh.
+void tst_ServerList::treeAlreadyBuiltIsKept_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("none") << QString() << false;
+    QTest::newRow("server's branch") << QStringLiteral("branch") << true;
+    QTest::newRow("server's text") << QStringLiteral("text") << true;
+    QTest::newRow("server closed") << QStringLiteral("collapse") << true;
+    QTest::newRow("bold") << QStringLiteral("bold") << true;
+    QTest::newRow("offline") << QStringLiteral("offline") << true;
+    QTest::newRow("selected") << QStringLiteral("select") << true;
+    QTest::newRow("server removed") << QStringLiteral("remove") << true;
+    QTest::newRow("servers swapped") << QStringLiteral("swap") << true;
+}
+
+void tst_ServerList::treeAlreadyBuiltIsKept()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, rebuilt);
+    const QStringList fields = {codedRecord({QStringLiteral("10.0.0.1"), QStringLiteral("a"), QStringLiteral("p")}),
+                                codedRecord({QStringLiteral("10.0.0.2"), QStringLiteral("b"), QStringLiteral("q")})};
+    ServerTreeModel fresh;
+    buildServerTree(fresh, fields);
+    ServerTreeModel model;
+    buildServerTree(model, fields);
+    const QString first = QStringLiteral("SRV") + fields.at(0);
+    if (change == QLatin1String("branch"))
+        QVERIFY(model.addNode(first, QStringLiteral("GCA") + first, QStringLiteral("Cameras")));
+    else if (change == QLatin1String("text"))
+        model.setText(first, QStringLiteral("Connecting..."));
+    else if (change == QLatin1String("collapse"))
+        model.setExpanded(first, false);
+    else if (change == QLatin1String("bold"))
+        model.setBold(first, true);
+    else if (change == QLatin1String("offline"))
+        model.setOffline(first, true);
+    else if (change == QLatin1String("select"))
+        model.setSelectedKey(first);
+    else if (change == QLatin1String("remove"))
+        QVERIFY(model.removeNode(first));
+    else if (change == QLatin1String("swap"))
+        buildServerTree(model, {fields.at(1), fields.at(0)});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+
+    QCOMPARE(buildServerTree(model, fields), 2);
+    QCOMPARE(resets.size(), rebuilt ? 1 : 0);
+    QCOMPARE(model.keysInIndexOrder(), fresh.keysInIndexOrder());
+    for (const QString &key : fresh.keysInIndexOrder()) {
+        QCOMPARE(model.text(key), fresh.text(key));
+        QCOMPARE(model.imageKey(key), fresh.imageKey(key));
+        QCOMPARE(model.expanded(key), fresh.expanded(key));
+        QCOMPARE(model.parentKey(key), fresh.parentKey(key));
+        QVERIFY(!model.bold(key));
+        QVERIFY(!model.offline(key));
+    }
+    QCOMPARE(model.selectedKey(), QString());
 }
 
 void tst_ServerList::removeThenStoreKeepsOrder()
