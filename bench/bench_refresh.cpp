@@ -1,10 +1,11 @@
 // Refresh of a large fleet: by default 200 servers answering after 200 ms and 20 that accept and
 // never answer, the status time-out at 10000 ms.
-//   bench_refresh [--answering N] [--silent M] [--latency MS] [--fleet-threads K]
+//   bench_refresh [--answering N] [--silent M] [--latency MS] [--fleet-threads K] [--refreshes R]
 // The fleet runs in a child process on K threads (real servers are other machines); its memory
 // is reported apart from the program's. The refresh, the servers panel (tree and camera list)
 // and the health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer
-// for stalls.
+// for stalls. With --refreshes R the same fleet is refreshed R times one after the other, each
+// measured on its own (a refresh that follows another drops the whole tree the last one built).
 #include "CpuUsage.h"
 #include "FleetProcess.h"
 #include "app/ServersPanel.h"
@@ -119,14 +120,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption threadsOption(QStringLiteral("fleet-threads"),
                                            QStringLiteral("Threads of the simulated fleet's process (8)."),
                                            QStringLiteral("K"));
+    const QCommandLineOption refreshesOption(QStringLiteral("refreshes"),
+                                             QStringLiteral("Refreshes of the fleet, one after the other (1)."),
+                                             QStringLiteral("R"));
     QCommandLineOption serveOption(QStringLiteral("serve-fleet"), QStringLiteral("Internal: be the fleet."));
     serveOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({answeringOption, silentOption, latencyOption, threadsOption, serveOption});
+    parser.addOptions({answeringOption, silentOption, latencyOption, threadsOption, refreshesOption, serveOption});
     parser.process(app);
     FleetSize size;
     int fleetThreads = 8;
+    int refreshes = 1;
     if (!readSize(parser, answeringOption, 1, &size.answering) || !readSize(parser, silentOption, 0, &size.silent)
-        || !readSize(parser, latencyOption, 0, &size.latencyMs) || !readSize(parser, threadsOption, 1, &fleetThreads))
+        || !readSize(parser, latencyOption, 0, &size.latencyMs) || !readSize(parser, threadsOption, 1, &fleetThreads)
+        || !readSize(parser, refreshesOption, 1, &refreshes))
         return 2;
 
     const int total = size.answering + size.silent;
@@ -188,76 +194,118 @@ int main(int argc, char *argv[])
     QString statusText;
     QObject::connect(&refresh, &ServerRefresh::progress, &app, [&](const QString &text) { statusText = text; });
 
+    // What one refresh took; times from its start.
+    struct Figures {
+        qint64 wallMs = 0, sumMs = 0, lastBranchMs = 0, worstGap = 0, worstGapEndMs = 0;
+        // The thread's own CPU time between two probe ticks: the stall without what a loaded
+        // machine added by running other programs. The start: its first five ticks.
+        double worstBusyMs = 0, worstStartBusyMs = 0;
+        qint64 worstBusyEndMs = 0;
+        int longGaps = 0, gaps = 0, answered = 0;
+        // Where the GUI thread's time goes: sending every query, then hanging the branches.
+        double startCpu = 0, sentCpu = 0, firstBranchCpu = 0, lastBranchCpu = 0;
+        qint64 sentMs = -1, firstBranchMs = -1;
+    };
+    QList<Figures> runs;
     QElapsedTimer wall;
-    qint64 sumMs = 0, lastBranchMs = 0, worstGap = 0, worstGapEndMs = 0;
-    // The thread's own CPU time between two probe ticks: the stall without what a loaded machine
-    // added by running other programs.
-    double lastCpu = 0, worstBusyMs = 0;
-    qint64 worstBusyEndMs = 0;
-    int longGaps = 0, gaps = 0;
-    int answered = 0;
-    QObject::connect(&refresh, &ServerRefresh::serverFinished, &app,
-                     [&](const QString &, bool ok, qint64 ms) {
-                         sumMs += ms;
-                         if (ok) {
-                             ++answered;
-                             lastBranchMs = wall.elapsed();
-                         }
-                     });
+    double lastCpu = 0;
+    QObject::connect(&refresh, &ServerRefresh::serverFinished, &app, [&](const QString &, bool ok, qint64 ms) {
+        Figures &f = runs.last();
+        f.sumMs += ms;
+        if (ok) {
+            ++f.answered;
+            f.lastBranchMs = wall.elapsed();
+            f.lastBranchCpu = bench::threadCpuSeconds();
+            if (f.firstBranchMs < 0) {
+                f.firstBranchMs = f.lastBranchMs;
+                f.firstBranchCpu = f.lastBranchCpu;
+            }
+        }
+    });
     QElapsedTimer probeClock;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
+        Figures &f = runs.last();
         const qint64 gap = probeClock.restart();
         const double cpu = bench::threadCpuSeconds();
-        if ((cpu - lastCpu) * 1000 > worstBusyMs) {
-            worstBusyMs = (cpu - lastCpu) * 1000;
-            worstBusyEndMs = wall.elapsed();
+        const qint64 now = wall.elapsed();
+        if (f.sentMs < 0 && refresh.queriesSent() == total) {
+            f.sentMs = now;
+            f.sentCpu = cpu;
         }
+        const double busy = (cpu - lastCpu) * 1000;
+        if (busy > f.worstBusyMs) {
+            f.worstBusyMs = busy;
+            f.worstBusyEndMs = now;
+        }
+        if (f.gaps < 5)
+            f.worstStartBusyMs = qMax(f.worstStartBusyMs, busy);
         lastCpu = cpu;
-        if (gap > worstGap) {
-            worstGap = gap;
-            worstGapEndMs = wall.elapsed();
+        if (gap > f.worstGap) {
+            f.worstGap = gap;
+            f.worstGapEndMs = now;
         }
-        ++gaps;
-        longGaps += gap > 60 ? 1 : 0;
+        ++f.gaps;
+        f.longGaps += gap > 60 ? 1 : 0;
     });
-    QObject::connect(&refresh, &ServerRefresh::finished, &app, &QApplication::quit);
-
-    QTimer::singleShot(0, &app, [&] {
+    const auto startRefresh = [&] {
+        runs.append(Figures());
         probeClock.start();
         lastCpu = bench::threadCpuSeconds();
+        runs.last().startCpu = lastCpu;
         probe.start();
         wall.start();
         refresh.RefreshServers();
+    };
+    QObject::connect(&refresh, &ServerRefresh::finished, &app, [&] {
+        runs.last().wallMs = wall.elapsed();
+        probe.stop();
+        if (runs.size() < refreshes)
+            QTimer::singleShot(0, &app, startRefresh);
+        else
+            app.quit();
     });
+    QTimer::singleShot(0, &app, startRefresh);
     app.exec();
-    const qint64 wallMs = wall.elapsed();
-    probe.stop();
 
     QFile loadFile(QStringLiteral("/proc/loadavg"));
     const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("answered: %d of %d, cameras %d, tree nodes %d\n", answered, total, refresh.cameraCount(),
-                tree.nodeCount());
-    std::printf("refresh wall time: %lld ms\n", (long long)wallMs);
-    std::printf("wall / slowest single server: %.3f (target <= 1.15)\n", double(wallMs) / double(slowest));
-    std::printf("every answering branch in the tree after: %lld ms (target < 2000)\n", (long long)lastBranchMs);
-    std::printf("sum of all servers' times (one after another): %lld ms; wall / sum: %.4f\n",
-                (long long)sumMs, double(wallMs) / double(qMax<qint64>(1, sumMs)));
-    std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 50), ended %lld ms into the refresh\n",
-                (long long)qMax<qint64>(0, worstGap - 10), (long long)worstGapEndMs);
-    std::printf("longest GUI-thread busy stretch (its CPU time between two probe ticks): %.0f ms, ended %lld ms "
-                "into the refresh\n",
-                worstBusyMs, (long long)worstBusyEndMs);
-    std::printf("probe gaps over 50 ms late: %d of %d\n", longGaps, gaps);
+    for (int i = 0; i < runs.size(); ++i) {
+        const Figures &f = runs.at(i);
+        if (runs.size() > 1)
+            std::printf("-- refresh %d of %d%s\n", i + 1, int(runs.size()), i > 0 ? " (the same fleet again)" : "");
+        std::printf("answered: %d of %d, cameras %d, tree nodes %d\n", f.answered, total, refresh.cameraCount(),
+                    tree.nodeCount());
+        std::printf("refresh wall time: %lld ms\n", (long long)f.wallMs);
+        std::printf("wall / slowest single server: %.3f (target <= 1.15)\n", double(f.wallMs) / double(slowest));
+        std::printf("every answering branch in the tree after: %lld ms (target < 2000)\n", (long long)f.lastBranchMs);
+        std::printf("every query sent after: %lld ms, GUI thread CPU %.0f ms (%.3f ms per query)\n",
+                    (long long)f.sentMs, (f.sentCpu - f.startCpu) * 1000, (f.sentCpu - f.startCpu) * 1000 / total);
+        std::printf("branches hung from %lld to %lld ms, GUI thread CPU %.0f ms (%.3f ms per branch)\n",
+                    (long long)f.firstBranchMs, (long long)f.lastBranchMs, (f.lastBranchCpu - f.firstBranchCpu) * 1000,
+                    (f.lastBranchCpu - f.firstBranchCpu) * 1000 / qMax(1, f.answered));
+        std::printf("sum of all servers' times (one after another): %lld ms; wall / sum: %.4f\n", (long long)f.sumMs,
+                    double(f.wallMs) / double(qMax<qint64>(1, f.sumMs)));
+        std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 50), ended %lld ms into the refresh\n",
+                    (long long)qMax<qint64>(0, f.worstGap - 10), (long long)f.worstGapEndMs);
+        std::printf("longest GUI-thread busy stretch (its CPU time between two probe ticks): %.0f ms, ended %lld ms "
+                    "into the refresh; in its first five ticks: %.0f ms\n",
+                    f.worstBusyMs, (long long)f.worstBusyEndMs, f.worstStartBusyMs);
+        std::printf("probe gaps over 50 ms late: %d of %d\n", f.longGaps, f.gaps);
+    }
     std::printf("program CPU time: %.2f s user, %.2f s system; load average: %s\n",
                 usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
                 load.constData());
     std::printf("program peak memory: %ld MiB (target < 200 at 5,000 servers)\n", usage.ru_maxrss / 1024);
     const long fleetPeak = fleet.stop();
     std::printf("simulated fleet's peak memory (apart): %ld MiB\n", fleetPeak);
-    return answered == size.answering ? 0 : 1;
+    for (const Figures &f : std::as_const(runs)) {
+        if (f.answered != size.answering)
+            return 1;
+    }
+    return 0;
 }
