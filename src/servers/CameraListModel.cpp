@@ -1,6 +1,5 @@
 #include "servers/CameraListModel.h"
 
-#include <QSet>
 
 namespace ksbcc {
 
@@ -21,47 +20,64 @@ bool CameraListModel::insertCamera(int row, const QString &key, const QString &t
     row = qBound(0, row, int(m_rows.size()));
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(row, Row {key, text, imageKey, false});
-    reindexFrom(row);
+    m_rowOf.insert(key, row);
+    movedFrom(row);
     endInsertRows();
     return true;
 }
 
 int CameraListModel::insertCameras(int row, const QList<NewCamera> &cameras, const QString &imageKey)
 {
+    row = qBound(0, row, int(m_rows.size()));
     QList<Row> rows;
-    QSet<QString> seen;
+    rows.reserve(cameras.size());
     for (const NewCamera &camera : cameras) {
-        if (camera.key.isEmpty() || m_rowOf.contains(camera.key) || seen.contains(camera.key))
+        if (camera.key.isEmpty())
             continue;
-        seen.insert(camera.key);
+        // One look-up tells a listed (or repeated) key and takes a new one in.
+        const qsizetype listed = m_rowOf.size();
+        int &at = m_rowOf[camera.key];
+        if (m_rowOf.size() == listed)
+            continue;
+        at = row + int(rows.size());
         rows.append(Row {camera.key, camera.text, imageKey, false});
     }
     if (rows.isEmpty())
         return 0;
-    row = qBound(0, row, int(m_rows.size()));
     beginInsertRows(QModelIndex(), row, row + int(rows.size()) - 1);
     m_rows.insert(row, rows.size(), Row());
     std::move(rows.begin(), rows.end(), m_rows.begin() + row);
-    reindexFrom(row);
+    movedFrom(row);
     endInsertRows();
     return int(rows.size());
 }
 
-void CameraListModel::reindexFrom(int row)
+void CameraListModel::movedFrom(int row)
 {
-    for (int i = row; i < int(m_rows.size()); ++i)
-        m_rowOf.insert(m_rows.at(i).key, i);
+    m_rowsKnown = qMin(m_rowsKnown, row);
+}
+
+int CameraListModel::rowOf(const QString &key) const
+{
+    const auto it = m_rowOf.constFind(key);
+    if (it == m_rowOf.constEnd())
+        return -1;
+    if (*it < m_rowsKnown)
+        return *it;
+    for (; m_rowsKnown < int(m_rows.size()); ++m_rowsKnown)
+        m_rowOf[m_rows.at(m_rowsKnown).key] = m_rowsKnown;
+    return m_rowOf.value(key);
 }
 
 bool CameraListModel::removeCamera(const QString &key)
 {
-    const int row = m_rowOf.value(key, -1);
+    const int row = rowOf(key);
     if (row < 0)
         return false;
     beginRemoveRows(QModelIndex(), row, row);
     m_rowOf.remove(key);
     m_rows.removeAt(row);
-    reindexFrom(row);
+    movedFrom(row);
     endRemoveRows();
     return true;
 }
@@ -71,6 +87,7 @@ void CameraListModel::clear()
     beginResetModel();
     m_rows.clear();
     m_rowOf.clear();
+    m_rowsKnown = 0;
     endResetModel();
 }
 
@@ -85,19 +102,19 @@ QStringList CameraListModel::keys() const
 
 QString CameraListModel::text(const QString &key) const
 {
-    const int row = m_rowOf.value(key, -1);
+    const int row = rowOf(key);
     return row < 0 ? QString() : m_rows.at(row).text;
 }
 
 bool CameraListModel::checked(const QString &key) const
 {
-    const int row = m_rowOf.value(key, -1);
+    const int row = rowOf(key);
     return row >= 0 && m_rows.at(row).checked;
 }
 
 void CameraListModel::setChecked(const QString &key, bool checked)
 {
-    const int row = m_rowOf.value(key, -1);
+    const int row = rowOf(key);
     if (row < 0 || m_rows.at(row).checked == checked)
         return;
     m_rows[row].checked = checked;

@@ -56,10 +56,15 @@ private:
         QString imageKey;
         bool checked = false;
     };
-    void reindexFrom(int row);
+    // Rows from `row` on have moved: their entries in m_rowOf are put right when next needed, so
+    // a burst of insertions near the top does not renumber the rows below once for each.
+    void movedFrom(int row);
+    int rowOf(const QString &key) const;
 
     QList<Row> m_rows;
-    QHash<QString, int> m_rowOf;
+    // Every listed key; the row is right for rows before m_rowsKnown.
+    mutable QHash<QString, int> m_rowOf;
+    mutable int m_rowsKnown = 0;
     IconProvider m_iconProvider;
 };
 
