@@ -63,7 +63,8 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_share
     connect(m_ready, &QSocketNotifier::activated, this, &CurlMulti::onReady);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    connect(&m_timer, &QTimer::timeout, this, &CurlMulti::timerFired);
+    m_clock.start();
 }
 
 CurlMulti::~CurlMulti()
@@ -186,12 +187,52 @@ int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *self, void
 int CurlMulti::onTimer(CURLM *, long timeoutMs, void *self)
 {
     // Only arms the timer: curl may not be called from inside its own callback.
-    auto *multi = static_cast<CurlMulti *>(self);
-    if (timeoutMs < 0)
-        multi->m_timer.stop();
-    else
-        multi->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+    static_cast<CurlMulti *>(self)->wantTimeUp(timeoutMs);
     return 0;
+}
+
+void CurlMulti::wantTimeUp(long timeoutMs)
+{
+    if (timeoutMs < 0) {
+        m_wantedMs = -1;
+        m_timer.stop();
+        return;
+    }
+    m_wantedMs = m_clock.elapsed() + timeoutMs;
+    if (timeoutMs == 0) {
+        // Every new transfer asks for this: a queued call, without a walk through Qt's timers.
+        if (!m_timeUpPosted) {
+            m_timeUpPosted = true;
+            QMetaObject::invokeMethod(this, &CurlMulti::timeUpNow, Qt::QueuedConnection);
+        }
+        return;
+    }
+    // A timer due sooner stays and, when it fires, waits on for what curl wants then (curl does
+    // not say a time again that it has said). A restart walks Qt's list of timers, which holds
+    // one per request in flight.
+    if (m_timer.isActive() && m_timerDueMs <= m_wantedMs)
+        return;
+    m_timerDueMs = m_wantedMs;
+    m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+}
+
+void CurlMulti::timerFired()
+{
+    if (m_wantedMs < 0)
+        return;
+    const qint64 left = m_wantedMs - m_clock.elapsed();
+    if (left > 0) {
+        m_timerDueMs = m_wantedMs;
+        m_timer.start(int(qMin<qint64>(left, 24LL * 3600 * 1000)));
+        return;
+    }
+    act(CURL_SOCKET_TIMEOUT, 0);
+}
+
+void CurlMulti::timeUpNow()
+{
+    m_timeUpPosted = false;
+    act(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void CurlMulti::watch(curl_socket_t socket, int what)

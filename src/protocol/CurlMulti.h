@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -62,6 +63,9 @@ public:
 private:
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *self, void *socketData);
     static int onTimer(CURLM *multi, long timeoutMs, void *self);
+    void wantTimeUp(long timeoutMs);
+    void timerFired();
+    void timeUpNow();
     void watch(curl_socket_t socket, int what);
     void onReady();
     void act(curl_socket_t socket, int events);
@@ -72,6 +76,10 @@ private:
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_wantedMs = -1;      // when curl wants to act next (m_clock), -1: never
+    qint64 m_timerDueMs = 0;     // when m_timer fires (m_clock)
+    bool m_timeUpPosted = false; // curl asked to act at once: a queued call, not the timer
     int m_epoll = -1;
     QSocketNotifier *m_ready = nullptr;  // on m_epoll: some socket of curl's is ready
     QSet<curl_socket_t> m_watched;        // in m_epoll

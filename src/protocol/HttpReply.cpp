@@ -335,7 +335,13 @@ void HttpReply::armTimer()
 {
     if (!m_transfer)
         return;
-    const qint64 left = qMin(phaseEnd(), windowEnd()) - m_clock.elapsed();
+    const qint64 due = qMin(phaseEnd(), windowEnd());
+    // A timer due sooner stays: it finds the end moved and waits again. Every restart searches
+    // Qt's list of timers, which holds one per request in flight.
+    if (m_timer.isActive() && m_timerDueMs <= due)
+        return;
+    const qint64 left = due - m_clock.elapsed();
+    m_timerDueMs = due;
     // Precise: a coarse timer may end a 10 s phase half a second early.
     m_timer.start(int(qBound<qint64>(0, left, qint64(std::numeric_limits<int>::max()))), Qt::PreciseTimer, this);
 }

@@ -55,6 +55,7 @@ private:
     QPointer<CurlMulti> m_multi;
     HttpResponse m_response;
     QBasicTimer m_timer;     // the nearer of the phase's end and the rate window's end
+    qint64 m_timerDueMs = 0; // when m_timer fires (m_clock)
     QElapsedTimer m_clock;   // since the request began
     int m_connectMs = 0;
     int m_idleMs = 0;
