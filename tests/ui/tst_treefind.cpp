@@ -59,6 +59,19 @@ bool inSight(const ServerTreeView &view, const QString &key)
     return true;
 }
 
+// The tree, counting how often a node's text is read.
+class CountingTree : public ServerTreeModel
+{
+public:
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            ++textReads;
+        return ServerTreeModel::data(index, role);
+    }
+    mutable int textReads = 0;
+};
+
 } // namespace
 
 class TestTreeFind : public QObject
@@ -110,6 +123,32 @@ private slots:
         QTest::keyClick(panel.findField(), Qt::Key_Escape);
         QVERIFY(!view->isFiltering());
         QCOMPARE(openKeys(*view, model), before);
+    }
+
+    // Opening the find field reads every node's text once, so the first keystroke need not;
+    // closing it lets that copy go, and opening it again reads the tree again.
+    void openingTheFieldReadsTheTreeOnce()
+    {
+        CountingTree model;
+        CameraListModel cameras;
+        ServersPanel panel(&model, &cameras);
+        buildTree(model);
+        const int nodes = model.nodeCount();
+        panel.openFind();
+        QCOMPARE(model.textReads, nodes);
+        QTest::keyClicks(panel.findField(), QStringLiteral("gate"));
+        QVERIFY(panel.tree()->viewIndex(QStringLiteral("inB1")).isValid());
+        QVERIFY(!panel.tree()->viewIndex(QStringLiteral("camA1")).isValid());
+
+        panel.closeFind();
+        const int closed = model.textReads;
+        panel.openFind();
+        QCOMPARE(model.textReads, closed + nodes);
+        // A node that arrives while the field is open is found: the changed tree is read again.
+        model.addNode(QStringLiteral("INP"), QStringLiteral("inB2"), QStringLiteral("Gate beam"));
+        QTest::keyClicks(panel.findField(), QStringLiteral("beam"));
+        QVERIFY(panel.tree()->viewIndex(QStringLiteral("inB2")).isValid());
+        QVERIFY(!panel.tree()->viewIndex(QStringLiteral("inB1")).isValid());
     }
 };
 
