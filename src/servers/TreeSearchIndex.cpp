@@ -9,12 +9,24 @@ namespace {
 
 void appendFolded(QString &out, QStringView text)
 {
+    // Most texts are ASCII: folded in place, a letter at a time, without a table look-up.
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char16_t *ascii = reinterpret_cast<char16_t *>(out.data()) + start;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            break;
+        ascii[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    if (i == n)
+        return;
+    out.resize(start + i);
+    for (; i < n; ++i) {
         const QChar c = text[i];
-        if (c.unicode() < 0x80) {
-            out.append(c.toCaseFolded());
-        } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
             const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1]));
             for (const QChar part : QChar::fromUcs4(folded))
                 out.append(part);
