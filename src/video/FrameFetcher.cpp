@@ -46,7 +46,7 @@ FrameFetcher::FrameFetcher(HttpClient *http, QObject *parent)
     : QObject(parent)
     , m_http(http)
 {
-    connect(&m_decoder, &QFutureWatcher<QImage>::finished, this, &FrameFetcher::decodeFinished);
+    connect(&m_decoder, &QFutureWatcher<void>::finished, this, &FrameFetcher::decodeFinished);
 }
 
 FrameFetcher::~FrameFetcher()
@@ -107,16 +107,20 @@ void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
     m_decoding = true;
     m_decodeGeneration = generation;
     m_decodeData = response.body;
-    m_decoder.setFuture(QtConcurrent::run(decodePictureScaled, response.body, m_target));
+    m_decoded = std::make_shared<QImage>();
+    m_decoder.setFuture(QtConcurrent::run([into = m_decoded, data = response.body, target = m_target] {
+        *into = decodePictureScaled(data, target);
+    }));
 }
 
 void FrameFetcher::decodeFinished()
 {
     m_decoding = false;
     const QByteArray data = std::exchange(m_decodeData, QByteArray());
+    const QImage picture = std::exchange(*m_decoded, QImage());
     if (m_decodeGeneration != m_generation)
         return;
-    show(m_decoder.result(), data);
+    show(picture, data);
 }
 
 void FrameFetcher::show(const QImage &picture, const QByteArray &data)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <memory>
+
 namespace ksbcc {
 
 class HttpClient;
@@ -65,7 +67,10 @@ private:
     QString m_address;
     QSize m_target;
     QPointer<HttpReply> m_reply;
-    QFutureWatcher<QImage> m_decoder;
+    // The decode hands its picture over through m_decoded rather than the future's result
+    // store, which would keep each fetcher's last such picture alive for good.
+    QFutureWatcher<void> m_decoder;
+    std::shared_ptr<QImage> m_decoded;
     bool m_decoding = false;
     quint64 m_generation = 0;
     quint64 m_decodeGeneration = 0;

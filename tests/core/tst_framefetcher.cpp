@@ -93,8 +93,11 @@ void tst_FrameFetcher::fittedToTheTarget()
     QSignalSpy ready(&fetcher, &FrameFetcher::pictureReady);
     QVERIFY(fetcher.request());
     QVERIFY(ready.wait(10000));
-    QCOMPARE(ready.at(0).at(0).value<QImage>().size(), shown);
+    const QImage picture = ready.takeFirst().at(0).value<QImage>();
+    QCOMPARE(picture.size(), shown);
     QVERIFY(!fetcher.busy());
+    // The fetcher keeps no copy: a wall of cells would hold each cell's picture twice.
+    QVERIFY(picture.isDetached());
 }
 
 void tst_FrameFetcher::failures_data()
