@@ -8,6 +8,7 @@
 #include "StallProbe.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
+#include "video/FrameFetcher.h"
 #include "video/JpegDecoder.h"
 #include "video/PictureDecoder.h"
 #include "video/ui/GridWindow.h"
@@ -277,6 +278,8 @@ int main(int argc, char *argv[])
     {
         CpuUsage used;
         qint64 pictures = 0;
+        qint64 onPool = 0; // decodes handed to a worker thread
+        qint64 inPlace = 0;
     };
     Half probed;
     Half quiet;
@@ -285,6 +288,8 @@ int main(int argc, char *argv[])
         const CpuUsage startUsage = CpuUsage::now();
         const CpuUsage startReference = stalls.referenceUsage();
         const double startFleet = fleetCpuSeconds();
+        const qint64 startPool = FrameFetcher::decodedOnPool();
+        const qint64 startInPlace = FrameFetcher::decodedInPlace();
         QElapsedTimer wall;
         wall.start();
         if (probe)
@@ -297,6 +302,8 @@ int main(int argc, char *argv[])
         fleetCpu += fleetCpuSeconds() - startFleet;
         half.used = half.used + (CpuUsage::now() - startUsage - (stalls.referenceUsage() - startReference));
         half.pictures += received() - startPictures;
+        half.onPool += FrameFetcher::decodedOnPool() - startPool;
+        half.inPlace += FrameFetcher::decodedInPlace() - startInPlace;
         delivered += received() - startPictures;
     };
     for (int period = 0; period < periods; ++period) {
@@ -345,6 +352,11 @@ int main(int argc, char *argv[])
                     used.threadCpu * 1000 / quiet.pictures, used.processKernel * 1000 / quiet.pictures,
                     double(used.processSwitches) / quiet.pictures, double(used.threadSwitches) / quiet.pictures);
     }
+    auto poolShare = [](const Half &h) {
+        return h.onPool + h.inPlace ? 100.0 * h.onPool / (h.onPool + h.inPlace) : 0;
+    };
+    std::printf("  decoded on a worker thread (the rest in place): %.1f %% of pictures (%.1f %% with the probe)\n",
+                poolShare(quiet), poolShare(probed));
     if (delivered) {
         // The simulated fleet shares the machine: what it takes is not the program's to use.
         std::printf("  the simulated fleet (%d processes): %.3f ms per picture, %.0f %% of a core\n", fleetCount,

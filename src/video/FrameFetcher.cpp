@@ -7,6 +7,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -19,6 +20,9 @@ qint64 steadyNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+std::atomic<qint64> inPlaceCount{0};
+std::atomic<qint64> onPoolCount{0};
 
 // Shared by every fetcher of the thread (all of them live on the GUI thread).
 DecodeBudget &inPlaceBudget()
@@ -101,9 +105,11 @@ void FrameFetcher::replyFinished(HttpReply *reply, quint64 generation)
     }
     m_decodeBytes = response.body.size();
     if (const std::optional<QImage> picture = decodeInPlace(response.body, m_target)) {
+        inPlaceCount.fetch_add(1, std::memory_order_relaxed);
         show(*picture, response.body);
         return;
     }
+    onPoolCount.fetch_add(1, std::memory_order_relaxed);
     m_decoding = true;
     m_decodeGeneration = generation;
     m_decodeData = response.body;
@@ -152,6 +158,16 @@ HttpReply *FrameFetcher::requestOriginal() const
     request.timeoutMs = pictureTimeoutMs;
     request.maxBytes = kPictureReplyLimit;
     return m_http->get(request);
+}
+
+qint64 FrameFetcher::decodedInPlace()
+{
+    return inPlaceCount.load(std::memory_order_relaxed);
+}
+
+qint64 FrameFetcher::decodedOnPool()
+{
+    return onPoolCount.load(std::memory_order_relaxed);
 }
 
 bool FrameFetcher::retry()

@@ -53,6 +53,11 @@ public:
     // nullptr without an address. The caller owns the reply.
     HttpReply *requestOriginal() const;
 
+    // Pictures decoded so far by all fetchers of the process: where they arrived, and on a
+    // worker thread (what a benchmark watches: the latter costs hand-offs).
+    static qint64 decodedInPlace();
+    static qint64 decodedOnPool();
+
 signals:
     void pictureReady(const QImage &picture, qint64 bytes);
     void pictureFailed(const QString &reason);
