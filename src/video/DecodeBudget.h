@@ -8,7 +8,8 @@ namespace ksbcc {
 // where it arrives saves two thread hand-offs (and their wake-ups), which cost more than the
 // decode itself; but a burst of arrivals (a backlog after a network hiccup) must not freeze the
 // window, so the time is metered: a leaky bucket holding at most burstNs, refilled at share of
-// the time that passes. Times are in nanoseconds on any steady clock.
+// the time that passes. Times are in nanoseconds: the refill's on any steady clock, a decode's
+// cost in the thread's own CPU time (so that time it sat preempted does not count).
 class DecodeBudget
 {
 public:
@@ -19,7 +20,7 @@ public:
 
     // Whether a decode may start now.
     bool allows(qint64 nowNs);
-    // A decode in place took this long.
+    // A decode in place ran this long (CPU time).
     void spend(qint64 ns);
 
 private:

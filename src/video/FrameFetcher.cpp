@@ -11,6 +11,8 @@
 #include <chrono>
 #include <utility>
 
+#include <time.h>
+
 namespace ksbcc {
 
 namespace {
@@ -24,6 +26,15 @@ qint64 steadyNs()
 std::atomic<qint64> inPlaceCount{0};
 std::atomic<qint64> onPoolCount{0};
 
+// The calling thread's own CPU time: a decode is charged what it ran, not the time the thread
+// was preempted on a loaded machine.
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 // Shared by every fetcher of the thread (all of them live on the GUI thread).
 DecodeBudget &inPlaceBudget()
 {
@@ -36,11 +47,11 @@ DecodeBudget &inPlaceBudget()
 std::optional<QImage> decodeInPlace(const QByteArray &data, QSize target)
 {
     DecodeBudget &budget = inPlaceBudget();
-    const qint64 start = steadyNs();
-    if (!budget.allows(start))
+    if (!budget.allows(steadyNs()))
         return std::nullopt;
+    const qint64 start = threadCpuNs();
     std::optional<QImage> picture = decodeSmallPictureScaled(data, target);
-    budget.spend(steadyNs() - start);
+    budget.spend(threadCpuNs() - start);
     return picture;
 }
 
