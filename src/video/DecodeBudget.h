@@ -13,8 +13,12 @@ namespace ksbcc {
 class DecodeBudget
 {
 public:
-    static constexpr double defaultShare = 0.25;
-    static constexpr qint64 defaultBurstNs = 4'000'000;
+    // Sized for a wall of grid windows: at a thousand small pictures a second their decodes take
+    // about a third of the thread, and the windows' clocks tick together, so one turn brings a
+    // reply from each (sixteen windows' worth is about 7 ms). Past the budget a picture costs
+    // hand-offs worth half a decode again.
+    static constexpr double defaultShare = 0.4;
+    static constexpr qint64 defaultBurstNs = 8'000'000;
 
     explicit DecodeBudget(double share = defaultShare, qint64 burstNs = defaultBurstNs);
 
