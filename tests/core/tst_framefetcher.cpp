@@ -69,17 +69,21 @@ void tst_FrameFetcher::oneRequestInFlight()
     QVERIFY(ready.wait(5000));
 }
 
-// Decoded straight to the size that fits the target, whatever the picture's own size.
+// Decoded straight to the size that fits the target, whatever the picture's own size; a camera's
+// picture where it arrived, a large one on a worker thread.
 void tst_FrameFetcher::fittedToTheTarget_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QSize>("target");
     QTest::addColumn<QSize>("shown");
+    QTest::addColumn<bool>("inPlace");
     // The decoder shrinks a JPEG by a power of two; drawing does the rest.
-    QTest::newRow("small for a cell") << QStringLiteral("0640x0480050") << QSize(132, 79) << QSize(160, 120);
-    QTest::newRow("large cell") << QStringLiteral("0640x0480050") << QSize(640, 640) << QSize(640, 480);
-    QTest::newRow("large picture, small cell") << QStringLiteral("1920x1080050") << QSize(100, 100) << QSize(100, 56);
-    QTest::newRow("large picture, cell an eighth") << QStringLiteral("1920x1080050") << QSize(200, 200) << QSize(240, 135);
+    QTest::newRow("small for a cell") << QStringLiteral("0640x0480050") << QSize(132, 79) << QSize(160, 120) << true;
+    QTest::newRow("large cell") << QStringLiteral("0640x0480050") << QSize(640, 640) << QSize(640, 480) << true;
+    QTest::newRow("large picture, small cell") << QStringLiteral("1920x1080050") << QSize(100, 100) << QSize(100, 56)
+                                               << false;
+    QTest::newRow("large picture, cell an eighth") << QStringLiteral("1920x1080050") << QSize(200, 200)
+                                                   << QSize(240, 135) << false;
 }
 
 void tst_FrameFetcher::fittedToTheTarget()
@@ -87,12 +91,17 @@ void tst_FrameFetcher::fittedToTheTarget()
     QFETCH(QString, token);
     QFETCH(QSize, target);
     QFETCH(QSize, shown);
+    QFETCH(bool, inPlace);
     FrameFetcher fetcher(&m_http);
     fetcher.setAddress(liveUrl(m_slow, 1, token));
     fetcher.setTargetSize(target);
     QSignalSpy ready(&fetcher, &FrameFetcher::pictureReady);
+    const qint64 inPlaceBefore = FrameFetcher::decodedInPlace();
+    const qint64 onPoolBefore = FrameFetcher::decodedOnPool();
     QVERIFY(fetcher.request());
     QVERIFY(ready.wait(10000));
+    QCOMPARE(FrameFetcher::decodedInPlace() - inPlaceBefore, inPlace ? 1 : 0);
+    QCOMPARE(FrameFetcher::decodedOnPool() - onPoolBefore, inPlace ? 0 : 1);
     const QImage picture = ready.takeFirst().at(0).value<QImage>();
     QCOMPARE(picture.size(), shown);
     QVERIFY(!fetcher.busy());
