@@ -11,6 +11,8 @@
 #include "support/Logging.h"
 #include "support/Translate.h"
 
+#include <algorithm>
+
 namespace ksbcc {
 
 ServerRefresh::ServerRefresh(ServerTreeModel &tree, CameraListModel &cameras, AppState &state,
@@ -31,6 +33,8 @@ namespace {
 // branches costs the tree view a layout of all its rows, so branches go in larger slices.
 constexpr qint64 kStartSliceMs = 8;
 constexpr qint64 kHangSliceMs = 20;
+// Bounds what one odd first answer can make the refresh set aside.
+constexpr qint64 kMostRoom = 1 << 21;
 }
 
 ServerRefresh::~ServerRefresh()
@@ -86,6 +90,7 @@ void ServerRefresh::RefreshServers()
     m_appliedCount = 0;
     m_lineOwner.clear();
     m_cameraOwner.clear();
+    m_roomMade = false;
 
     storeAndReloadServers(m_tree, m_iniPath, m_state);
 
@@ -201,6 +206,8 @@ void ServerRefresh::hangBranches(const QList<int> &indexes)
             branches.append({index, buildServerBranch(slot.key, slot.report)});
         slot.report = StatusReport(); // the collected text can be large; it is not needed any more
     }
+    if (m_running && !m_roomMade && !branches.isEmpty())
+        makeRoomFor(branches.constFirst().second);
     for (const auto &[index, branch] : std::as_const(branches))
         m_tree.setText(m_slots.at(index).key, branch.serverText);
     for (const auto &[index, branch] : std::as_const(branches)) {
@@ -251,6 +258,22 @@ void ServerRefresh::noteQuery(const QString &key, const NoAnswerReason &reason, 
     else
         qCInfo(lcRefresh).noquote() << decodeServerKey(key).address << "did not answer:" << reason.text();
     emit queryEnded(key, reason, ms);
+}
+
+// A fleet's servers report much alike: the first branch tells what the rest will need. Growing
+// step by step would hash every long key again at each doubling of a table.
+void ServerRefresh::makeRoomFor(const ServerBranch &branch)
+{
+    m_roomMade = true;
+    const auto room = [this](qsizetype perServer, qsizetype already = 0) {
+        return int(qMin(kMostRoom, already + qint64(perServer) * m_slots.size()));
+    };
+    const qsizetype lines = std::count_if(branch.nodes.cbegin(), branch.nodes.cend(),
+                                          [](const BranchNode &node) { return isListLineKey(node.key); });
+    m_tree.reserve(room(branch.nodes.size(), m_tree.nodeCount()));
+    m_lineOwner.reserve(room(lines));
+    m_cameraOwner.reserve(room(branch.cameras.size()));
+    m_cameras.reserve(room(branch.cameras.size(), m_cameras.count()));
 }
 
 void ServerRefresh::applyBranch(int index, const ServerBranch &branch)

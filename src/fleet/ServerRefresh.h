@@ -91,6 +91,7 @@ private:
     void hangBranches(const QList<int> &indexes);
     void onLateQueryDone(int index);
     void noteQuery(const QString &key, const NoAnswerReason &reason, qint64 ms);
+    void makeRoomFor(const ServerBranch &branch);
     void applyBranch(int index, const ServerBranch &branch);
     void listCameras(int index, const ServerBranch &branch);
     void finish();
@@ -118,6 +119,7 @@ private:
     int m_serverCount = 0;
     int m_cameraCount = 0;
     bool m_running = false;
+    bool m_roomMade = false;          // the tree and the lists were sized for this fleet
 };
 
 } // namespace ksbcc

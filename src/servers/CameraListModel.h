@@ -35,6 +35,8 @@ public:
 
     bool contains(const QString &key) const { return m_rowOf.contains(key); }
     int count() const { return int(m_rows.size()); }
+    // Room for this many cameras in all (see ServerTreeModel::reserve).
+    void reserve(int cameras) { m_rowOf.reserve(cameras); }
     QStringList keys() const;
     QString text(const QString &key) const;
     bool checked(const QString &key) const;

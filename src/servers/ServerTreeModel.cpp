@@ -70,7 +70,6 @@ std::unique_ptr<ServerTreeModel::Node> ServerTreeModel::makeNode(Node *parent, c
     else
         m_firstAdded = node.get();
     m_lastAdded = node.get();
-    m_nodes.insert(from.key, node.get());
     return node;
 }
 
@@ -101,6 +100,7 @@ bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, cons
     const int row = int(parent->children.size());
     beginInsertRows(indexFor(parent), row, row);
     parent->children.push_back(makeNode(parent, {parentKey, key, text, imageKey}));
+    m_nodes.insert(key, parent->children.back().get());
     endInsertRows();
     return true;
 }
@@ -118,14 +118,20 @@ int ServerTreeModel::addNodes(const QList<NewNode> &nodes)
     QSet<Node *> added;
     int count = 0;
     for (const NewNode &n : nodes) {
-        if (n.key.isEmpty() || m_nodes.contains(n.key))
+        if (n.key.isEmpty())
             continue;
         Node *parent = n.parentKey.isEmpty() ? m_root.get() : nodeFor(n.parentKey);
         if (!parent)
             continue;
+        // One look-up of the (long) key tells a taken one and makes room for a new one.
+        const qsizetype known = m_nodes.size();
+        Node *&slot = m_nodes[n.key];
+        if (m_nodes.size() == known)
+            continue;
         if (added.contains(parent)) {
             parent->children.push_back(makeNode(parent, n));
-            added.insert(parent->children.back().get());
+            slot = parent->children.back().get();
+            added.insert(slot);
         } else {
             auto it = insertionOf.constFind(parent);
             if (it == insertionOf.constEnd()) {
@@ -135,7 +141,8 @@ int ServerTreeModel::addNodes(const QList<NewNode> &nodes)
             Insertion &insertion = insertions[*it];
             auto node = makeNode(parent, n);
             node->row += int(insertion.rows.size());
-            added.insert(node.get());
+            slot = node.get();
+            added.insert(slot);
             insertion.rows.push_back(std::move(node));
         }
         ++count;

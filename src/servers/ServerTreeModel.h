@@ -59,6 +59,9 @@ public:
 
     bool contains(const QString &key) const { return m_nodes.contains(key); }
     int nodeCount() const { return int(m_nodes.size()); }
+    // Room for this many nodes in all: a tree that grows by thousands of branches is not
+    // re-indexed, every key hashed again, each time it doubles.
+    void reserve(int nodes) { m_nodes.reserve(nodes); }
 
     QString text(const QString &key) const;
     void setText(const QString &key, const QString &text);
