@@ -11,6 +11,18 @@
 
 namespace ksbcc {
 
+namespace {
+
+// A zero-time timer under way fires on the next turn anyway. Starting it again would walk Qt's
+// list of timers, which holds one per request in flight while a large fleet answers.
+void startUnlessPending(QTimer *timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+} // namespace
+
 ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     : QTreeView(parent)
     , m_model(model)
@@ -42,9 +54,10 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         openMatches();
         m_syncing = false;
     });
-    connect(m_filter, &QAbstractItemModel::rowsInserted, m_expandAll, qOverload<>(&QTimer::start));
-    connect(m_filter, &QAbstractItemModel::modelReset, m_expandAll, qOverload<>(&QTimer::start));
-    connect(m_filter, &QAbstractItemModel::layoutChanged, m_expandAll, qOverload<>(&QTimer::start));
+    const auto expandAll = [this] { startUnlessPending(m_expandAll); };
+    connect(m_filter, &QAbstractItemModel::rowsInserted, m_expandAll, expandAll);
+    connect(m_filter, &QAbstractItemModel::modelReset, m_expandAll, expandAll);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, m_expandAll, expandAll);
 
     connect(model, &ServerTreeModel::expandedChanged, this, [this](const QString &key, bool expanded) {
         if (m_syncing || isFiltering())
@@ -112,8 +125,9 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     m_keepTop->setSingleShot(true);
     m_keepTop->setInterval(0);
     connect(m_keepTop, &QTimer::timeout, this, &ServerTreeView::keepTop);
-    connect(model, &QAbstractItemModel::rowsInserted, m_keepTop, qOverload<>(&QTimer::start));
-    connect(m_place, &TreePlaceKeeper::restored, m_keepTop, qOverload<>(&QTimer::start));
+    const auto keepTopLater = [this] { startUnlessPending(m_keepTop); };
+    connect(model, &QAbstractItemModel::rowsInserted, m_keepTop, keepTopLater);
+    connect(m_place, &TreePlaceKeeper::restored, m_keepTop, keepTopLater);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_topKey.clear(); });
 }
 
