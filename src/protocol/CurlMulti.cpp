@@ -19,8 +19,10 @@ constexpr qsizetype kSpareHandles = 64;
 // Descriptors left for everything else: files, the display connection, pipes, video.
 constexpr long long kReservedFiles = 128;
 constexpr long long kMinRunning = 8;
-// Sockets served per turn of the event loop; the rest stay ready and come on the next turn.
+// Sockets served per turn of the event loop, and the time they may take (closing a connection
+// costs curl a walk over every host it holds one to); the rest stay ready and come on the next turn.
 constexpr int kReadyPerTurn = 64;
+constexpr qint64 kReadyTurnMs = 16;
 
 void initCurlOnce()
 {
@@ -258,7 +260,9 @@ void CurlMulti::onReady()
     epoll_event events[kReadyPerTurn];
     const int count = epoll_wait(m_epoll, events, kReadyPerTurn, 0);
     const std::shared_ptr<bool> alive = m_alive;
-    for (int i = 0; i < count; ++i) {
+    QElapsedTimer turn;
+    turn.start();
+    for (int i = 0; i < count && (i == 0 || turn.elapsed() < kReadyTurnMs); ++i) {
         const uint32_t e = events[i].events;
         // A closed peer or a failed connect reads as ready: curl finds out which.
         const int bits = ((e & (EPOLLIN | EPOLLHUP | EPOLLERR)) ? CURL_CSELECT_IN : 0)
