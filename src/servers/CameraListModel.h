@@ -8,6 +8,15 @@
 
 namespace ksbcc {
 
+// One row of the camera list. Declared relocatable below: a server answering out of order
+// inserts its cameras in the middle, and the rows after it then move by one memmove.
+struct CameraListRow {
+    QString key;
+    QString text;
+    QString imageKey;
+    bool checked = false;
+};
+
 // The camera list beside the tree: one checkable row per camera of every answering server, keyed
 // like the camera's tree node. The refresh fills it; "Show selected cameras" reads the ticks.
 class CameraListModel : public QAbstractListModel
@@ -52,12 +61,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    struct Row {
-        QString key;
-        QString text;
-        QString imageKey;
-        bool checked = false;
-    };
+    using Row = CameraListRow;
     // Rows from `row` on have moved: their entries in m_rowOf are put right when next needed, so
     // a burst of insertions near the top does not renumber the rows below once for each.
     void movedFrom(int row);
@@ -71,3 +75,5 @@ private:
 };
 
 } // namespace ksbcc
+
+Q_DECLARE_TYPEINFO(ksbcc::CameraListRow, Q_RELOCATABLE_TYPE);
