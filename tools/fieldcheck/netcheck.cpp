@@ -316,7 +316,15 @@ int main(int argc, char *argv[])
 
     QString recovery = QStringLiteral("-"), healthText = QStringLiteral("%1 falsely offline").arg(falseOffline);
     if (outage) {
-        // The link goes down for 20 s; commands are sent into the outage.
+        // The link goes down for 20 s just after a health round: a round the cut splits leaves the
+        // servers it asked before the cut online, and the next round starts an interval after the
+        // split one's time-outs, too late to fail within 20 s. Cut there, a whole round falls in it.
+        bool roundDone = false;
+        const auto round = QObject::connect(health, &ServerHealth::roundFinished, &app, [&] { roundDone = true; });
+        if (!waitFor([&] { return roundDone; }, (kHealthSeconds + 15) * 1000))
+            failures << QStringLiteral("the health poll finished no round before the outage");
+        QObject::disconnect(round);
+        // Commands are sent into the outage.
         stalls.setPhase("outage");
         if (!runShell(outageDown))
             failures << QStringLiteral("the outage command failed");
