@@ -1,5 +1,6 @@
 // The find filter over the server tree: which nodes stay (matches and their ancestors), live
 // updates while answers come in, and keys through the filter.
+#include "../CountingTree.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeFilterModel.h"
 
@@ -68,19 +69,6 @@ QStringList fullSearch(const ServerTreeModel &model, const QString &text, const 
     }
     return out;
 }
-
-// The tree, counting how often a node's text is read.
-class CountingTree : public ServerTreeModel
-{
-public:
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            ++textReads;
-        return ServerTreeModel::data(index, role);
-    }
-    mutable int textReads = 0;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
 #include "servers/CameraListModel.h"
+#include "../CountingTree.h"
 #include "servers/ServerTreeModel.h"
 
 #include <QLineEdit>
@@ -58,19 +59,6 @@ bool inSight(const ServerTreeView &view, const QString &key)
     }
     return true;
 }
-
-// The tree, counting how often a node's text is read.
-class CountingTree : public ServerTreeModel
-{
-public:
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            ++textReads;
-        return ServerTreeModel::data(index, role);
-    }
-    mutable int textReads = 0;
-};
 
 } // namespace
 
