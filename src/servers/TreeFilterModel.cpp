@@ -159,7 +159,6 @@ void TreeFilterModel::keepAncestors()
 {
     m_lastParentKnown = false;
     m_lastFlagged = QModelIndex();
-    m_branches.clear();
     m_placeOf.clear();
     m_keptStart.clear();
     m_keptRows.clear();
@@ -177,15 +176,16 @@ void TreeFilterModel::keepAncestors()
     }
     // Place 0 is the top level; every branch gets the next one, in node order.
     QList<int> placeOfNode(nodes, -1);
+    QList<int> branches;
     for (int node = 0; node < nodes; ++node) {
         if (mark.at(node) & Branch) {
-            placeOfNode[node] = int(m_branches.size()) + 1;
-            m_branches.append(node);
+            placeOfNode[node] = int(branches.size()) + 1;
+            branches.append(node);
         }
     }
     // The kept rows of each place, counted and then laid out side by side. Depth first, a
     // parent's children come in row order.
-    m_keptStart.fill(0, m_branches.size() + 2);
+    m_keptStart.fill(0, branches.size() + 2);
     const auto placeOfParent = [&](int node) {
         const int up = m_index.parent(node);
         return up < 0 ? 0 : placeOfNode.at(up);
@@ -202,9 +202,9 @@ void TreeFilterModel::keepAncestors()
         if (mark.at(node) & Kept)
             m_keptRows[next[placeOfParent(node)]++] = m_index.index(node).row();
     }
-    m_placeOf.reserve(m_branches.size() + 1);
+    m_placeOf.reserve(branches.size() + 1);
     m_placeOf.insert(QModelIndex(), 0);
-    for (const int node : std::as_const(m_branches))
+    for (const int node : std::as_const(branches))
         m_placeOf.insert(m_index.index(node), placeOfNode.at(node));
 }
 
@@ -214,7 +214,6 @@ void TreeFilterModel::forgetMatches()
     m_lastParentKnown = false;
     m_lastFlagged = QModelIndex();
     m_matches.clear();
-    m_branches.clear();
     m_placeOf.clear();
     m_keptStart.clear();
     m_keptRows.clear();

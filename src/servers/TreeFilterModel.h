@@ -54,7 +54,6 @@ private:
     // below each of them, in order, from m_keptStart[place] to m_keptStart[place + 1]. The top
     // level has its place under the invalid index.
     QList<int> m_matches;
-    QList<int> m_branches;
     QHash<QModelIndex, int> m_placeOf;
     QList<int> m_keptStart;
     QList<int> m_keptRows;
