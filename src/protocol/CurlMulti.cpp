@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/epoll.h>
 #include <unistd.h>
@@ -23,6 +24,10 @@ constexpr long long kMinRunning = 8;
 // costs curl a walk over every host it holds one to); the rest stay ready and come on the next turn.
 constexpr int kReadyPerTurn = 64;
 constexpr qint64 kReadyTurnMs = 16;
+// Shards of the connection cache: a closing host's walk covers one shard's hosts. Each keeps
+// at least this many of the kept-alive connections, so a low open-file limit means fewer.
+constexpr int kMaxShards = 16;
+constexpr int kKeptPerShard = 32;
 
 void initCurlOnce()
 {
@@ -51,13 +56,21 @@ private:
 CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_shared<bool>(true))
 {
     initCurlOnce();
-    m_multi = curl_multi_init();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
-    setMaxRunning(defaultMaxRunning());
+    const int maxRunning = defaultMaxRunning();
+    const int shards = qBound(1, maxRunning / kKeptPerShard, kMaxShards);
+    for (int i = 0; i < shards; ++i) {
+        auto shard = std::make_unique<Shard>();
+        shard->self = this;
+        shard->index = quint32(i);
+        shard->multi = curl_multi_init();
+        curl_multi_setopt(shard->multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
+        curl_multi_setopt(shard->multi, CURLMOPT_SOCKETDATA, shard.get());
+        curl_multi_setopt(shard->multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
+        curl_multi_setopt(shard->multi, CURLMOPT_TIMERDATA, shard.get());
+        curl_multi_setopt(shard->multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+        m_shards.push_back(std::move(shard));
+    }
+    setMaxRunning(maxRunning);
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     if (m_epoll < 0)
         qFatal("epoll_create1 failed: %s", strerror(errno));
@@ -73,7 +86,7 @@ CurlMulti::~CurlMulti()
 {
     *m_alive = false;
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
-        curl_multi_remove_handle(m_multi, it.key());
+        curl_multi_remove_handle(it->shard->multi, it.key());
         curl_easy_cleanup(it.key());
     }
     for (auto it = m_waitingOwner.cbegin(); it != m_waitingOwner.cend(); ++it)
@@ -81,7 +94,8 @@ CurlMulti::~CurlMulti()
     for (CURL *easy : std::as_const(m_spare))
         curl_easy_cleanup(easy);
     // Closes the kept-alive connections; curl unregisters their sockets through onSocket.
-    curl_multi_cleanup(m_multi);
+    for (const auto &shard : m_shards)
+        curl_multi_cleanup(shard->multi);
     delete m_ready;
     ::close(m_epoll);
 }
@@ -102,54 +116,60 @@ void CurlMulti::setMaxRunning(int count)
 {
     m_maxRunning = qMax(1, count);
     // Kept-alive connections hold descriptors too: beyond the bound the oldest idle one closes.
-    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(m_maxRunning));
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(m_maxRunning));
+    const long kept = qMax(1L, long(m_maxRunning) / long(m_shards.size()));
+    for (const auto &shard : m_shards) {
+        curl_multi_setopt(shard->multi, CURLMOPT_MAXCONNECTS, kept);
+        curl_multi_setopt(shard->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(m_maxRunning));
+    }
 }
 
-void CurlMulti::start(CURL *easy, CurlTransfer *owner)
+void CurlMulti::start(CURL *easy, CurlTransfer *owner, size_t route)
 {
     Q_ASSERT(!m_acting);
+    const Transfer transfer{owner, m_shards[route % m_shards.size()].get()};
     if (m_running.size() >= m_maxRunning || !m_waitingOwner.isEmpty()) {
         m_waiting.append(easy);
-        m_waitingOwner.insert(easy, owner);
+        m_waitingOwner.insert(easy, transfer);
         return;
     }
-    begin(easy, owner);
+    begin(easy, transfer);
 }
 
-void CurlMulti::begin(CURL *easy, CurlTransfer *owner)
+void CurlMulti::begin(CURL *easy, const Transfer &transfer)
 {
-    m_running.insert(easy, owner);
-    owner->transferBegins();
-    curl_multi_add_handle(m_multi, easy);
+    m_running.insert(easy, transfer);
+    transfer.owner->transferBegins();
+    curl_multi_add_handle(transfer.shard->multi, easy);
     // Sent at once rather than on curl's time-out of 0: one turn of the event loop less per
     // request. What ends in here (a refused connection) is told on the next turn, once the
     // caller holds its reply.
     {
         Acting acting(m_acting);
         int running = 0;
-        curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        curl_multi_socket_action(transfer.shard->multi, CURL_SOCKET_TIMEOUT, 0, &running);
     }
-    holdEnded(true);
+    holdEnded(*transfer.shard, true);
 }
 
-void CurlMulti::holdEnded(bool tellLater)
+void CurlMulti::holdEnded(Shard &shard, bool tellLater)
 {
     const bool wasEmpty = m_ended.isEmpty();
     int queued = 0;
-    while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
+    while (CURLMsg *msg = curl_multi_info_read(shard.multi, &queued)) {
         if (msg->msg == CURLMSG_DONE)
             m_ended.append({msg->easy_handle, msg->data.result});
     }
     if (tellLater && wasEmpty && !m_ended.isEmpty())
-        QMetaObject::invokeMethod(this, &CurlMulti::drain, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CurlMulti::drainAll, Qt::QueuedConnection);
 }
 
 void CurlMulti::stop(CURL *easy)
 {
     Q_ASSERT(!m_acting);
-    if (m_running.remove(easy)) {
-        curl_multi_remove_handle(m_multi, easy);
+    if (const auto running = m_running.constFind(easy); running != m_running.cend()) {
+        Shard *shard = running->shard;
+        m_running.erase(running);
+        curl_multi_remove_handle(shard->multi, easy);
         if (!m_waitingOwner.isEmpty() && !m_beginPosted) {
             // Begun on the next turn: this may run inside an owner's transferDone().
             m_beginPosted = true;
@@ -173,93 +193,113 @@ void CurlMulti::beginWaiting()
     m_beginPosted = false;
     while (m_running.size() < m_maxRunning && !m_waiting.isEmpty()) {
         CURL *easy = m_waiting.takeFirst();
-        if (CurlTransfer *owner = m_waitingOwner.take(easy))
-            begin(easy, owner);
+        const auto waiting = m_waitingOwner.constFind(easy);
+        if (waiting == m_waitingOwner.cend())
+            continue;
+        const Transfer transfer = *waiting;
+        m_waitingOwner.erase(waiting);
+        begin(easy, transfer);
     }
     if (m_waitingOwner.isEmpty())
         m_waiting.clear();
 }
 
-int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *shard, void *)
 {
-    static_cast<CurlMulti *>(self)->watch(socket, what);
+    const auto *s = static_cast<Shard *>(shard);
+    s->self->watch(*s, socket, what);
     return 0;
 }
 
-int CurlMulti::onTimer(CURLM *, long timeoutMs, void *self)
+int CurlMulti::onTimer(CURLM *, long timeoutMs, void *shard)
 {
     // Only arms the timer: curl may not be called from inside its own callback.
-    static_cast<CurlMulti *>(self)->wantTimeUp(timeoutMs);
+    auto *s = static_cast<Shard *>(shard);
+    s->self->wantTimeUp(*s, timeoutMs);
     return 0;
 }
 
-void CurlMulti::wantTimeUp(long timeoutMs)
+void CurlMulti::wantTimeUp(Shard &shard, long timeoutMs)
 {
     if (timeoutMs < 0) {
-        m_wantedMs = -1;
-        m_timer.stop();
-        return;
+        shard.wantedMs = -1;
+        return; // a timer still running finds nothing due and stops
     }
-    m_wantedMs = m_clock.elapsed() + timeoutMs;
+    shard.wantedMs = m_clock.elapsed() + timeoutMs;
     if (timeoutMs == 0) {
         // Every new transfer asks for this: a queued call, without a walk through Qt's timers.
+        shard.wantsNow = true;
         if (!m_timeUpPosted) {
             m_timeUpPosted = true;
             QMetaObject::invokeMethod(this, &CurlMulti::timeUpNow, Qt::QueuedConnection);
         }
         return;
     }
-    // A timer due sooner stays and, when it fires, waits on for what curl wants then (curl does
-    // not say a time again that it has said). A restart walks Qt's list of timers, which holds
-    // one per request in flight.
-    if (m_timer.isActive() && m_timerDueMs <= m_wantedMs)
+    armTimer(shard.wantedMs);
+}
+
+void CurlMulti::armTimer(qint64 dueMs)
+{
+    // A timer due sooner stays and, when it fires, waits on for what the shards want then
+    // (curl does not say a time again that it has said).
+    if (m_timer.isActive() && m_timerDueMs <= dueMs)
         return;
-    m_timerDueMs = m_wantedMs;
-    m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+    m_timerDueMs = dueMs;
+    m_timer.start(int(qBound<qint64>(0, dueMs - m_clock.elapsed(), 24LL * 3600 * 1000)));
 }
 
 void CurlMulti::timerFired()
 {
-    if (m_wantedMs < 0)
-        return;
-    const qint64 left = m_wantedMs - m_clock.elapsed();
-    if (left > 0) {
-        m_timerDueMs = m_wantedMs;
-        m_timer.start(int(qMin<qint64>(left, 24LL * 3600 * 1000)));
-        return;
+    const qint64 now = m_clock.elapsed();
+    for (const auto &shard : m_shards) {
+        // A time that has passed is curl's to act on once; it says the next one.
+        if (shard->wantedMs >= 0 && shard->wantedMs <= now && !act(*shard, CURL_SOCKET_TIMEOUT, 0))
+            return;
     }
-    act(CURL_SOCKET_TIMEOUT, 0);
+    qint64 next = -1;
+    for (const auto &shard : m_shards) {
+        if (shard->wantedMs > now && (next < 0 || shard->wantedMs < next))
+            next = shard->wantedMs;
+    }
+    if (next >= 0)
+        armTimer(next);
 }
 
 void CurlMulti::timeUpNow()
 {
     m_timeUpPosted = false;
-    act(CURL_SOCKET_TIMEOUT, 0);
+    for (const auto &shard : m_shards) {
+        if (std::exchange(shard->wantsNow, false) && !act(*shard, CURL_SOCKET_TIMEOUT, 0))
+            return;
+    }
 }
 
-void CurlMulti::watch(curl_socket_t socket, int what)
+void CurlMulti::watch(const Shard &shard, curl_socket_t socket, int what)
 {
     // Only the epoll set changes here, never a notifier: this runs inside curl.
     if (what == CURL_POLL_REMOVE) {
-        if (m_watched.remove(socket))
+        const auto it = m_watched.constFind(socket);
+        // A number another shard took since is not this shard's to drop.
+        if (it != m_watched.cend() && *it == shard.index) {
+            m_watched.erase(it);
             epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
+        }
         return;
     }
     epoll_event event{};
     event.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
-    event.data.fd = socket;
+    event.data.u64 = (quint64(shard.index) << 32) | quint32(socket);
     const bool known = m_watched.contains(socket);
     // A number closed without a word and opened again reads the other way round.
     if (epoll_ctl(m_epoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0)
         epoll_ctl(m_epoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
-    m_watched.insert(socket);
+    m_watched.insert(socket, shard.index);
 }
 
 void CurlMulti::onReady()
 {
     epoll_event events[kReadyPerTurn];
     const int count = epoll_wait(m_epoll, events, kReadyPerTurn, 0);
-    const std::shared_ptr<bool> alive = m_alive;
     QElapsedTimer turn;
     turn.start();
     for (int i = 0; i < count && (i == 0 || turn.elapsed() < kReadyTurnMs); ++i) {
@@ -267,37 +307,51 @@ void CurlMulti::onReady()
         // A closed peer or a failed connect reads as ready: curl finds out which.
         const int bits = ((e & (EPOLLIN | EPOLLHUP | EPOLLERR)) ? CURL_CSELECT_IN : 0)
             | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0) | ((e & EPOLLERR) ? CURL_CSELECT_ERR : 0);
-        act(events[i].data.fd, bits);
-        if (!*alive)
+        const quint64 data = events[i].data.u64;
+        if (!act(*m_shards[data >> 32], curl_socket_t(quint32(data)), bits))
             return; // an owner deleted this multi
     }
 }
 
-void CurlMulti::act(curl_socket_t socket, int events)
+bool CurlMulti::act(Shard &shard, curl_socket_t socket, int events)
 {
     int running = 0;
     {
         Acting acting(m_acting);
-        curl_multi_socket_action(m_multi, socket, events, &running);
+        curl_multi_socket_action(shard.multi, socket, events, &running);
     }
-    drain();
+    return drain(&shard);
 }
 
-void CurlMulti::drain()
+void CurlMulti::drainAll()
+{
+    drain(nullptr);
+}
+
+bool CurlMulti::drain(Shard *only)
 {
     // Owners learn of the end one at a time, outside curl: each may start, stop or delete
     // transfers, or delete this multi, before the next message is read.
     const std::shared_ptr<bool> alive = m_alive;
-    holdEnded(false);
+    const auto hold = [this, only] {
+        if (only) {
+            holdEnded(*only, false);
+        } else {
+            for (const auto &shard : m_shards)
+                holdEnded(*shard, false);
+        }
+    };
+    hold();
     while (!m_ended.isEmpty()) {
         const auto [easy, code] = m_ended.takeFirst();
-        if (CurlTransfer *owner = m_running.value(easy)) {
+        if (CurlTransfer *owner = m_running.value(easy).owner) {
             owner->transferDone(code);
             if (!*alive)
-                return;
+                return false;
         }
-        holdEnded(false);
+        hold();
     }
+    return true;
 }
 
 } // namespace ksbcc

@@ -3,13 +3,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QObject>
 #include <QTimer>
 
 #include <curl/curl.h>
 
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -32,6 +32,10 @@ protected:
 // sockets are watched by one epoll descriptor, which one QSocketNotifier watches, so a turn of
 // the loop costs what is ready, not every socket in flight; curl's time-outs run on one
 // single-shot QTimer.
+// Transfers are spread by host:port over several curl multi handles ("shards"): curl 7.88
+// walks every host of a handle's connection cache whenever a host's last connection closes,
+// which for thousands of servers in one handle costs more than the transfers themselves. A
+// host's transfers all go to one shard, so its connections are reused as before.
 // Connections are kept alive and reused per host:port, at most six at a time per host.
 // Every connection holds a descriptor: at most maxRunning() transfers run at once (by default
 // what the open-file limit leaves after a reserve for the rest of the program); later ones wait
@@ -48,11 +52,13 @@ public:
     // A reset easy handle for a new transfer (reused from finished ones where possible).
     CURL *takeEasy();
     // Runs the configured handle; owner->transferDone() follows unless stop() comes first.
-    void start(CURL *easy, CurlTransfer *owner);
+    // route: a hash of the host and port, the same for every transfer that may share a connection.
+    void start(CURL *easy, CurlTransfer *owner, size_t route);
     // Stops the transfer (if running or waiting) and takes the handle back; the caller forgets it.
     void stop(CURL *easy);
 
-    // Also bounds the connections kept open between transfers. Applies to transfers begun later.
+    // Also bounds the connections kept open between transfers (each shard keeps its share, at
+    // least one). Applies to transfers begun later.
     void setMaxRunning(int count);
     int maxRunning() const { return m_maxRunning; }
     int runningCount() const { return int(m_running.size()); }
@@ -61,33 +67,46 @@ public:
     static int defaultMaxRunning();
 
 private:
+    struct Shard {
+        CurlMulti *self = nullptr;
+        CURLM *multi = nullptr;
+        quint32 index = 0;
+        qint64 wantedMs = -1;   // when curl wants to act next (m_clock), -1: never
+        bool wantsNow = false;  // curl asked to act at once
+    };
+    struct Transfer {
+        CurlTransfer *owner = nullptr;
+        Shard *shard = nullptr;
+    };
+
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *self, void *socketData);
     static int onTimer(CURLM *multi, long timeoutMs, void *self);
-    void wantTimeUp(long timeoutMs);
+    void wantTimeUp(Shard &shard, long timeoutMs);
+    void armTimer(qint64 dueMs);
     void timerFired();
     void timeUpNow();
-    void watch(curl_socket_t socket, int what);
+    void watch(const Shard &shard, curl_socket_t socket, int what);
     void onReady();
-    void act(curl_socket_t socket, int events);
-    void drain();
-    void holdEnded(bool tellLater);
-    void begin(CURL *easy, CurlTransfer *owner);
+    bool act(Shard &shard, curl_socket_t socket, int events);
+    void drainAll();
+    bool drain(Shard *only);
+    void holdEnded(Shard &shard, bool tellLater);
+    void begin(CURL *easy, const Transfer &transfer);
     void beginWaiting();
 
-    CURLM *m_multi = nullptr;
+    std::vector<std::unique_ptr<Shard>> m_shards;
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_wantedMs = -1;      // when curl wants to act next (m_clock), -1: never
     qint64 m_timerDueMs = 0;     // when m_timer fires (m_clock)
     bool m_timeUpPosted = false; // curl asked to act at once: a queued call, not the timer
     int m_epoll = -1;
     QSocketNotifier *m_ready = nullptr;  // on m_epoll: some socket of curl's is ready
-    QSet<curl_socket_t> m_watched;        // in m_epoll
-    QHash<CURL *, CurlTransfer *> m_running;
+    QHash<curl_socket_t, quint32> m_watched; // in m_epoll, with the shard that watches it
+    QHash<CURL *, Transfer> m_running;
     QList<QPair<CURL *, CURLcode>> m_ended; // ended inside start(), reported on the next turn
     QList<CURL *> m_spare;
-    QList<CURL *> m_waiting;                      // in order; stopped ones are skipped when taken
-    QHash<CURL *, CurlTransfer *> m_waitingOwner;
+    QList<CURL *> m_waiting;                  // in order; stopped ones are skipped when taken
+    QHash<CURL *, Transfer> m_waitingOwner;
     int m_maxRunning = 0;
     bool m_beginPosted = false;
     bool m_acting = false;

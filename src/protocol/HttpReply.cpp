@@ -248,8 +248,8 @@ int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request,
-                     const MinimumRate &rate, QObject *parent)
+HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, size_t route,
+                     const HttpRequest &request, const MinimumRate &rate, QObject *parent)
     : QObject(parent), m_multi(multi), m_rate(rate)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
@@ -293,7 +293,7 @@ HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const 
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onPrereq);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
-    multi->start(easy, t); // arms the timer when the transfer begins
+    multi->start(easy, t, route); // arms the timer when the transfer begins
 }
 
 HttpReply::HttpReply(const QString &errorText, QObject *parent) : QObject(parent)

@@ -38,7 +38,8 @@ private:
     friend class HttpClient;
     friend class HttpTransfer;
     // url: escaped (escapeUrlText), sent byte for byte.
-    HttpReply(CurlMulti *multi, const QByteArray &url, bool https, const HttpRequest &request,
+    // route: the host and port hashed, for the multi to keep a host's connections together.
+    HttpReply(CurlMulti *multi, const QByteArray &url, bool https, size_t route, const HttpRequest &request,
               const MinimumRate &rate, QObject *parent);
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
