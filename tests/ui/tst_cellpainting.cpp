@@ -169,29 +169,43 @@ void tst_CellPainting::nothingOfTheLastPaintShows_data()
 {
     QTest::addColumn<QImage>("picture");
     QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("exposed"); // null: the whole cell
     QImage opaque(240, 180, QImage::Format_RGB32);
     opaque.fill(QColor(20, 200, 40));
     QImage seeThrough(240, 180, QImage::Format_ARGB32_Premultiplied);
     seeThrough.fill(QColor(20, 200, 40, 100));
-    QTest::newRow("bars left and right") << opaque << QSize(320, 180);
-    QTest::newRow("bars above and below, shrunk") << opaque << QSize(200, 300);
-    QTest::newRow("no bars") << opaque << QSize(240, 180);
-    QTest::newRow("a picture one can see through") << seeThrough << QSize(320, 180);
-    QTest::newRow("no picture yet") << QImage() << QSize(320, 180);
+    const QString caption = QStringLiteral("Quay 1");
+    QTest::newRow("bars left and right") << opaque << QSize(320, 180) << QString() << QRect();
+    QTest::newRow("bars above and below, shrunk") << opaque << QSize(200, 300) << QString() << QRect();
+    QTest::newRow("no bars") << opaque << QSize(240, 180) << QString() << QRect();
+    QTest::newRow("a picture one can see through") << seeThrough << QSize(320, 180) << QString() << QRect();
+    QTest::newRow("no picture yet") << QImage() << QSize(320, 180) << QString() << QRect();
+    QTest::newRow("a caption") << opaque << QSize(320, 180) << caption << QRect();
+    QTest::newRow("the picture only") << opaque << QSize(320, 180) << caption << QRect(40, 0, 240, 180);
+    QTest::newRow("a bar only") << opaque << QSize(320, 180) << caption << QRect(0, 0, 40, 180);
+    QTest::newRow("across a bar and the picture") << opaque << QSize(320, 180) << caption << QRect(10, 150, 100, 25);
+    QTest::newRow("the bar below, shrunk") << opaque << QSize(200, 300) << caption << QRect(0, 240, 200, 60);
 }
 
-// A cell paints over its last picture without clearing first: every pixel must be painted anew.
+// A cell paints over its last picture without clearing first: every pixel it is asked to paint
+// must be painted anew, whatever part of the cell it is asked for.
 void tst_CellPainting::nothingOfTheLastPaintShows()
 {
     QFETCH(QImage, picture);
     QFETCH(QSize, cell);
+    QFETCH(QString, caption);
+    QFETCH(QRect, exposed);
     QImage canvas(cell, QImage::Format_RGB32);
     canvas.fill(Qt::red);
     QPainter painter(&canvas);
-    paintVideoPicture(painter, canvas.rect(), picture, QString(), true, true);
+    if (!exposed.isNull())
+        painter.setClipRect(exposed);
+    paintVideoPicture(painter, canvas.rect(), picture, caption, true, true, QString(), exposed);
     painter.end();
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
+    const QRect checked = exposed.isNull() ? canvas.rect() : exposed;
+    for (int y = checked.top(); y <= checked.bottom(); ++y) {
+        for (int x = checked.left(); x <= checked.right(); ++x) {
             const QColor c = canvas.pixelColor(x, y);
             if (c.red() > c.green())
                 QFAIL(qPrintable(QStringLiteral("left over at %1, %2").arg(x).arg(y)));

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-#include <QRegion>
 #include <QStaticText>
 
 namespace ksbcc {
@@ -15,8 +14,9 @@ namespace {
 
 struct CaptionEntry {
     QFont font;
-    int width = -1;
-    QStaticText text;
+    QSize size;
+    qreal ratio = 0;
+    QImage layer;
 };
 using CaptionCache = QHash<QString, CaptionEntry>;
 
@@ -31,27 +31,51 @@ CaptionCache &captionCache()
     return *cache;
 }
 
-// Laying a caption out (shaping, eliding) costs more than drawing the picture, and a cell
-// repaints with the same caption many times a second: the laid-out text is kept (GUI thread
-// only, as all painting).
-const QStaticText &laidOutCaption(const QString &caption, const QFont &font, int width)
+// The caption strip, its dark band and its text, drawn once into a see-through layer: a cell
+// repaints with the same caption many times a second, and laying the text out and drawing its
+// glyphs cost more than laying the whole strip over the picture in one pass (GUI thread only, as
+// all painting).
+const QImage &captionLayer(const QString &caption, const QFont &font, QSize size, qreal ratio)
 {
     CaptionCache &cache = captionCache();
     auto it = cache.find(caption);
-    if (it == cache.end() || it->width != width || it->font != font) {
+    if (it == cache.end() || it->size != size || it->ratio != ratio || it->font != font) {
         if (it == cache.end()) {
             if (cache.size() >= 2048) // captions of windows long closed
                 cache.clear();
             it = cache.insert(caption, CaptionEntry());
         }
         it->font = font;
-        it->width = width;
+        it->size = size;
+        it->ratio = ratio;
+        it->layer = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        it->layer.setDevicePixelRatio(ratio);
+        it->layer.fill(QColor(0, 0, 0, 140));
+        QPainter painter(&it->layer);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        const QFontMetrics metrics(font);
         // Server texts are shown as plain text; elided so a long name never spills over.
-        it->text = QStaticText(QFontMetrics(font).elidedText(caption, Qt::ElideRight, width));
-        it->text.setTextFormat(Qt::PlainText);
-        it->text.prepare(QTransform(), font);
+        QStaticText text(metrics.elidedText(caption, Qt::ElideRight, size.width() - 8));
+        text.setTextFormat(Qt::PlainText);
+        painter.drawStaticText(4, (size.height() - metrics.height()) / 2, text);
     }
-    return it->text;
+    return it->layer;
+}
+
+// Fills what of area a picture drawn at target leaves uncovered, as far as it lies in exposed.
+void fillBars(QPainter &painter, const QRect &area, const QRect &target, const QRect &exposed, const QColor &color)
+{
+    const QRect bars[] = {
+        QRect(area.topLeft(), QPoint(area.right(), target.top() - 1)),
+        QRect(QPoint(area.left(), target.bottom() + 1), area.bottomRight()),
+        QRect(QPoint(area.left(), target.top()), QPoint(target.left() - 1, target.bottom())),
+        QRect(QPoint(target.right() + 1, target.top()), QPoint(area.right(), target.bottom())),
+    };
+    for (const QRect &bar : bars) {
+        if (bar.intersects(exposed)) // a side without a bar is an empty rectangle
+            painter.fillRect(bar, color);
+    }
 }
 
 } // namespace
@@ -75,8 +99,9 @@ QRect pictureTarget(const QRect &area, QSize picture)
 }
 
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
-                       bool signal, bool connected, const QString &note)
+                       bool signal, bool connected, const QString &note, const QRect &exposed)
 {
+    const QRect dirty = exposed.isNull() ? area : exposed & area;
     const QString overlay = pictureOverlayText(!picture.isNull(), signal, connected, note);
     if (!note.isEmpty())
         signal = false;
@@ -86,8 +111,10 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
     } else {
         const QRect target = pictureTarget(area, picture.size());
         // Only the bars beside an opaque picture: each pixel is written once a picture.
-        for (const QRect &bar : QRegion(area).subtracted(picture.hasAlphaChannel() ? QRect() : target))
-            painter.fillRect(bar, background);
+        if (picture.hasAlphaChannel())
+            painter.fillRect(area, background);
+        else
+            fillBars(painter, area, target, dirty, background);
         if (target.size() == picture.size()) {
             painter.drawImage(target.topLeft(), picture);
         } else {
@@ -104,14 +131,11 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
                          painter.fontMetrics().elidedText(overlay, Qt::ElideRight, qMax(0, area.width() - 8)));
     }
     if (!caption.isEmpty()) {
-        const QFontMetrics metrics = painter.fontMetrics();
-        const int height = metrics.height() + 4;
-        if (area.height() > 2 * height) {
-            const QRect strip(area.left(), area.bottom() - height + 1, area.width(), height);
-            painter.fillRect(strip, QColor(0, 0, 0, 140));
-            painter.setPen(Qt::white);
-            painter.drawStaticText(strip.left() + 4, strip.top() + (strip.height() - metrics.height()) / 2,
-                                   laidOutCaption(caption, painter.font(), strip.width() - 8));
+        const int height = painter.fontMetrics().height() + 4;
+        const QRect strip(area.left(), area.bottom() - height + 1, area.width(), height);
+        if (area.height() > 2 * height && strip.intersects(dirty)) {
+            painter.drawImage(strip.topLeft(),
+                              captionLayer(caption, painter.font(), strip.size(), painter.device()->devicePixelRatio()));
         }
     }
 }

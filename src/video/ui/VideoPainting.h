@@ -18,7 +18,9 @@ QString pictureOverlayText(bool hasPicture, bool signal, bool connected, const Q
 // Where a picture of this size is drawn in area: fitted with its aspect ratio, centred.
 QRect pictureTarget(const QRect &area, QSize picture);
 
+// exposed is the part of area to be painted (all of it when null): what lies outside it is left
+// out rather than clipped away.
 void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &picture, const QString &caption,
-                       bool signal, bool connected, const QString &note = QString());
+                       bool signal, bool connected, const QString &note = QString(), const QRect &exposed = QRect());
 
 } // namespace ksbcc

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <limits>
@@ -152,18 +153,21 @@ void VideoStreamControl::pictureFailed()
     update();
 }
 
-void VideoStreamControl::paintEvent(QPaintEvent *)
+void VideoStreamControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty(), m_note);
+    const QRect exposed = event->rect();
+    paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty(), m_note, exposed);
     // The one-pixel frame as four fills: an outline drawn with a pen goes through the stroker and
     // took a fifth of the cell's paint.
     const QRect r = rect();
     const QColor frame(70, 70, 70);
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
-    painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), frame);
-    painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), frame);
+    const QRect sides[] = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                           QRect(r.left(), r.top() + 1, 1, r.height() - 2), QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
+    for (const QRect &side : sides) {
+        if (side.intersects(exposed))
+            painter.fillRect(side, frame);
+    }
 }
 
 void VideoStreamControl::resizeEvent(QResizeEvent *)
