@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace ksbcc {
 
 class CurlMulti;
@@ -36,6 +38,8 @@ private:
     HttpReply *send(const HttpRequest &request);
 
     CurlMulti *m_multi;
+    // The replies' time-outs: one timer for all, shared with replies that outlive the client.
+    std::shared_ptr<DeadlineSchedule> m_deadlines;
     MinimumRate m_rate;
 };
 

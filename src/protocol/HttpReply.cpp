@@ -4,7 +4,6 @@
 #include "support/Codepage.h"
 
 #include <QTimer>
-#include <QTimerEvent>
 
 #include <cerrno>
 #include <limits>
@@ -120,7 +119,7 @@ public:
     static size_t onBody(char *data, size_t size, size_t count, void *self);
     static int onPrereq(void *self, char *, char *, int, int);
 
-    void touch() { lastActivityMs = reply->m_clock.elapsed(); }
+    void touch() { lastActivityMs = reply->now(); }
     void received(size_t n)
     {
         touch();
@@ -248,13 +247,12 @@ int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-HttpReply::HttpReply(CurlMulti *multi, const QByteArray &url, bool https, size_t route,
-                     const HttpRequest &request, const MinimumRate &rate, QObject *parent)
-    : QObject(parent), m_multi(multi), m_rate(rate)
+HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlines, const QByteArray &url,
+                     bool https, size_t route, const HttpRequest &request, const MinimumRate &rate, QObject *parent)
+    : QObject(parent), m_multi(multi), m_deadlines(std::move(deadlines)), m_rate(rate)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
     m_idleMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultIdleTimeoutMs;
-    m_clock.start();
 
     CURL *easy = multi->takeEasy();
     auto *t = new HttpTransfer(this, easy, request.maxBytes);
@@ -336,28 +334,19 @@ void HttpReply::armTimer()
     if (!m_transfer)
         return;
     const qint64 due = qMin(phaseEnd(), windowEnd());
-    // A timer due sooner stays: it finds the end moved and waits again. Every restart searches
-    // Qt's list of timers, which holds one per request in flight.
-    if (m_timer.isActive() && m_timerDueMs <= due)
+    // A deadline due sooner stays: it finds the end moved and is set again. Every byte moves the
+    // phase's end; a move in the schedule for each would cost more than the few early wakes.
+    if (m_deadlines->isSet(this) && m_deadlines->due(this) <= due)
         return;
-    const qint64 left = due - m_clock.elapsed();
-    m_timerDueMs = due;
-    // Precise: a coarse timer may end a 10 s phase half a second early.
-    m_timer.start(int(qBound<qint64>(0, left, qint64(std::numeric_limits<int>::max()))), Qt::PreciseTimer, this);
+    m_deadlines->set(this, due);
 }
 
-void HttpReply::timerEvent(QTimerEvent *event)
+void HttpReply::deadlineReached()
 {
-    if (event->timerId() != m_timer.timerId()) {
-        QObject::timerEvent(event);
-        return;
-    }
-    // Bytes that came in meanwhile moved the phase's end without restarting the timer.
-    m_timer.stop();
     HttpTransfer *t = m_transfer;
     if (!t)
         return;
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = this->now();
     if (now >= phaseEnd()) {
         fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
         return;
@@ -419,7 +408,7 @@ void HttpReply::release()
     HttpTransfer *t = std::exchange(m_transfer, nullptr);
     if (!t)
         return;
-    m_timer.stop();
+    m_deadlines->clear(this);
     if (m_multi)
         m_multi->stop(t->easy);
     delete t;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "protocol/DeadlineSchedule.h"
 #include "protocol/HttpTypes.h"
 
-#include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 struct curl_slist;
 
@@ -17,7 +18,7 @@ class HttpTransfer;
 // One request in flight. Emits finished() exactly once (also for a URL that cannot be sent,
 // a time-out, an abort or a reply past its bound); response() is complete from then on.
 // The caller owns it (deleteLater in the finished handler is fine, so is delete).
-class HttpReply : public QObject
+class HttpReply : public QObject, private DeadlineOwner
 {
     Q_OBJECT
 public:
@@ -31,21 +32,20 @@ public:
 signals:
     void finished();
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
-
 private:
     friend class HttpClient;
     friend class HttpTransfer;
     // url: escaped (escapeUrlText), sent byte for byte.
     // route: the host and port hashed, for the multi to keep a host's connections together.
-    HttpReply(CurlMulti *multi, const QByteArray &url, bool https, size_t route, const HttpRequest &request,
-              const MinimumRate &rate, QObject *parent);
+    HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlines, const QByteArray &url, bool https,
+              size_t route, const HttpRequest &request, const MinimumRate &rate, QObject *parent);
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
+    qint64 now() const { return m_deadlines->now(); }
     qint64 phaseEnd() const;
     qint64 windowEnd() const;
     void armTimer();
+    void deadlineReached() override;
     void transferDone(int curlCode);
     void collect();
     void release();
@@ -54,10 +54,10 @@ private:
 
     HttpTransfer *m_transfer = nullptr; // the part curl calls back; null once curl let go
     QPointer<CurlMulti> m_multi;
+    // The client's: the deadline is the nearer of the phase's end and the rate window's end.
+    // Times are on its clock.
+    std::shared_ptr<DeadlineSchedule> m_deadlines;
     HttpResponse m_response;
-    QBasicTimer m_timer;     // the nearer of the phase's end and the rate window's end
-    qint64 m_timerDueMs = 0; // when m_timer fires (m_clock)
-    QElapsedTimer m_clock;   // since the request began
     int m_connectMs = 0;
     int m_idleMs = 0;
     MinimumRate m_rate;
