@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
+#include <QtMath>
 
 namespace ksbcc {
 
@@ -31,34 +32,37 @@ CaptionCache &captionCache()
     return *cache;
 }
 
-// The caption strip, its dark band and its text, drawn once into a see-through layer: a cell
-// repaints with the same caption many times a second, and laying the text out and drawing its
-// glyphs cost more than laying the whole strip over the picture in one pass (GUI thread only, as
-// all painting).
-const QImage &captionLayer(const QString &caption, const QFont &font, QSize size, qreal ratio)
+// A caption's text, drawn once into a see-through layer over the strip's left part, as far as the
+// text reaches: a cell repaints with the same caption many times a second, and laying the text
+// out and drawing its glyphs cost more than laying the small layer over the picture (GUI thread
+// only, as all painting).
+const QImage &captionLayer(const QString &caption, const QFont &font, QSize strip, qreal ratio)
 {
     CaptionCache &cache = captionCache();
     auto it = cache.find(caption);
-    if (it == cache.end() || it->size != size || it->ratio != ratio || it->font != font) {
+    if (it == cache.end() || it->size != strip || it->ratio != ratio || it->font != font) {
         if (it == cache.end()) {
             if (cache.size() >= 2048) // captions of windows long closed
                 cache.clear();
             it = cache.insert(caption, CaptionEntry());
         }
         it->font = font;
-        it->size = size;
+        it->size = strip;
         it->ratio = ratio;
-        it->layer = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        const QFontMetrics metrics(font);
+        // Server texts are shown as plain text; elided so a long name never spills over.
+        QStaticText text(metrics.elidedText(caption, Qt::ElideRight, strip.width() - 8));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        // A few pixels past the text's end for glyphs that overhang their advance.
+        const int width = qMin(strip.width(), 4 + qCeil(text.size().width()) + 4);
+        it->layer = QImage(QSize(width, strip.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
         it->layer.setDevicePixelRatio(ratio);
-        it->layer.fill(QColor(0, 0, 0, 140));
+        it->layer.fill(Qt::transparent);
         QPainter painter(&it->layer);
         painter.setFont(font);
         painter.setPen(Qt::white);
-        const QFontMetrics metrics(font);
-        // Server texts are shown as plain text; elided so a long name never spills over.
-        QStaticText text(metrics.elidedText(caption, Qt::ElideRight, size.width() - 8));
-        text.setTextFormat(Qt::PlainText);
-        painter.drawStaticText(4, (size.height() - metrics.height()) / 2, text);
+        painter.drawStaticText(4, (strip.height() - metrics.height()) / 2, text);
     }
     return it->layer;
 }
@@ -134,6 +138,7 @@ void paintVideoPicture(QPainter &painter, const QRect &area, const QImage &pictu
         const int height = painter.fontMetrics().height() + 4;
         const QRect strip(area.left(), area.bottom() - height + 1, area.width(), height);
         if (area.height() > 2 * height && strip.intersects(dirty)) {
+            painter.fillRect(strip, QColor(0, 0, 0, 140));
             painter.drawImage(strip.topLeft(),
                               captionLayer(caption, painter.font(), strip.size(), painter.device()->devicePixelRatio()));
         }
