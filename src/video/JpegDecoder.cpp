@@ -2,6 +2,8 @@
 
 #include <turbojpeg.h>
 
+#include <utility>
+
 namespace ksbcc {
 
 namespace {
@@ -30,6 +32,10 @@ private:
 };
 
 thread_local Decompressor decompressor;
+
+// A picture let go of on this thread: a cell's pictures are large blocks, and allocating and
+// freeing one per picture cost more than writing into the one just let go of.
+thread_local QImage spare;
 
 const unsigned char *bytes(const QByteArray &data)
 {
@@ -61,7 +67,7 @@ QImage decodeJpegAt(const QByteArray &data, QSize size)
     tjhandle handle = decompressor.get();
     if (!handle || data.isEmpty() || size.isEmpty())
         return {};
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = spare.size() == size ? std::exchange(spare, QImage()) : QImage(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
     // RGB32 is one 32-bit 0xffRRGGBB word a pixel, its bytes in the machine's order; the decoder
@@ -75,6 +81,14 @@ QImage decodeJpegAt(const QByteArray &data, QSize size)
     const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
     decompressor.reset();
     return warning ? image : QImage();
+}
+
+void recycleDecodedPicture(QImage picture)
+{
+    // Only a picture as the decoder makes them, shared with nobody (whose pixels would change).
+    if (picture.format() == QImage::Format_RGB32 && picture.isDetached() && picture.devicePixelRatio() == 1.0
+        && picture.textKeys().isEmpty())
+        spare = std::move(picture);
 }
 
 } // namespace ksbcc

@@ -18,4 +18,9 @@ QSize jpegHeaderSize(const QByteArray &data, int *components);
 // damaged stretch) still gives what decoded. Safe to call from any thread.
 QImage decodeJpegAt(const QByteArray &data, QSize size);
 
+// Hands a picture that is no longer shown back to the calling thread's decoder, which writes the
+// next picture of the same size into it rather than into a new block. Taken only when nothing
+// else shares it.
+void recycleDecodedPicture(QImage picture);
+
 } // namespace ksbcc

@@ -1,3 +1,4 @@
+#include "video/JpegDecoder.h"
 #include "video/PictureDecoder.h"
 
 #include <QBuffer>
@@ -19,6 +20,8 @@ private slots:
     void cutShortOrHostile_data();
     void cutShortOrHostile();
     void decodesOnManyThreads();
+    void aPictureHandedBack_data();
+    void aPictureHandedBack();
 };
 
 namespace {
@@ -200,6 +203,33 @@ void tst_JpegDecoding::decodesOnManyThreads()
     });
     for (const QImage &picture : pictures)
         QCOMPARE(picture, alone);
+}
+
+void tst_JpegDecoding::aPictureHandedBack_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("let go of") << false;
+    QTest::newRow("still shown elsewhere") << true;
+}
+
+// The next picture is written into one handed back, but never into one that is still shared.
+void tst_JpegDecoding::aPictureHandedBack()
+{
+    QFETCH(bool, shared);
+    const QSize size(240, 180);
+    const QByteArray first = jpeg(QSize(640, 480));
+    const QByteArray second = jpeg(QSize(640, 480), false, QImage::Format_Grayscale8);
+    QImage picture = decodeJpegAt(first, size);
+    const QImage firstAsDecoded = picture.copy();
+    const uchar *pixels = picture.constBits();
+    const QImage elsewhere = shared ? picture : QImage();
+    recycleDecodedPicture(std::move(picture));
+    const QImage next = decodeJpegAt(second, size);
+    QCOMPARE(next.constBits() == pixels, !shared);
+    // Every pixel written anew, as into a new image.
+    QCOMPARE(next, decodeJpegAt(second, size));
+    if (shared)
+        QCOMPARE(elsewhere, firstAsDecoded);
 }
 
 QTEST_GUILESS_MAIN(tst_JpegDecoding)

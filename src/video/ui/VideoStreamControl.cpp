@@ -6,6 +6,7 @@
 #include "video/CameraSource.h"
 #include "video/CellTag.h"
 #include "video/FrameFetcher.h"
+#include "video/JpegDecoder.h"
 #include "video/ui/SavePicture.h"
 #include "video/ui/VideoPainting.h"
 
@@ -18,6 +19,7 @@
 #include <QPainter>
 
 #include <limits>
+#include <utility>
 
 namespace ksbcc {
 
@@ -135,7 +137,7 @@ void VideoStreamControl::pictureReady(const QImage &picture, qint64 bytes)
     // pixels are painted (and flushed to the screen) again.
     const bool samePlace = !m_picture.isNull() && m_picture.size() == picture.size() && m_signal && m_note.isEmpty()
         && !m_picture.hasAlphaChannel() && !picture.hasAlphaChannel();
-    m_picture = picture;
+    recycleDecodedPicture(std::exchange(m_picture, picture));
     m_signal = true;
     ++m_received;
     m_watch.pictureArrived(watchClockMs());
