@@ -19,6 +19,7 @@
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
 #include "support/FileLimit.h"
+#include "support/MallocArenas.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -105,6 +106,9 @@ int main(int argc, char *argv[])
     bool serveFleet = false;
     for (int i = 1; i < argc; ++i)
         serveFleet = serveFleet || qstrcmp(argv[i], "--serve-fleet") == 0;
+    // As the program does: the branches built on a worker would otherwise sit in its own arena.
+    if (!serveFleet)
+        useOneMallocArena();
     std::unique_ptr<QCoreApplication> appHolder(serveFleet ? new QCoreApplication(argc, argv)
                                                            : new QApplication(argc, argv));
     QCoreApplication &app = *appHolder;
