@@ -3,6 +3,7 @@
 #include "protocol/StatusReport.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace ksbcc {
@@ -28,7 +29,21 @@ struct ServerBranch {
     int cameraCount = 0;          // every "CAM:" line, also those whose node cannot be added
 };
 
-ServerBranch buildServerBranch(const QString &serverKey, const StatusReport &report);
+// One copy of each node text that many branches repeat ("Reboot", "Model: KSB 16"), for a
+// tree of thousands of branches. Bounded; not for use from two threads at once.
+class SharedTexts
+{
+public:
+    QString operator()(const QString &text);
+    void clear() { m_texts.clear(); }
+
+private:
+    QSet<QString> m_texts;
+};
+
+// `texts`, when given, supplies the node texts.
+ServerBranch buildServerBranch(const QString &serverKey, const StatusReport &report,
+                               SharedTexts *texts = nullptr);
 
 // "CAM", "ALT", "INP" or "OUT" + codes of the whole line: keys shared by servers that report
 // the same line byte for byte.

@@ -26,6 +26,7 @@ ServerRefresh::ServerRefresh(ServerTreeModel &tree, CameraListModel &cameras, Ap
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(0);
     connect(&m_startTimer, &QTimer::timeout, this, &ServerRefresh::startSome);
+    connect(&m_builder, &BranchBuilder::ready, this, &ServerRefresh::takeBuilt);
 }
 
 namespace {
@@ -68,6 +69,7 @@ void ServerRefresh::abortQueries()
             slot.query = nullptr;
         }
     }
+    m_builder.cancel();
     m_slots.clear();
     m_slotOf.clear();
     m_pending.clear();
@@ -153,13 +155,31 @@ void ServerRefresh::onQueryDone(int index)
         return;
     Slot &slot = m_slots[index];
     slot.done = true;
-    slot.report = slot.query->report();
+    const StatusReport &report = slot.query->report();
+    slot.answered = report.status == 200;
+    if (slot.answered)
+        m_builder.build(index, slot.key, report);
     const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;
     ++m_finishedCount;
     slot.queryMs = m_clock.elapsed() - slot.startedMs;
     noteQuery(slot.key, reason, slot.queryMs);
+    if (!slot.answered)
+        addPending(index);
+}
+
+void ServerRefresh::takeBuilt()
+{
+    QList<BranchBuilder::Built> built = m_builder.takeBuilt();
+    for (BranchBuilder::Built &b : built) {
+        m_slots[b.index].branch = std::move(b.branch);
+        addPending(b.index);
+    }
+}
+
+void ServerRefresh::addPending(int index)
+{
     m_pending.append(index);
     // Until every query has gone out, answers wait: a query not sent holds back its whole
     // answer, an answer not hung only its branch.
@@ -198,22 +218,24 @@ void ServerRefresh::applyPending()
 // out at once, so a batch of branches costs one layout instead of one per server.
 void ServerRefresh::hangBranches(const QList<int> &indexes)
 {
-    QList<std::pair<int, ServerBranch>> branches;
+    QList<int> hung;
     for (const int index : indexes) {
         Slot &slot = m_slots[index];
-        slot.answered = slot.report.status == 200;
         if (slot.answered && m_tree.contains(slot.key) && !slot.built)
-            branches.append({index, buildServerBranch(slot.key, slot.report)});
-        slot.report = StatusReport(); // the collected text can be large; it is not needed any more
+            hung.append(index);
+        else
+            slot.branch = ServerBranch();
     }
-    if (m_running && !m_roomMade && !branches.isEmpty())
-        makeRoomFor(branches.constFirst().second);
-    for (const auto &[index, branch] : std::as_const(branches))
-        m_tree.setText(m_slots.at(index).key, branch.serverText);
-    for (const auto &[index, branch] : std::as_const(branches)) {
-        applyBranch(index, branch);
-        listCameras(index, branch);
-        m_slots[index].built = true;
+    if (m_running && !m_roomMade && !hung.isEmpty())
+        makeRoomFor(m_slots.at(hung.constFirst()).branch);
+    for (const int index : std::as_const(hung))
+        m_tree.setText(m_slots.at(index).key, m_slots.at(index).branch.serverText);
+    for (const int index : std::as_const(hung)) {
+        Slot &slot = m_slots[index];
+        applyBranch(index, slot.branch);
+        listCameras(index, slot.branch);
+        slot.built = true;
+        slot.branch = ServerBranch(); // the tree and the list hold what they need of it
     }
 }
 
@@ -237,16 +259,18 @@ void ServerRefresh::onLateQueryDone(int index)
     Slot &slot = m_slots[index];
     if (!slot.query)
         return;
-    slot.report = slot.query->report();
+    // One branch: built here, at once.
+    slot.answered = slot.query->report().status == 200;
+    if (slot.answered)
+        slot.branch = buildServerBranch(slot.key, slot.query->report());
     const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;
     slot.queryMs = (m_clock.isValid() ? m_clock.elapsed() : 0) - slot.startedMs;
     noteQuery(slot.key, reason, slot.queryMs);
-    const bool answered = slot.report.status == 200;
     const int cameras = m_cameraCount;
     hangBranches({index});
-    emit serverFinished(slot.key, answered, slot.queryMs);
+    emit serverFinished(slot.key, slot.answered, slot.queryMs);
     if (m_cameraCount != cameras)
         emit panelsChanged(camerasPanelText(), serversPanelText());
 }

@@ -7,8 +7,9 @@
 #include <QString>
 #include <QTimer>
 
+#include "fleet/BranchBuilder.h"
+#include "fleet/ServerBranch.h"
 #include "protocol/NoAnswerReason.h"
-#include "protocol/StatusReport.h"
 
 #include <functional>
 
@@ -19,12 +20,11 @@ class CameraListModel;
 class HttpClient;
 class ServerTreeModel;
 class StatusQuery;
-struct ServerBranch;
 
 // The refresh cycle: stores the server list, rebuilds the tree from it, queries every server at
 // once and hangs each answer under its server node. Queries go out and answers go in a few
 // milliseconds' worth at a time, so the window keeps painting while thousands of servers answer;
-// answers are hung once every query has gone out. Whatever order the answers come in, the tree,
+// each answer's branch is built on a worker as it arrives, and hung once every query has gone out. Whatever order the answers come in, the tree,
 // the camera list and the counts end up as querying one server after the other would leave them:
 // a line key two servers share belongs to the earlier server, and camera items are listed in
 // server order as each answer comes in. Asking again while a refresh runs starts it over.
@@ -80,13 +80,15 @@ private:
         bool answered = false; // status 200
         bool built = false; // its branch is in the tree
         int listed = 0; // camera items of this server now in the list
-        StatusReport report;
+        ServerBranch branch; // built, waiting to be hung
     };
 
     void abortQueries();
     void startSome();
     void startQuery(int index);
     void onQueryDone(int index);
+    void takeBuilt();
+    void addPending(int index);
     void applyPending();
     void hangBranches(const QList<int> &indexes);
     void onLateQueryDone(int index);
@@ -113,6 +115,7 @@ private:
     int m_nextStart = 0;              // the first slot whose query has not gone out yet
     int m_batchSize = 8;              // answers hung per slice, fitted to the time they take
     QTimer m_startTimer;
+    BranchBuilder m_builder;
     QHash<QString, int> m_cameraOwner; // camera item key -> index of the server that lists it
     int m_finishedCount = 0;
     int m_appliedCount = 0;

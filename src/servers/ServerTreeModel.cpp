@@ -59,8 +59,8 @@ std::unique_ptr<ServerTreeModel::Node> ServerTreeModel::makeNode(Node *parent, c
     auto node = std::make_unique<Node>();
     node->key = from.key;
     node->server = isServerKey(from.key);
-    node->text = shared(from.text);
-    node->imageKey = shared(from.imageKey);
+    node->text = from.text;
+    node->imageKey = from.imageKey;
     node->expanded = from.expanded;
     node->parent = parent;
     node->row = int(parent->children.size());
@@ -71,21 +71,6 @@ std::unique_ptr<ServerTreeModel::Node> ServerTreeModel::makeNode(Node *parent, c
         m_firstAdded = node.get();
     m_lastAdded = node.get();
     return node;
-}
-
-QString ServerTreeModel::shared(const QString &text)
-{
-    // Every server's branch repeats the same group names and pictures: one copy serves them all.
-    // Bounded, and emptied with the tree, so texts of nodes long gone are not kept for ever.
-    constexpr qsizetype kMaxShared = 1 << 16;
-    if (text.isEmpty())
-        return text;
-    const auto it = m_shared.constFind(text);
-    if (it != m_shared.constEnd())
-        return *it;
-    if (m_shared.size() < kMaxShared)
-        m_shared.insert(text);
-    return text;
 }
 
 bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, const QString &text,
@@ -214,7 +199,6 @@ void ServerTreeModel::clear()
 {
     beginResetModel();
     m_nodes.clear();
-    m_shared.clear();
     m_root->children.clear();
     m_firstAdded = m_lastAdded = nullptr;
     const bool hadSelection = !m_selectedKey.isEmpty();

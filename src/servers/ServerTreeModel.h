@@ -44,6 +44,7 @@ public:
     // Adds the nodes in list order, as addNode() one after the other would (a node may hang under
     // one added earlier in the list; those addNode() would refuse are left out), but with one
     // insertion per parent that was in the tree before: views take in a whole branch at once.
+    // Texts are kept as given: a caller adding thousands of alike nodes shares their strings.
     // Returns how many were added.
     int addNodes(const QList<NewNode> &nodes);
     // True when the tree is what clear() and addNodes(nodes) would make of it: the same nodes in
@@ -136,7 +137,6 @@ private:
     Node *nodeFor(const QModelIndex &index) const;
     QModelIndex indexFor(Node *node) const;
     std::unique_ptr<Node> makeNode(Node *parent, const NewNode &from);
-    QString shared(const QString &text);
     void forgetSubtree(Node *node);
     void emitChanged(Node *node, const QList<int> &roles);
     void emitBranchChanged(Node *node, const QList<int> &roles);
@@ -144,7 +144,6 @@ private:
 
     std::unique_ptr<Node> m_root;
     QHash<QString, Node *> m_nodes;
-    QSet<QString> m_shared; // one copy of each text and image key the nodes repeat
     Node *m_firstAdded = nullptr;
     Node *m_lastAdded = nullptr;
     QString m_selectedKey;

@@ -405,6 +405,81 @@ private slots:
         QCOMPARE(m_refresh->answered(), kServers);
     }
 
+    // Thousands of branches repeat "Cameras", "Settings", the same model and their pictures: the
+    // tree holds one copy of each, and a text changed later is the node's own.
+    void repeatedTextsKeptOnce()
+    {
+        QList<fleetsim::SimServer *> servers;
+        for (int i = 0; i < 3; ++i) {
+            fleetsim::ServerState st = plainServer(QStringLiteral("s") + QString::number(i), QStringLiteral("Site"));
+            st.model = QStringLiteral("KSB 16");
+            servers.append(m_fleet->addServer(st));
+        }
+        listServers(servers);
+        refreshAndWait();
+        const auto storage = [this](const char *prefix, int server) {
+            return m_tree->text(QLatin1String(prefix) + keyOf(m_fleet->servers().at(server))).constData();
+        };
+        const auto imageStorage = [this](const char *prefix, int server) {
+            return m_tree->imageKey(QLatin1String(prefix) + keyOf(m_fleet->servers().at(server))).constData();
+        };
+        for (const char *prefix : {"GCA", "SET_REBOOT", "SOFT_NAME", "SET_CLOCK"}) {
+            QCOMPARE(storage(prefix, 1), storage(prefix, 0));
+            QCOMPARE(storage(prefix, 2), storage(prefix, 0));
+        }
+        QCOMPARE(imageStorage("SET_REBOOT", 2), imageStorage("SET_POWEROFF", 0));
+        QVERIFY(storage("GCA", 0) != storage("SET", 0));
+
+        const QString cameras1 = QStringLiteral("GCA") + keyOf(servers.at(1));
+        m_tree->setText(cameras1, QStringLiteral("Cameras (2)"));
+        QCOMPARE(m_tree->text(QStringLiteral("GCA") + keyOf(servers.at(0))), QStringLiteral("Cameras"));
+        QCOMPARE(m_tree->text(cameras1), QStringLiteral("Cameras (2)"));
+    }
+
+    // Branches are built away from the GUI thread as answers come in. A refresh started over, or
+    // ended by the refresh going away, while some are still being built must leave nothing of
+    // them behind: the second run's tree and list are those of one clean run.
+    void startingOverWhileBranchesAreBuilt_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("refresh again") << false;
+        QTest::newRow("refresh deleted") << true;
+    }
+
+    void startingOverWhileBranchesAreBuilt()
+    {
+        QFETCH(bool, destroy);
+        constexpr int kServers = 40;
+        QList<fleetsim::SimServer *> servers;
+        for (int i = 0; i < kServers; ++i) {
+            fleetsim::ServerState st = plainServer(QStringLiteral("s") + QString::number(i), QStringLiteral("S") + QString::number(i));
+            st.cameras = {{1, QStringLiteral("Same"), QStringLiteral("http://same/1")},
+                          {2, QStringLiteral("Own") + QString::number(i), QString()}};
+            servers.append(m_fleet->addServer(st));
+        }
+        listServers(servers);
+        refreshAndWait();
+        const QStringList clean = dump(QStringLiteral("root"));
+        const QStringList cleanCameras = cameraTexts();
+
+        QSignalSpy ended(m_refresh, &ServerRefresh::queryEnded);
+        m_refresh->RefreshServers();
+        QVERIFY(ended.wait(5000));
+        if (destroy) {
+            // Waits for the branch being built; whatever it posted goes with the refresh.
+            delete m_refresh;
+            m_refresh = nullptr;
+            QCoreApplication::processEvents();
+            QCOMPARE(m_tree->childCount(QStringLiteral("root")), kServers);
+            return;
+        }
+        refreshAndWait();
+        QCOMPARE(dump(QStringLiteral("root")), clean);
+        QCOMPARE(cameraTexts(), cleanCameras);
+        QCOMPARE(m_refresh->cameraCount(), 2 * kServers);
+        QCOMPARE(m_refresh->answered(), kServers);
+    }
+
     void listIsStoredBeforeTheQueries()
     {
         fleetsim::SimServer *s = m_fleet->addServer(plainServer(QStringLiteral("s"), QStringLiteral("S")));

@@ -30,7 +30,6 @@ private slots:
     void dragCarriesSelectedKey();
     void manyNodes();
     void addNodesInsertsOncePerKnownParent();
-    void repeatedTextsKeptOnce();
     void placeKeptAcrossRebuild_data();
     void placeKeptAcrossRebuild();
     void serverNameForOperator_data();
@@ -293,34 +292,6 @@ void tst_ServerTreeModel::addNodesInsertsOncePerKnownParent()
     QCOMPARE(order.mid(order.size() - 6),
              (QStringList{QStringLiteral("GCA2"), QStringLiteral("CAM_c"), QStringLiteral("SET2"),
                           QStringLiteral("SET_REBOOT2"), QStringLiteral("SRV3"), QStringLiteral("CAM_d")}));
-}
-
-// Thousands of branches repeat "Cameras", "Settings" and their pictures: each is stored once,
-// however the caller made its copy, and a changed text is the node's own.
-void tst_ServerTreeModel::repeatedTextsKeptOnce()
-{
-    const auto fresh = [](const char *text) { return QString::fromLatin1(text); }; // a copy of its own
-    QList<ServerTreeModel::NewNode> nodes;
-    for (int s = 0; s < 3; ++s) {
-        const QString server = QStringLiteral("SRVS%1").arg(s);
-        nodes.append({QStringLiteral("root"), server, fresh("Site"), fresh("server")});
-        nodes.append({server, QStringLiteral("GCA") + server, fresh("Cameras"), fresh("camera")});
-    }
-    QCOMPARE(m_model->addNodes(nodes), 6);
-    QVERIFY(m_model->addNode(QStringLiteral("SRVS2"), QStringLiteral("SETSRVS2"), fresh("Cameras"), fresh("settings")));
-    const auto storage = [this](const QString &key) { return m_model->text(key).constData(); };
-    const auto imageStorage = [this](const QString &key) { return m_model->imageKey(key).constData(); };
-    QCOMPARE(storage(QStringLiteral("GCASRVS0")), storage(QStringLiteral("GCASRVS1")));
-    QCOMPARE(storage(QStringLiteral("GCASRVS0")), storage(QStringLiteral("SETSRVS2")));
-    QCOMPARE(storage(QStringLiteral("SRVS0")), storage(QStringLiteral("SRVS2")));
-    QCOMPARE(imageStorage(QStringLiteral("GCASRVS0")), imageStorage(QStringLiteral("GCASRVS2")));
-    QVERIFY(storage(QStringLiteral("SRVS0")) != storage(QStringLiteral("GCASRVS0")));
-
-    m_model->setText(QStringLiteral("GCASRVS1"), QStringLiteral("Cameras (2)"));
-    QCOMPARE(m_model->text(QStringLiteral("GCASRVS0")), QStringLiteral("Cameras"));
-    QCOMPARE(m_model->text(QStringLiteral("GCASRVS1")), QStringLiteral("Cameras (2)"));
-    QCOMPARE(m_model->text(QStringLiteral("SETSRVS2")), QStringLiteral("Cameras"));
-    QCOMPARE(m_model->imageKey(QStringLiteral("SETSRVS2")), QStringLiteral("settings"));
 }
 
 namespace {
