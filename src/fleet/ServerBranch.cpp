@@ -42,51 +42,47 @@ ServerBranch buildServerBranch(const QString &k, const StatusReport &p, SharedTe
     b.serverText = p.systemName;
     b.nodes.reserve(28 + p.collectedText.count(u'\n'));
     const QString blank = QStringLiteral(" ");
-    // Parent keys and pictures are one string each, shared by the nodes that name them.
-    auto add = [&b, texts](const QString &parent, const QString &key, const QString &text, const QString &image) {
-        b.nodes.append({parent, key, texts ? (*texts)(text) : text, image});
+    // Parent keys and pictures are one string each, shared by the nodes that name them. Returns
+    // the node's index, by which the nodes below it name it.
+    auto add = [&b, &k, texts](int parent, const QString &key, const QString &text, const QString &image) {
+        const QString &parentKey = parent < 0 ? k : b.nodes.at(parent).key;
+        b.nodes.append({parentKey, key, texts ? (*texts)(text) : text, image, false, parent});
+        return int(b.nodes.size()) - 1;
     };
+    constexpr int top = -1; // right below the server node
 
     if (numberAtStart(p.version.right(4)) >= kFirstMapVersion)
-        add(k, QStringLiteral("MAP") + k, tr("Map"), QStringLiteral("map"));
-    const QString cameras = QStringLiteral("GCA") + k;
-    add(k, cameras, tr("Cameras"), QStringLiteral("camera"));
-    const QString alerts = QStringLiteral("ALR") + k;
-    add(k, alerts, tr("Alerts"), QStringLiteral("alert"));
+        add(top, QStringLiteral("MAP") + k, tr("Map"), QStringLiteral("map"));
+    const int cameras = add(top, QStringLiteral("GCA") + k, tr("Cameras"), QStringLiteral("camera"));
+    b.nodes[cameras].expanded = true; // the cameras show as soon as the branch is opened
+    const int alerts = add(top, QStringLiteral("ALR") + k, tr("Alerts"), QStringLiteral("alert"));
     add(alerts, QStringLiteral("ALE") + k,
         tr("Status:") + blank + (p.armed ? tr("Armed") : tr("Disarmed")), QStringLiteral("alert"));
-    const QString set = QStringLiteral("SET") + k;
-    add(k, set, tr("Settings"), QStringLiteral("settings"));
+    const int set = add(top, QStringLiteral("SET") + k, tr("Settings"), QStringLiteral("settings"));
     add(set, QStringLiteral("SET_CLOCK") + k, tr("System Time:") + blank + p.date, QStringLiteral("clock"));
     add(set, QStringLiteral("SET_REBOOT") + k, tr("Reboot"), QStringLiteral("button"));
     add(set, QStringLiteral("SET_POWEROFF") + k, tr("Power Off"), QStringLiteral("button"));
     if (p.exitAllowed)
         add(set, QStringLiteral("SET_EXIT") + k, tr("Exit Application"), QStringLiteral("button"));
-    const QString inputs = QStringLiteral("HWI") + k;
-    add(k, inputs, tr("Inputs"), QStringLiteral("input"));
-    const QString outputs = QStringLiteral("HWO") + k;
-    add(k, outputs, tr("Outputs"), QStringLiteral("output"));
+    const int inputs = add(top, QStringLiteral("HWI") + k, tr("Inputs"), QStringLiteral("input"));
+    const int outputs = add(top, QStringLiteral("HWO") + k, tr("Outputs"), QStringLiteral("output"));
     if (p.allHeaders.contains(QLatin1String("GPS-Lat:"))) {
-        const QString gps = QStringLiteral("GPS") + k;
-        add(k, gps, tr("GPS Receiver"), QStringLiteral("internet"));
+        const int gps = add(top, QStringLiteral("GPS") + k, tr("GPS Receiver"), QStringLiteral("internet"));
         add(gps, QStringLiteral("GPS_LAT") + k, tr("Latitude:") + blank + p.latitude, QStringLiteral("internet"));
         add(gps, QStringLiteral("GPS_LON") + k, tr("Longitude:") + blank + p.longitude, QStringLiteral("internet"));
         add(gps, QStringLiteral("GPS_ALT") + k, tr("Altitude:") + blank + p.altitude, QStringLiteral("internet"));
     }
     if (p.lookedUp) {
-        const QString net = QStringLiteral("NET") + k;
-        add(k, net, Translate(QString::fromLatin1(kDynamicDomain).toUpper() + QStringLiteral(" (Dynamic IP)")), QStringLiteral("internet"));
+        const int net = add(top, QStringLiteral("NET") + k, Translate(QString::fromLatin1(kDynamicDomain).toUpper() + QStringLiteral(" (Dynamic IP)")), QStringLiteral("internet"));
         add(net, QStringLiteral("NET_IP") + k, tr("IP:") + blank + p.host, QStringLiteral("internet"));
         add(net, QStringLiteral("NET_PORT") + k, tr("Port:") + blank + p.port, QStringLiteral("internet"));
     }
-    const QString users = QStringLiteral("USERS") + k;
-    add(k, users, tr("Users"), QStringLiteral("users"));
+    const int users = add(top, QStringLiteral("USERS") + k, tr("Users"), QStringLiteral("users"));
     add(users, QStringLiteral("ADM") + k,
         tr("Administrator permissions:") + blank + (p.administrator ? tr("Yes") : tr("No")), QStringLiteral("users"));
     if (p.administrator)
         add(users, QStringLiteral("ADP") + k, tr("Change Administrator password"), QStringLiteral("users"));
-    const QString soft = QStringLiteral("SOFT") + k;
-    add(k, soft, tr("Software & Hardware"), QStringLiteral("license"));
+    const int soft = add(top, QStringLiteral("SOFT") + k, tr("Software & Hardware"), QStringLiteral("license"));
     add(soft, QStringLiteral("SOFT_NAME") + k, tr("Model:") + blank + p.model, QStringLiteral("info"));
     add(soft, QStringLiteral("SOFT_VERSION") + k, tr("Version:") + blank + p.version, QStringLiteral("info"));
     add(soft, QStringLiteral("HARD_RAM") + k, tr("Memory (RAM):") + blank + p.memory, QStringLiteral("info"));
@@ -96,7 +92,7 @@ ServerBranch buildServerBranch(const QString &k, const StatusReport &p, SharedTe
     add(soft, QStringLiteral("HARD_CPS") + k, tr("Processor Speed:") + blank + p.processorSpeed, QStringLiteral("info"));
     add(soft, QStringLiteral("HARD_UPS") + k, tr("Power:") + blank + (p.power == 1 ? tr("AC") : tr("Batery/UPS")), QStringLiteral("plug"));
     add(soft, QStringLiteral("SOFT_STL") + k, tr("Start-Up Log"), QStringLiteral("boot"));
-    add(k, QStringLiteral("MSG") + k, tr("Send Message"), QStringLiteral("msg"));
+    add(top, QStringLiteral("MSG") + k, tr("Send Message"), QStringLiteral("msg"));
 
     const QString onOff[2] = {tr("Off"), tr("On")};
     const QStringList lines = p.collectedText.split(QStringLiteral("\r\n"));

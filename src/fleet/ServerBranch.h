@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/StatusReport.h"
+#include "servers/ServerTreeModel.h"
 
 #include <QList>
 #include <QSet>
@@ -8,13 +9,9 @@
 
 namespace ksbcc {
 
-// One node of an answering server's branch, in the order it is added.
-struct BranchNode {
-    QString parentKey;
-    QString key;
-    QString text;
-    QString imageKey;
-};
+// One node of an answering server's branch, in the order it is added; the nodes of one branch
+// name their parents within it by index, all but those right below the server node.
+using BranchNode = ServerTreeModel::NewNode;
 
 struct CameraItem {
     QString key;

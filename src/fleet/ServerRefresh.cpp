@@ -300,26 +300,26 @@ void ServerRefresh::makeRoomFor(const ServerBranch &branch)
     m_cameras.reserve(room(branch.cameras.size(), m_cameras.count()));
 }
 
-void ServerRefresh::applyBranch(int index, const ServerBranch &branch)
+void ServerRefresh::applyBranch(int index, ServerBranch &branch)
 {
-    const QString cameraGroup = QStringLiteral("GCA") + m_slots.at(index).key;
-    QList<ServerTreeModel::NewNode> nodes;
-    nodes.reserve(branch.nodes.size());
-    for (const BranchNode &node : branch.nodes) {
-        if (isListLineKey(node.key) && m_tree.contains(node.key)) {
-            // One after the other, the earlier server would have added it and the later skipped it.
-            const int owner = m_lineOwner.value(node.key, -1);
-            if (owner <= index)
-                continue;
+    for (BranchNode &node : branch.nodes) {
+        if (!isListLineKey(node.key))
+            continue;
+        const auto held = m_lineOwner.constFind(node.key);
+        if (held == m_lineOwner.constEnd() || !m_tree.contains(node.key))
+            continue;
+        // One after the other, the earlier server would have added it and the later skipped it.
+        if (*held <= index)
+            node.key.clear(); // left out
+        else
             m_tree.removeNode(node.key);
-        }
-        nodes.append({node.parentKey, node.key, node.text, node.imageKey, node.key == cameraGroup});
     }
-    m_tree.addNodes(nodes);
-    for (const ServerTreeModel::NewNode &node : std::as_const(nodes)) {
+    QList<bool> added;
+    m_tree.addNodes(branch.nodes, &added);
+    for (qsizetype i = 0; i < branch.nodes.size(); ++i) {
         // Not in the tree before this branch: whatever is there now came with it.
-        if (isListLineKey(node.key) && m_tree.contains(node.key))
-            m_lineOwner.insert(node.key, index);
+        if (added.at(i) && isListLineKey(branch.nodes.at(i).key))
+            m_lineOwner.insert(branch.nodes.at(i).key, index);
     }
     m_cameraCount += branch.cameraCount;
 }

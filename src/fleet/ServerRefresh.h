@@ -94,7 +94,7 @@ private:
     void onLateQueryDone(int index);
     void noteQuery(const QString &key, const NoAnswerReason &reason, qint64 ms);
     void makeRoomFor(const ServerBranch &branch);
-    void applyBranch(int index, const ServerBranch &branch);
+    void applyBranch(int index, ServerBranch &branch);
     void listCameras(int index, const ServerBranch &branch);
     void finish();
 

@@ -19,6 +19,7 @@ struct ServerTreeModel::Node {
     bool expanded = false;
     bool offline = false;
     bool server = false; // an "SRV" key: asked by views for every row at every layout
+    bool fresh = false; // added by the addNodes() under way, not known to views yet
     Node *parent = nullptr;
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
@@ -90,7 +91,7 @@ bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, cons
     return true;
 }
 
-int ServerTreeModel::addNodes(const QList<NewNode> &nodes)
+int ServerTreeModel::addNodes(const QList<NewNode> &nodes, QList<bool> *added)
 {
     // Nodes under new parents are hung in at once, out of the views' sight; those under parents
     // the views know wait here and go in with one insertion per parent.
@@ -100,37 +101,55 @@ int ServerTreeModel::addNodes(const QList<NewNode> &nodes)
     };
     std::vector<Insertion> insertions;
     QHash<Node *, size_t> insertionOf;
-    QSet<Node *> added;
+    // The node each entry's key names once the entry is done: new, or the one that took the key.
+    std::vector<Node *> nodeOf(size_t(nodes.size()), nullptr);
+    if (added)
+        added->fill(false, nodes.size());
     int count = 0;
-    for (const NewNode &n : nodes) {
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const NewNode &n = nodes.at(i);
         if (n.key.isEmpty())
             continue;
-        Node *parent = n.parentKey.isEmpty() ? m_root.get() : nodeFor(n.parentKey);
+        Node *parent = n.parentIndex >= 0 && n.parentIndex < i ? nodeOf[size_t(n.parentIndex)] : nullptr;
+        if (!parent)
+            parent = n.parentKey.isEmpty() ? m_root.get() : nodeFor(n.parentKey);
         if (!parent)
             continue;
         // One look-up of the (long) key tells a taken one and makes room for a new one.
         const qsizetype known = m_nodes.size();
         Node *&slot = m_nodes[n.key];
-        if (m_nodes.size() == known)
+        if (m_nodes.size() == known) {
+            nodeOf[size_t(i)] = slot;
             continue;
-        if (added.contains(parent)) {
+        }
+        if (parent->fresh) {
             parent->children.push_back(makeNode(parent, n));
             slot = parent->children.back().get();
-            added.insert(slot);
         } else {
-            auto it = insertionOf.constFind(parent);
-            if (it == insertionOf.constEnd()) {
-                it = insertionOf.insert(parent, insertions.size());
+            size_t at = insertions.size();
+            if (!insertions.empty() && insertions.back().parent == parent) {
+                at = insertions.size() - 1;
+            } else if (const auto it = insertionOf.constFind(parent); it != insertionOf.constEnd()) {
+                at = *it;
+            } else {
+                insertionOf.insert(parent, at);
                 insertions.push_back({parent, {}});
             }
-            Insertion &insertion = insertions[*it];
+            Insertion &insertion = insertions[at];
             auto node = makeNode(parent, n);
             node->row += int(insertion.rows.size());
             slot = node.get();
-            added.insert(slot);
             insertion.rows.push_back(std::move(node));
         }
+        slot->fresh = true;
+        nodeOf[size_t(i)] = slot;
+        if (added)
+            (*added)[i] = true;
         ++count;
+    }
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (Node *node = nodeOf[size_t(i)])
+            node->fresh = false;
     }
     for (Insertion &insertion : insertions) {
         Node *parent = insertion.parent;

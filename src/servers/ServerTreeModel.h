@@ -40,13 +40,16 @@ public:
         QString text;
         QString imageKey;
         bool expanded = false;
+        // The earlier entry of the same list whose key is parentKey, when there is one: its node
+        // is found without a look-up.
+        int parentIndex = -1;
     };
     // Adds the nodes in list order, as addNode() one after the other would (a node may hang under
     // one added earlier in the list; those addNode() would refuse are left out), but with one
     // insertion per parent that was in the tree before: views take in a whole branch at once.
     // Texts are kept as given: a caller adding thousands of alike nodes shares their strings.
-    // Returns how many were added.
-    int addNodes(const QList<NewNode> &nodes);
+    // Returns how many were added; `added`, when given, gets whether each entry was.
+    int addNodes(const QList<NewNode> &nodes, QList<bool> *added = nullptr);
     // True when the tree is what clear() and addNodes(nodes) would make of it: the same nodes in
     // the same order, with the same texts, pictures and expanded flags, none bold or offline, and
     // nothing selected. A rebuild of such a tree can be left out.

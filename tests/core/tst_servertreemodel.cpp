@@ -30,6 +30,7 @@ private slots:
     void dragCarriesSelectedKey();
     void manyNodes();
     void addNodesInsertsOncePerKnownParent();
+    void addNodesFindsParentsByIndex();
     void placeKeptAcrossRebuild_data();
     void placeKeptAcrossRebuild();
     void serverNameForOperator_data();
@@ -292,6 +293,35 @@ void tst_ServerTreeModel::addNodesInsertsOncePerKnownParent()
     QCOMPARE(order.mid(order.size() - 6),
              (QStringList{QStringLiteral("GCA2"), QStringLiteral("CAM_c"), QStringLiteral("SET2"),
                           QStringLiteral("SET_REBOOT2"), QStringLiteral("SRV3"), QStringLiteral("CAM_d")}));
+}
+
+// An entry may name its parent by its place in the list; the tree comes out as with keys alone,
+// also where that entry's key was taken (the node holding it is the parent) or it was left out.
+void tst_ServerTreeModel::addNodesFindsParentsByIndex()
+{
+    const auto node = [](const char *parent, const char *key, int parentIndex) {
+        ServerTreeModel::NewNode n{QString::fromLatin1(parent), QString::fromLatin1(key), QStringLiteral("t")};
+        n.parentIndex = parentIndex;
+        return n;
+    };
+    const QList<ServerTreeModel::NewNode> nodes{
+        node("SRV2", "GCA2", -1),
+        node("GCA2", "CAM_c", 0),
+        node("SRV1", "CAM_a", -1), // taken
+        node("CAM_a", "CAM_a1", 2),
+        node("nowhere", "SRV1", -1), // no parent; the key is a node elsewhere
+        node("SRV1", "X1", 4),
+        node("nowhere", "GHOST", -1),
+        node("GHOST", "G1", 6),
+    };
+    QList<bool> added;
+    QCOMPARE(m_model->addNodes(nodes, &added), 4);
+    QCOMPARE(added, (QList<bool>{true, true, false, true, false, true, false, false}));
+    QCOMPARE(m_model->parentKey(QStringLiteral("CAM_c")), QStringLiteral("GCA2"));
+    QCOMPARE(m_model->parentKey(QStringLiteral("CAM_a1")), QStringLiteral("CAM_a"));
+    QCOMPARE(m_model->parentKey(QStringLiteral("X1")), QStringLiteral("SRV1"));
+    QCOMPARE(m_model->parentKey(QStringLiteral("SRV1")), QStringLiteral("root"));
+    QVERIFY(!m_model->contains(QStringLiteral("G1")));
 }
 
 namespace {
