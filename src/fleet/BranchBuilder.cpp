@@ -14,10 +14,11 @@ BranchBuilder::~BranchBuilder()
     m_pool.waitForDone(); // the task reads this object's members
 }
 
-void BranchBuilder::build(int index, const QString &serverKey, const StatusReport &report)
+void BranchBuilder::build(int index, const QString &serverKey, const StatusReport &report,
+                          const HttpResponse &reply)
 {
     QMutexLocker locker(&m_lock);
-    m_jobs.push_back({m_generation, index, serverKey, report});
+    m_jobs.push_back({m_generation, index, serverKey, report, reply});
     if (!m_draining) {
         m_draining = true;
         m_pool.start([this] { drain(); });
@@ -54,6 +55,8 @@ void BranchBuilder::drain()
             m_texts.clear();
             m_textsGeneration = job.generation;
         }
+        parseStatusReply(job.report, 200, job.reply.headerBlock, job.reply.text(), ParseAll);
+        job.reply = HttpResponse(); // the body, parsed, is not needed any more
         Built built{job.index, buildServerBranch(job.serverKey, job.report, &m_texts)};
         locker.relock();
         if (job.generation != m_generation)

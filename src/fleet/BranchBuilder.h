@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fleet/ServerBranch.h"
+#include "protocol/HttpTypes.h"
 #include "protocol/StatusReport.h"
 
 #include <QList>
@@ -27,8 +28,9 @@ public:
     explicit BranchBuilder(QObject *parent = nullptr);
     ~BranchBuilder() override;
 
-    // `index` comes back with the branch.
-    void build(int index, const QString &serverKey, const StatusReport &report);
+    // `reply` is the server's status 200 reply, parsed into `report` (which holds what an address
+    // look-up found) on the worker; `index` comes back with the branch.
+    void build(int index, const QString &serverKey, const StatusReport &report, const HttpResponse &reply);
     // Branches built since the last call, none from before the last cancel().
     QList<Built> takeBuilt();
     // Forgets every report not built yet and every branch not taken: their refresh is over.
@@ -44,6 +46,7 @@ private:
         int index;
         QString serverKey;
         StatusReport report;
+        HttpResponse reply;
     };
     void drain();
 

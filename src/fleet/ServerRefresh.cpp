@@ -144,6 +144,7 @@ void ServerRefresh::startQuery(int index)
     slot.query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs, ParseAll, this);
     // One query per server: a kept connection would wait idle for nothing.
     slot.query->setKeepConnection(false);
+    slot.query->setParseLater(true); // the branch builder parses it
     connect(slot.query, &StatusQuery::finished, this, [this, index] { onQueryDone(index); });
     slot.startedMs = m_clock.elapsed();
     slot.query->start();
@@ -158,7 +159,7 @@ void ServerRefresh::onQueryDone(int index)
     const StatusReport &report = slot.query->report();
     slot.answered = report.status == 200;
     if (slot.answered)
-        m_builder.build(index, slot.key, report);
+        m_builder.build(index, slot.key, report, slot.query->response());
     const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;

@@ -81,7 +81,10 @@ void StatusQuery::onStatusDone()
     if (r.status > 0) {
         // A reply that ended badly (cut off, past its bound, timed out) is not a report.
         const int status = r.error == QNetworkReply::NoError || r.status != 200 ? r.status : 0;
-        parseStatusReply(m_report, status > 0 ? status : 404, r.headerBlock, r.text(), m_mode);
+        if (m_parseLater && status == 200)
+            m_report.status = status;
+        else
+            parseStatusReply(m_report, status > 0 ? status : 404, r.headerBlock, r.text(), m_mode);
     }
     m_reply->deleteLater();
     m_reply = nullptr;

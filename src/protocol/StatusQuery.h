@@ -24,6 +24,9 @@ public:
 
     // Set before start(): see HttpRequest::keepConnection.
     void setKeepConnection(bool keep) { m_keepConnection = keep; }
+    // Set before start(): a status 200 reply is not parsed here; report() then holds its status
+    // and the look-up's fields, for the caller to parse response() where it has time to.
+    void setParseLater(bool later) { m_parseLater = later; }
     void start();
     void abort(); // finishes at once with what is known (status 404 unless a status arrived)
     const StatusReport &report() const { return m_report; }
@@ -55,6 +58,7 @@ private:
     QPointer<HttpReply> m_reply;
     bool m_finished = false;
     bool m_keepConnection = true;
+    bool m_parseLater = false;
 };
 
 } // namespace ksbcc
