@@ -24,10 +24,11 @@ class StatusQuery;
 // The refresh cycle: stores the server list, rebuilds the tree from it, queries every server at
 // once and hangs each answer under its server node. Queries go out and answers go in a few
 // milliseconds' worth at a time, so the window keeps painting while thousands of servers answer;
-// each answer's branch is built on a worker as it arrives, and hung once every query has gone out. Whatever order the answers come in, the tree,
-// the camera list and the counts end up as querying one server after the other would leave them:
-// a line key two servers share belongs to the earlier server, and camera items are listed in
-// server order as each answer comes in. Asking again while a refresh runs starts it over.
+// each answer's branch is built on a worker as it arrives, and hung once every query has gone
+// out. Whatever order the answers come in, the tree, the camera list and the counts end up as
+// querying one server after the other would leave them: a line key two servers share belongs to
+// the earlier server, and camera items are listed in server order as each answer comes in.
+// Asking again while a refresh runs starts it over.
 class ServerRefresh : public QObject
 {
     Q_OBJECT
