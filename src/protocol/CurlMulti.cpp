@@ -24,10 +24,13 @@ constexpr long long kMinRunning = 8;
 // costs curl a walk over every host it holds one to); the rest stay ready and come on the next turn.
 constexpr int kReadyPerTurn = 64;
 constexpr qint64 kReadyTurnMs = 16;
-// Shards of the connection cache: a closing host's walk covers one shard's hosts. Each keeps
-// at least this many of the kept-alive connections, so a low open-file limit means fewer.
-constexpr int kMaxShards = 16;
-constexpr int kKeptPerShard = 32;
+// Shards of the connection cache: a closing host's walk covers one shard's hosts. One multi
+// handle keeps its running and kept-alive connections within a bound by itself; shards cannot
+// close each other's idle connections, so with shards half the descriptors go to transfers and
+// half to the connections kept between them. Below this many descriptors the walks are short
+// and one handle keeps them all.
+constexpr int kShards = 16;
+constexpr int kShardFromFiles = 4096;
 
 void initCurlOnce()
 {
@@ -56,8 +59,8 @@ private:
 CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_shared<bool>(true))
 {
     initCurlOnce();
-    const int maxRunning = defaultMaxRunning();
-    const int shards = qBound(1, maxRunning / kKeptPerShard, kMaxShards);
+    const int files = defaultMaxRunning();
+    const int shards = files >= kShardFromFiles ? kShards : 1;
     for (int i = 0; i < shards; ++i) {
         auto shard = std::make_unique<Shard>();
         shard->self = this;
@@ -70,7 +73,7 @@ CurlMulti::CurlMulti(QObject *parent) : QObject(parent), m_alive(std::make_share
         curl_multi_setopt(shard->multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
         m_shards.push_back(std::move(shard));
     }
-    setMaxRunning(maxRunning);
+    setMaxRunning(shards > 1 ? files / 2 : files);
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     if (m_epoll < 0)
         qFatal("epoll_create1 failed: %s", strerror(errno));
@@ -116,6 +119,7 @@ void CurlMulti::setMaxRunning(int count)
 {
     m_maxRunning = qMax(1, count);
     // Kept-alive connections hold descriptors too: beyond the bound the oldest idle one closes.
+    // Shards split as many as may run, so running and kept ones together stay within twice that.
     const long kept = qMax(1L, long(m_maxRunning) / long(m_shards.size()));
     for (const auto &shard : m_shards) {
         curl_multi_setopt(shard->multi, CURLMOPT_MAXCONNECTS, kept);

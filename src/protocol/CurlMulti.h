@@ -38,8 +38,9 @@ protected:
 // host's transfers all go to one shard, so its connections are reused as before.
 // Connections are kept alive and reused per host:port, at most six at a time per host.
 // Every connection holds a descriptor: at most maxRunning() transfers run at once (by default
-// what the open-file limit leaves after a reserve for the rest of the program); later ones wait
-// in order and begin as running ones end, so a low limit costs time, never a failed transfer.
+// what the open-file limit leaves after a reserve for the rest of the program, half of it where
+// there are shards, the other half being for kept-alive connections); later ones wait in order
+// and begin as running ones end, so a low limit costs time, never a failed transfer.
 // Never call into it from a curl callback.
 class CurlMulti : public QObject
 {
@@ -57,13 +58,13 @@ public:
     // Stops the transfer (if running or waiting) and takes the handle back; the caller forgets it.
     void stop(CURL *easy);
 
-    // Also bounds the connections kept open between transfers (each shard keeps its share, at
-    // least one). Applies to transfers begun later.
+    // Also bounds the connections kept open between transfers (each shard keeps its share of
+    // count, at least one). Applies to transfers begun later.
     void setMaxRunning(int count);
     int maxRunning() const { return m_maxRunning; }
     int runningCount() const { return int(m_running.size()); }
     int waitingCount() const { return int(m_waitingOwner.size()); }
-    // What the open-file limit leaves for transfers.
+    // What the open-file limit leaves for connections.
     static int defaultMaxRunning();
 
 private:
