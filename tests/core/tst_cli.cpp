@@ -1,5 +1,6 @@
 #include "Fleet.h"
 #include "SimServer.h"
+#include "support/Version.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -54,6 +55,8 @@ private slots:
     void usageErrors();
     void helpOnEverySubcommand_data();
     void helpOnEverySubcommand();
+    void version_data();
+    void version();
     void serversListAddRemove();
     void serversReadsDesktopFile();
     void serversLeaveUnreadableFileAlone_data();
@@ -203,6 +206,23 @@ void tst_Cli::helpOnEverySubcommand()
     QVERIFY(r.out.contains("--json"));
 }
 
+void tst_Cli::version_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("-v") << "-v";
+    QTest::newRow("version") << "version";
+}
+
+void tst_Cli::version()
+{
+    QFETCH(QString, argument);
+    const Run r = cli({argument});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, (QStringLiteral("ksbcc-cli ") + ksbcc::programVersionText() + u'\n').toUtf8());
+    QCOMPARE(r.err, QByteArray());
+}
+
 void tst_Cli::serversListAddRemove()
 {
     QCOMPARE(cli({"servers", "list"}).out, QByteArray()); // no file yet: no servers
@@ -227,7 +247,8 @@ void tst_Cli::serversListAddRemove()
     QCOMPARE(cli({"servers", "add", "10.0.0.9", "a", QStringLiteral("\u20ac\u4e2d")}).code, 2); // no single byte for it
 
     r = cli({"servers", "list"});
-    QCOMPARE(r.out, QByteArray("10.0.0.2:1001\tadmin\t***\n10.0.0.3:1001\top\t***\n10.0.0.2:1001\tother\t***\n"));
+    // TAB-separated; the name column stays empty for servers that never answered here.
+    QCOMPARE(r.out, QByteArray("10.0.0.2:1001\tadmin\t***\t\n10.0.0.3:1001\top\t***\t\n10.0.0.2:1001\tother\t***\t\n"));
     r = cli({"servers", "list", "--json", "--show-passwords"});
     const QJsonArray list = QJsonDocument::fromJson(r.out).array();
     QCOMPARE(list.size(), 3);
@@ -236,7 +257,7 @@ void tst_Cli::serversListAddRemove()
     r = cli({"servers", "remove", "10.0.0.2:1001", "--json"});
     QCOMPARE(r.code, 0);
     QCOMPARE(jsonObject(r.out).value("removed").toInt(), 2);
-    QCOMPARE(cli({"servers", "list"}).out, QByteArray("10.0.0.3:1001\top\t***\n"));
+    QCOMPARE(cli({"servers", "list"}).out, QByteArray("10.0.0.3:1001\top\t***\t\n"));
     r = cli({"servers", "remove", "10.0.0.2:1001"});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains("no server"));
@@ -254,7 +275,7 @@ void tst_Cli::serversReadsDesktopFile()
     f.close();
     const Run r = cli({"servers", "list", "--show-passwords"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QByteArray("10.0.0.3:1001\top\tx\n1\t2\t\n"));
+    QCOMPARE(r.out, QByteArray("10.0.0.3:1001\top\tx\t\n1\t2\t\t\n"));
 }
 
 void tst_Cli::serversLeaveUnreadableFileAlone_data()
@@ -416,13 +437,14 @@ void tst_Cli::query()
     Run r = cli({"query", s->address(), "admin", "--password-stdin"}, "pw\n");
     QCOMPARE(r.code, 0);
     const QByteArrayList lines = r.out.split('\n');
-    QVERIFY(lines.contains("status: 200"));
-    QVERIFY(lines.contains("systemName: Office"));
+    QCOMPARE(lines.first(), "address: " + s->address().toUtf8());
+    QVERIFY(lines.contains("answered: yes"));
+    QVERIFY(lines.contains("name: Office"));
     QVERIFY(lines.contains("version: 5.3.0.1854"));
-    QVERIFY(lines.contains("armed: true"));
-    QVERIFY(lines.contains("reason: "));
-    // Every field on its own line: multi-line values are escaped.
-    QVERIFY(r.out.contains("collectedText: ROZIDOZID"));
+    QVERIFY(lines.contains("alert engine: armed"));
+    QVERIFY(lines.contains("cameras: 2: Front, Back"));
+    // What an operator reads, not the report's inner fields.
+    QVERIFY2(!r.out.contains("collectedText") && !r.out.contains("markerPresent"), r.out.constData());
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
 
@@ -432,14 +454,15 @@ void tst_Cli::query()
     const QJsonObject o = jsonObject(r.out);
     QCOMPARE(o.value("reason").toString(), QString());
     QCOMPARE(o.value("status").toInt(), 200);
+    QCOMPARE(o.value("answered").toBool(), true);
     QCOMPARE(o.value("cameras").toInt(), 2);
+    QCOMPARE(o.value("markerPresent").toBool(), true);
     QVERIFY(o.value("collectedText").toString().contains(u"\r\nSYN:Office\r\n"));
 
     r = cli({"query", s->address(), "admin", "wrong"});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.out.split('\n').contains("status: 401"));
-    QVERIFY(r.out.split('\n').contains("reason: wrong user name or password (401)"));
-    QVERIFY2(r.err.contains("status 401: wrong user name or password (401)"), r.err.constData());
+    QCOMPARE(r.out, "address: " + s->address().toUtf8() + "\nanswered: no: wrong user name or password (401)\n");
+    QVERIFY2(r.err.contains("no answer: wrong user name or password (401)"), r.err.constData());
 
     fleetsim::ServerState silent;
     silent.name = QStringLiteral("silent");
@@ -449,7 +472,8 @@ void tst_Cli::query()
     timer.start();
     r = cli({"query", h->address(), "a", "b", "--timeout", "300"});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.err.contains("status 404: time-out waiting for the reply"));
+    QVERIFY2(r.err.contains("no answer: time-out waiting for the reply"), r.err.constData());
+    QVERIFY(!r.err.contains("404") && !r.out.contains("404"));
     QVERIFY(timer.elapsed() < 20000);
 }
 
@@ -491,6 +515,8 @@ void tst_Cli::queryReasons()
     const QJsonObject o = jsonObject(r.out);
     QCOMPARE(o.value("reasonCode").toString(), code);
     QCOMPARE(o.value("reason").toString(), reason);
+    QCOMPARE(o.value("answered").toBool(true), false);
+    QVERIFY(o.contains("status"));
     QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
 
     // The refresh says the same in its last column.
@@ -519,10 +545,16 @@ void tst_Cli::refresh()
         QCOMPARE(cli({"servers", "add", addresses.last(), "admin", "pw"}).code, 0);
     }
 
+    QCOMPARE(cli({"servers", "list"}).out.count("***\t\n"), 3); // no names known yet
     Run r = cli({"refresh"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, (addresses[0] + u"\t200\tALPHA\t5.3\t1\tdisarmed\t\n" + addresses[1] + u"\t200\tBETA\t5.3\t1\tarmed\t\n"
                      + addresses[2] + u"\t200\tGAMMA\t5.3\t1\tdisarmed\t\n").toUtf8());
+    // From now on the list names each server as it last answered.
+    QCOMPARE(cli({"servers", "list"}).out, (addresses[0] + u"\tadmin\t***\tALPHA\n" + addresses[1] + u"\tadmin\t***\tBETA\n"
+                                             + addresses[2] + u"\tadmin\t***\tGAMMA\n").toUtf8());
+    QCOMPARE(QJsonDocument::fromJson(cli({"servers", "list", "--json"}).out).array().at(1).toObject().value("name").toString(),
+             QStringLiteral("BETA"));
 
     // Two servers that take the connection and never answer. All servers are queried at once:
     // both hold a connection from the program at the same time (one after the other, the first
@@ -542,6 +574,15 @@ void tst_Cli::refresh()
     }
     QCOMPARE(cli({"servers", "add", "127.0.0.1:1", "x", "y"}).code, 0); // nothing listens there
 
+    // Without a report the report's columns stay empty: no status nobody sent, no "disarmed".
+    const QByteArray refused = "127.0.0.1:1\tno answer\t\t\t\t\tconnection refused: nothing answers at this address and port\n";
+    r = cli({"refresh", "--timeout", "1500"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.endsWith(refused), r.out.constData());
+    QVERIFY(!r.out.contains("404"));
+    QCOMPARE(r.out.count("disarmed"), 2);
+
+    mostOpen = 0;
     r = cli({"refresh", "--timeout", "1500", "--json"});
     QCOMPARE(mostOpen, 2);
     QCOMPARE(r.code, 1);
@@ -552,6 +593,10 @@ void tst_Cli::refresh()
     QCOMPARE(servers.size(), 6);
     QCOMPARE(servers[3].toObject().value("address").toString(), QStringLiteral("127.0.0.1:%1").arg(silent[0].serverPort()));
     QCOMPARE(servers[3].toObject().value("status").toInt(), 404);
+    QCOMPARE(servers[3].toObject().value("answered").toBool(true), false);
+    QCOMPARE(servers[5].toObject().value("answered").toBool(true), false);
+    QCOMPARE(servers[5].toObject().value("reasonCode").toString(), QStringLiteral("refused"));
+    QCOMPARE(servers[0].toObject().value("answered").toBool(), true);
     QCOMPARE(servers[3].toObject().value("reasonCode").toString(), QStringLiteral("timeout-reply"));
     QVERIFY(!servers[4].toObject().value("reasonCode").toString().isEmpty());
     QCOMPARE(servers[0].toObject().value("reason").toString(), QString());
@@ -574,7 +619,7 @@ void tst_Cli::send()
 
     Run r = cli({"send", s->address(), "admin", "pw", "hello there"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QByteArray("Hi hello there"));
+    QCOMPARE(r.out, QByteArray("Hi hello there\n"));
     QCOMPARE(fleet.requestsTo(QStringLiteral("office")).last().target,
              QByteArray("/$openlogin/admin/pw/kws_sorbelin$hello%20there"));
 
@@ -788,7 +833,7 @@ void tst_Cli::passwordSources()
     QCOMPARE(r.err.count('\n'), warned ? 1 : 0);
     if (command == u"servers add") {
         m_env.remove(QStringLiteral("KSBCC_PASSWORD"));
-        QCOMPARE(cli({"servers", "list", "--show-passwords"}).out, (s->address() + QStringLiteral("\tadmin\t") + used + u'\n').toUtf8());
+        QCOMPARE(cli({"servers", "list", "--show-passwords"}).out, (s->address() + QStringLiteral("\tadmin\t") + used + QStringLiteral("\t\n")).toUtf8());
     } else {
         // The server took these credentials.
         QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
@@ -839,13 +884,15 @@ void tst_Cli::logLevels_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("environment"); // NAME=value
     QTest::addColumn<bool>("requests");      // ksbcc.http debug lines in the log
-    QTest::newRow("warnings only") << QStringList{} << QString() << false;
-    QTest::newRow("--log-level debug") << QStringList{"--log-level", "debug"} << QString() << true;
-    QTest::newRow("before the command") << QStringList{"--log-level=debug"} << QString() << true;
-    QTest::newRow("info is not enough") << QStringList{"--log-level", "info"} << QString() << false;
-    QTest::newRow("KSBCC_LOG") << QStringList{} << "KSBCC_LOG=debug" << true;
-    QTest::newRow("the option wins") << QStringList{"--log-level", "warning"} << "KSBCC_LOG=debug" << false;
-    QTest::newRow("QT_LOGGING_RULES") << QStringList{} << "QT_LOGGING_RULES=ksbcc.http.debug=true" << true;
+    QTest::addColumn<bool>("audit");         // info lines: the command sent, the server that did not answer
+    QTest::newRow("warnings only") << QStringList{} << QString() << false << false;
+    QTest::newRow("--log-level debug") << QStringList{"--log-level", "debug"} << QString() << true << true;
+    QTest::newRow("before the command") << QStringList{"--log-level=debug"} << QString() << true << true;
+    QTest::newRow("info") << QStringList{"--log-level", "info"} << QString() << false << true;
+    QTest::newRow("KSBCC_LOG") << QStringList{} << "KSBCC_LOG=debug" << true << true;
+    QTest::newRow("KSBCC_LOG info") << QStringList{} << "KSBCC_LOG=info" << false << true;
+    QTest::newRow("the option wins") << QStringList{"--log-level", "warning"} << "KSBCC_LOG=debug" << false << false;
+    QTest::newRow("QT_LOGGING_RULES") << QStringList{} << "QT_LOGGING_RULES=ksbcc.http.debug=true" << true << false;
 }
 
 void tst_Cli::logLevels()
@@ -853,6 +900,7 @@ void tst_Cli::logLevels()
     QFETCH(QStringList, options);
     QFETCH(QString, environment);
     QFETCH(bool, requests);
+    QFETCH(bool, audit);
     fleetsim::Fleet fleet;
     fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("office"), QStringLiteral("Office"), {});
     st.password = QStringLiteral("Log-Pw-9071");
@@ -869,10 +917,23 @@ void tst_Cli::logLevels()
     const Run r = cli(args, "Log-Pw-9071\n");
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
+    // A refresh and a query with a server where nothing listens.
+    QCOMPARE(cli({"servers", "add", "127.0.0.1:1", "admin", "--password-stdin"}, "x\n").code, 0);
+    for (const QString &command : {QStringLiteral("refresh"), QStringLiteral("query")}) {
+        QStringList more = {command};
+        if (command == u"query")
+            more += {"127.0.0.1:1", "admin", "--password-stdin"};
+        more = options.size() == 1 ? options + more : more + options;
+        QVERIFY(cli(more, "x\n").code != 0);
+    }
     const QString path = m_home->filePath(QStringLiteral("configuration/ksbcc.log"));
     const QByteArray log = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
     const QByteArray line = " D ksbcc.http: GET http://" + s->address().toUtf8() + "/$openlogin/admin/***/kws_sorbelin$arm";
     QCOMPARE(log.contains(line), requests);
+    const QByteArray sent = " I ksbcc.commands: command arm to " + s->address().toUtf8() + " delivered, HTTP 200";
+    QVERIFY2(log.contains(sent) == audit, log.constData());
+    const QByteArray unanswered = " I ksbcc.refresh: 127.0.0.1:1 did not answer: connection refused";
+    QCOMPARE(log.count(unanswered), audit ? 2 : 0);
     QVERIFY(!log.contains("Log-Pw-9071"));
     if (!log.isEmpty())
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),

@@ -2,16 +2,22 @@
 
 #include "PasswordInput.h"
 
+#include "admin/CommandDelivery.h"
+
 #include "protocol/HttpClient.h"
 #include "protocol/NoAnswerReason.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/StatusQuery.h"
 #include "protocol/StatusReport.h"
 #include "protocol/UrlForms.h"
+#include "servers/KnownServerNames.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/Codepage.h"
+#include "support/Files.h"
+#include "support/Logging.h"
+#include "support/Paths.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -92,13 +98,97 @@ QString oneLine(const QJsonValue &v)
     return text;
 }
 
+// The fields of the report's list lines with one key ("CAM:", "HWI:", ...): field 1 and field 2
+// of each (field 0 is the key itself).
+QList<QStringList> listLines(const StatusReport &r, const QString &lineKey)
+{
+    QList<QStringList> out;
+    const QStringList lines = r.collectedText.split(QStringLiteral("\r\n"));
+    for (const QString &line : lines) {
+        if (line.startsWith(lineKey)) {
+            const QStringList fields = line.split(u'\t');
+            out.append({fields.value(1), fields.value(2)});
+        }
+    }
+    return out;
+}
+
 int cameraCount(const StatusReport &r)
 {
-    int n = 0;
-    const QStringList lines = r.collectedText.split(QStringLiteral("\r\n"));
-    for (const QString &line : lines)
-        n += line.startsWith(u"CAM:") ? 1 : 0;
-    return n;
+    return int(listLines(r, QStringLiteral("CAM:")).size());
+}
+
+// "Front, Back" or "Door [On], Gate [Off]".
+QString namesOf(const QList<QStringList> &lines, bool withState)
+{
+    QStringList names;
+    for (const QStringList &fields : lines)
+        names << (withState ? fields[0] + (fields[1] == u"1" ? QStringLiteral(" [On]") : QStringLiteral(" [Off]")) : fields[0]);
+    return names.join(QStringLiteral(", "));
+}
+
+// What an operator reads in the tree, one "label: value" per line; every field is in --json.
+QString operatorText(const QString &address, const StatusReport &r, const NoAnswerReason &reason)
+{
+    QList<std::pair<QString, QString>> lines{{QStringLiteral("address"), address}};
+    if (r.status != 200) {
+        lines.append({QStringLiteral("answered"), QStringLiteral("no: ") + reason.text()});
+    } else {
+        const QList<QStringList> cameras = listLines(r, QStringLiteral("CAM:"));
+        const QList<QStringList> alerts = listLines(r, QStringLiteral("ALT:"));
+        const QList<QStringList> inputs = listLines(r, QStringLiteral("HWI:"));
+        const QList<QStringList> outputs = listLines(r, QStringLiteral("HWO:"));
+        lines.append({{QStringLiteral("answered"), QStringLiteral("yes")},
+                      {QStringLiteral("name"), r.systemName},
+                      {QStringLiteral("version"), r.version},
+                      {QStringLiteral("model"), r.model},
+                      {QStringLiteral("system time"), r.date},
+                      {QStringLiteral("alert engine"), r.armed ? QStringLiteral("armed") : QStringLiteral("disarmed")},
+                      {QStringLiteral("cameras"), QString::number(cameras.size())
+                                                      + (cameras.isEmpty() ? QString() : QStringLiteral(": ") + namesOf(cameras, false))},
+                      {QStringLiteral("alerts"), namesOf(alerts, false)},
+                      {QStringLiteral("inputs"), namesOf(inputs, true)},
+                      {QStringLiteral("outputs"), namesOf(outputs, true)},
+                      {QStringLiteral("administrator"), r.administrator ? QStringLiteral("yes") : QStringLiteral("no")},
+                      {QStringLiteral("memory"), r.memory},
+                      {QStringLiteral("available memory"), r.availableMemory},
+                      {QStringLiteral("system resources"), r.systemResources},
+                      {QStringLiteral("processor"), r.processor + (r.processorSpeed.isEmpty() ? QString() : QStringLiteral(", ") + r.processorSpeed)},
+                      {QStringLiteral("power"), r.power == 1 ? QStringLiteral("AC") : QStringLiteral("battery/UPS")}});
+        if (r.allHeaders.contains(QStringLiteral("GPS-Lat:")))
+            lines.append({QStringLiteral("GPS"), r.latitude + QStringLiteral(", ") + r.longitude + QStringLiteral(", ") + r.altitude});
+        if (r.lookedUp)
+            lines.append({QStringLiteral("dynamic address"), r.host + u':' + r.port});
+    }
+    QString text;
+    for (const auto &[label, value] : lines)
+        text += label + QStringLiteral(": ") + oneLine(value) + u'\n';
+    return text;
+}
+
+// Keeps the names the servers reported, for "servers list". A name that cannot be stored is
+// only a listing's loss.
+void rememberNames(const QList<std::pair<ServerRecord, QString>> &answers)
+{
+    if (answers.isEmpty())
+        return;
+    const QString path = KnownServerNames::defaultPath();
+    const FileEditLock lock(path);
+    KnownServerNames names = KnownServerNames::read(path);
+    bool changed = false;
+    for (const auto &[record, name] : answers)
+        changed = names.setName(record.address, record.user, name) || changed;
+    if (changed) {
+        createConfigFolder();
+        names.write(path);
+    }
+}
+
+// The HTTP status a query came back with, 0 when no reply came at all (refused, time-out, the
+// address look-up failed): a report's status says 404 for both.
+int httpStatusOf(const StatusQuery &query)
+{
+    return query.lookupFailed() ? 0 : query.response().status;
 }
 
 } // namespace
@@ -107,10 +197,10 @@ int runQuery(CliContext &io, const QStringList &args)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Sends one status query (as the desktop program's refresh does) and prints every field of\n"
-                       "the status report, one \"name: value\" per line (line breaks inside a value as \\r \\n),\n"
-                       "and why the server did not answer (\"reason\", empty when it did).\n"
-                       "Exit code 0 for status 200; 2 otherwise, with the status and the reason on standard error.\n")
+        QStringLiteral("Sends one status query (as the desktop program's refresh does) and prints what the tree\n"
+                       "shows of the server, one \"label: value\" per line, or \"answered: no:\" and why it did not\n"
+                       "answer. --json gives every field of the status report, \"answered\", \"reason\" and \"reasonCode\".\n"
+                       "Exit code 0 for status 200; 2 otherwise, with the reason on standard error.\n")
         + passwordHelp());
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, or a dynamic-address account."));
     parser.addPositionalArgument(QStringLiteral("USER"), QStringLiteral("User name."));
@@ -139,23 +229,24 @@ int runQuery(CliContext &io, const QStringList &args)
         loop.exec();
     const StatusReport &report = query.report();
     const NoAnswerReason reason = query.reason();
-    QList<Field> fields = reportFields(report);
-    fields.append({"reason", reason.text()});
-    fields.append({"reasonCode", reason.code()});
+    if (report.status != 200)
+        qCInfo(lcRefresh).noquote() << pos[0] << "did not answer:" << reason.text();
+    else
+        rememberNames({{ServerRecord{pos[0], pos[1], QString()}, report.systemName}});
     if (wantsJson(parser)) {
         QJsonObject o;
-        for (const Field &f : fields)
+        for (const Field &f : reportFields(report))
             o[QString::fromLatin1(f.name)] = f.value;
+        o[QStringLiteral("answered")] = report.status == 200;
+        o[QStringLiteral("reason")] = reason.text();
+        o[QStringLiteral("reasonCode")] = reason.code();
         o[QStringLiteral("cameras")] = cameraCount(report);
         io.writeJson(o);
     } else {
-        QString text;
-        for (const Field &f : fields)
-            text += QString::fromLatin1(f.name) + QStringLiteral(": ") + oneLine(f.value) + u'\n';
-        io.write(text.toUtf8());
+        io.write(operatorText(pos[0], report, reason).toUtf8());
     }
     if (report.status != 200)
-        return io.fail(QStringLiteral("query: %1: status %2: %3").arg(pos[0]).arg(report.status).arg(reason.text()));
+        return io.fail(QStringLiteral("query: %1: no answer: %2").arg(pos[0], reason.text()));
     return ExitOk;
 }
 
@@ -164,8 +255,9 @@ int runRefresh(CliContext &io, const QStringList &args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Queries every server of servers.ini at once and prints one line per server in list order:\n"
-                       "address, status, system name, version, cameras, armed, and why the server did not\n"
-                       "answer (empty when it did), TAB-separated. JSON: \"reason\" (text) and \"reasonCode\".\n"
+                       "address, HTTP status (\"no answer\" when no reply came), system name, version, cameras,\n"
+                       "armed or disarmed (these four empty without a report), and why the server did not answer\n"
+                       "(empty when it did), TAB-separated. JSON: \"answered\", \"reason\" (text) and \"reasonCode\".\n"
                        "Exit code 0 when every server answered with status 200, 1 when some did not\n"
                        "(usable as a monitoring check), 2 on errors."));
     parser.addOption(timeoutOption(kStatusTimeoutMs, QStringLiteral("Time-out per phase in milliseconds (default 10000).")));
@@ -201,15 +293,22 @@ int runRefresh(CliContext &io, const QStringList &args)
         loop.exec();
 
     int answered = 0;
+    QList<std::pair<ServerRecord, QString>> names;
     QJsonArray array;
     QString text;
     for (size_t i = 0; i < queries.size(); ++i) {
         const StatusReport &rep = queries[i]->report();
         const QString &address = records[int(i)].address;
-        answered += rep.status == 200 ? 1 : 0;
+        const bool ok = rep.status == 200;
+        answered += ok ? 1 : 0;
         const int cameras = cameraCount(rep);
         const NoAnswerReason reason = queries[i]->reason();
+        if (!ok)
+            qCInfo(lcRefresh).noquote() << address << "did not answer:" << reason.text();
+        else
+            names.append({records[int(i)], rep.systemName});
         array.append(QJsonObject{{QStringLiteral("address"), address},
+                                 {QStringLiteral("answered"), ok},
                                  {QStringLiteral("reason"), reason.text()},
                                  {QStringLiteral("reasonCode"), reason.code()},
                                  {QStringLiteral("status"), rep.status},
@@ -217,12 +316,15 @@ int runRefresh(CliContext &io, const QStringList &args)
                                  {QStringLiteral("version"), rep.version},
                                  {QStringLiteral("cameras"), cameras},
                                  {QStringLiteral("armed"), rep.armed}});
-        text += QStringList{address, QString::number(rep.status), oneLine(rep.systemName), oneLine(rep.version),
-                            QString::number(cameras), rep.armed ? QStringLiteral("armed") : QStringLiteral("disarmed"),
-                            oneLine(reason.text())}
+        const int httpStatus = httpStatusOf(*queries[i]);
+        const QString status = ok || httpStatus > 0 ? QString::number(ok ? 200 : httpStatus) : QStringLiteral("no answer");
+        text += (ok ? QStringList{address, status, oneLine(rep.systemName), oneLine(rep.version), QString::number(cameras),
+                                  rep.armed ? QStringLiteral("armed") : QStringLiteral("disarmed"), QString()}
+                    : QStringList{address, status, QString(), QString(), QString(), QString(), oneLine(reason.text())})
                     .join(u'\t')
-                + u'\n';
+            + u'\n';
     }
+    rememberNames(names);
     if (wantsJson(parser))
         io.writeJson(QJsonObject{{QStringLiteral("servers"), array},
                                  {QStringLiteral("answered"), answered},
@@ -241,9 +343,9 @@ int runSend(CliContext &io, const QStringList &args)
     parser.setApplicationDescription(
         QStringLiteral("Sends one remote command the way the desktop program does: a GET of\n"
                        "http://ADDRESS/$openlogin/USER/PASSWORD/kws_sorbelin$COMMAND (a dynamic-address account\n"
-                       "in ADDRESS is looked up first), and prints the reply body as it came.\n"
+                       "in ADDRESS is looked up first), and prints the reply body as it came, ending in a line break.\n"
                        "Exit code 0 for status 200; 2 otherwise, with the status or the reason on standard error.\n"
-                       "Examples of COMMAND: reboot, shutdown, arm, disarm.\n")
+                       "Examples of COMMAND: reboot, shutdown, arm, disarm, 'message?msg=Back in five minutes&Send=Send+Message'.\n")
         + passwordHelp() + QStringLiteral(" Without PASSWORD: ADDRESS USER COMMAND."));
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, or a dynamic-address account."));
     parser.addPositionalArgument(QStringLiteral("USER"), QStringLiteral("User name."));
@@ -266,22 +368,24 @@ int runSend(CliContext &io, const QStringList &args)
     if (!password)
         return ExitError;
 
-    const QString url = ResolveServerAddress(loginUrl(pos[0], pos[1], *password, command), 0);
-    if (url.isEmpty())
+    // The desktop program's own way: the look-up, the request, and the audit line in the log.
+    CommandOptions options;
+    options.timeoutMs = timeoutMs;
+    options.maxBytes = kLogReplyLimit;
+    const CommandDelivery sent = sendCommand(HttpClient::instance(), loginUrl(pos[0], pos[1], *password, command), options);
+    if (sent.url.isEmpty())
         return io.fail(QStringLiteral("send: the dynamic address of %1 could not be looked up").arg(pos[0]));
-    HttpRequest request;
-    request.url = url;
-    request.timeoutMs = timeoutMs;
-    request.maxBytes = kLogReplyLimit;
-    const HttpResponse response = HttpClient::instance().getAndWait(request);
+    const HttpResponse &response = sent.response;
 
-    if (wantsJson(parser))
+    if (wantsJson(parser)) {
         io.writeJson(QJsonObject{{QStringLiteral("status"), response.status},
                                  {QStringLiteral("delivered"), response.delivered},
                                  {QStringLiteral("error"), response.error == QNetworkReply::NoError ? QString() : response.errorText},
                                  {QStringLiteral("reply"), response.text()}});
-    else
-        io.write(response.body);
+    } else if (!response.body.isEmpty()) {
+        // The reply as it came, ended by a line break so that the shell's prompt starts on a line of its own.
+        io.write(response.body.endsWith('\n') ? response.body : response.body + '\n');
+    }
     if (response.status == 0)
         return io.fail(QStringLiteral("send: %1: no reply (%2)").arg(pos[0], response.errorText));
     if (response.status != 200)

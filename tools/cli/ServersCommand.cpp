@@ -2,6 +2,7 @@
 
 #include "PasswordInput.h"
 
+#include "servers/KnownServerNames.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
@@ -49,17 +50,20 @@ int list(CliContext &io, const QCommandLineParser &parser)
     if (!error.isEmpty())
         return io.fail(QStringLiteral("servers list: cannot read ") + serversIniPath() + QStringLiteral(": ") + error);
     const bool show = parser.isSet(QStringLiteral("show-passwords"));
+    // The names the servers gave at their last answer here (refresh or query).
+    const KnownServerNames names = KnownServerNames::read(KnownServerNames::defaultPath());
     if (wantsJson(parser)) {
         QJsonArray array;
         for (const ServerRecord &r : records)
             array.append(QJsonObject{{QStringLiteral("address"), r.address},
                                      {QStringLiteral("user"), r.user},
-                                     {QStringLiteral("password"), show ? r.password : kMask}});
+                                     {QStringLiteral("password"), show ? r.password : kMask},
+                                     {QStringLiteral("name"), names.name(r.address, r.user)}});
         io.writeJson(array);
         return ExitOk;
     }
     for (const ServerRecord &r : records)
-        io.writeLine(r.address + u'\t' + r.user + u'\t' + (show ? r.password : kMask));
+        io.writeLine(r.address + u'\t' + r.user + u'\t' + (show ? r.password : kMask) + u'\t' + names.name(r.address, r.user));
     return ExitOk;
 }
 
@@ -136,7 +140,8 @@ int runServers(CliContext &io, const QStringList &args)
     parser.setApplicationDescription(
         QStringLiteral("Lists, adds and removes servers in servers.ini of the program folder\n"
                        "($KSBCC_HOME/configuration when KSBCC_HOME is set), as the desktop program stores it.\n"
-                       "  list                          one line per server: address, user, password (masked)\n"
+                       "  list                          one line per server, TAB-separated: address, user, password\n"
+                       "                                (masked), and the name it gave at its last answer to refresh or query\n"
                        "  add ADDRESS USER [PASSWORD]   appends a server\n"
                        "  remove ADDRESS                removes every server with that address\n"
                        "A running desktop program keeps these changes: it merges them into its own list at its next refresh.\n")

@@ -9,6 +9,7 @@
 
 #include "support/Logging.h"
 #include "support/Paths.h"
+#include "support/Version.h"
 
 #include <QCoreApplication>
 
@@ -37,6 +38,8 @@ const char *const kUsage =
     "  codes encode|decode          three-digit byte codes (standard input to standard output)\n"
     "  base64 encode|decode         base64 (standard input to standard output)\n"
     "  urldecode                    undoes URL escapes (standard input to standard output)\n"
+    "\n"
+    "ksbcc-cli --version prints the version.\n"
     "\n"
     "Every command takes --json for machine-readable output and --help for its own help.\n"
     "Passwords: --password-stdin (one line), $KSBCC_PASSWORD, or PASSWORD \"-\" to be asked without\n"
@@ -78,6 +81,10 @@ int main(int argc, char *argv[])
         return io.fail(QStringLiteral("no command given (see ksbcc-cli --help)"));
     if (command == u"--help" || command == u"-h" || command == u"help") {
         io.write(QByteArray(kUsage));
+        return ExitOk;
+    }
+    if (command == u"--version" || command == u"-v" || command == u"version") {
+        io.writeLine(QStringLiteral("ksbcc-cli ") + ksbcc::programVersionText());
         return ExitOk;
     }
 
