@@ -49,6 +49,22 @@ void raiseOpenFileLimit()
     }
 }
 
+const char *const kUsage =
+    "usage: ksbcc-fleetsim <fleet-file.json|.ini> [--servers-ini PATH] [--domain NAME]\n"
+    "                      [--host ADDRESS] [--delay MS,JITTER] [--chaos SEED] [--request-log PATH]\n"
+    "\n"
+    "Starts the simulated servers of the fleet file, each on a port of its own, and the\n"
+    "dynamic-address look-up service; prints \"lookup URL\", one \"server NAME ADDRESS FAILURE\" line\n"
+    "per server and \"ready\"; runs until SIGINT or SIGTERM (then prints \"stopped\").\n"
+    "\n"
+    "  --servers-ini PATH   writes the control center's server list for the fleet to PATH\n"
+    "  --domain NAME        the domain of dynamic-address accounts in that list (kelvarok-ip.net)\n"
+    "  --host ADDRESS       the address the servers listen on (127.0.0.1)\n"
+    "  --delay MS,JITTER    holds every chunk MS +- JITTER ms each way (a slow link)\n"
+    "  --chaos SEED         servers marked \"chaos\" switch between failures every 5 s\n"
+    "  --request-log PATH   appends \"SERVER METHOD TARGET\" for every request\n"
+    "  -h, --help           prints this help\n";
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -64,6 +80,10 @@ int main(int argc, char *argv[])
     qint64 chaosSeed = -1;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
+        if (args.at(i) == QLatin1String("--help") || args.at(i) == QLatin1String("-h")) {
+            out << kUsage;
+            return 0;
+        }
         if (args.at(i) == QLatin1String("--servers-ini") && hasValue)
             serversIni = args.at(++i);
         else if (args.at(i) == QLatin1String("--domain") && hasValue)
@@ -81,13 +101,12 @@ int main(int argc, char *argv[])
         else if (fleetFile.isEmpty() && !args.at(i).startsWith(QLatin1String("--")))
             fleetFile = args.at(i);
         else {
-            err << "unknown argument: " << args.at(i) << Qt::endl;
+            err << "unknown argument: " << args.at(i) << " (see --help)" << Qt::endl;
             return 2;
         }
     }
     if (fleetFile.isEmpty()) {
-        err << "usage: ksbcc-fleetsim <fleet-file.json|.ini> [--servers-ini PATH] [--domain NAME]"
-               " [--host ADDRESS] [--delay MS,JITTER] [--chaos SEED] [--request-log PATH]" << Qt::endl;
+        err << kUsage;
         return 2;
     }
 
