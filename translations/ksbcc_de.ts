@@ -210,6 +210,14 @@
         <translation>%1 von %2 Servern erreichbar</translation>
     </message>
     <message>
+        <source>%1 of %2 servers online, checking...</source>
+        <translation>%1 von %2 Servern erreichbar, Prüfung läuft...</translation>
+    </message>
+    <message>
+        <source>Checking servers...</source>
+        <translation>Server werden geprüft...</translation>
+    </message>
+    <message>
         <source>Enter password:</source>
         <translation>Passwort eingeben:</translation>
     </message>

@@ -210,6 +210,14 @@
         <translation>%1 de %2 servidores en línea</translation>
     </message>
     <message>
+        <source>%1 of %2 servers online, checking...</source>
+        <translation>%1 de %2 servidores en línea, comprobando...</translation>
+    </message>
+    <message>
+        <source>Checking servers...</source>
+        <translation>Comprobando servidores...</translation>
+    </message>
+    <message>
         <source>Enter password:</source>
         <translation>Introduzca la contraseña:</translation>
     </message>

@@ -59,6 +59,9 @@ void ServerHealth::setIntervalMs(int ms)
         m_timer.stop();
         cancel();
         clearMarks();
+        // Nothing is known any more once checks are back on, until their first round ends.
+        m_heard.clear();
+        m_firstRoundDone = false;
     } else {
         m_timer.start(m_intervalMs);
     }
@@ -89,7 +92,7 @@ void ServerHealth::pollNow()
             m_waiting.append(key);
     }
     if (m_waiting.isEmpty()) {
-        emit roundFinished();
+        endOfRound();
         return;
     }
     m_batch = batchSize(int(m_waiting.size()), m_intervalMs);
@@ -122,7 +125,7 @@ void ServerHealth::sendBatch()
     for (StatusQuery *query : started)
         query->start();
     if (started.isEmpty() && !isPolling())
-        emit roundFinished();
+        endOfRound();
 }
 
 void ServerHealth::onQueryDone(const QString &key)
@@ -140,7 +143,16 @@ void ServerHealth::onQueryDone(const QString &key)
     if (answered)
         emit serverAnswered(key);
     if (!isPolling())
-        emit roundFinished();
+        endOfRound();
+}
+
+void ServerHealth::endOfRound()
+{
+    if (!m_firstRoundDone) {
+        m_firstRoundDone = true;
+        emit countsChanged();
+    }
+    emit roundFinished();
 }
 
 void ServerHealth::cancel()
@@ -160,12 +172,18 @@ void ServerHealth::cancel()
 
 void ServerHealth::noteAnswer(const QString &key, bool answered)
 {
-    if (!isEnabled() || !m_tree.contains(key) || m_tree.offline(key) == !answered)
+    if (!isEnabled() || !m_tree.contains(key))
         return;
-    m_tree.setOffline(key, !answered);
-    emit serverStateChanged(key, answered);
+    const bool firstAnswer = !m_heard.contains(key);
+    m_heard.insert(key);
+    const bool changed = m_tree.offline(key) == answered;
+    if (changed) {
+        m_tree.setOffline(key, !answered);
+        emit serverStateChanged(key, answered);
+    }
     // Counting walks every server: hundreds of time-outs ending together count once.
-    m_countsLater.start();
+    if (changed || firstAnswer)
+        m_countsLater.start();
 }
 
 void ServerHealth::follow(ServerRefresh &refresh)
@@ -175,6 +193,10 @@ void ServerHealth::follow(ServerRefresh &refresh)
     connect(&refresh, &ServerRefresh::started, this, [this] { setHeld(true); });
     connect(&refresh, &ServerRefresh::finished, this, [this] {
         setHeld(false);
+        if (isEnabled() && !m_firstRoundDone) {
+            m_firstRoundDone = true;
+            emit countsChanged();
+        }
         if (isEnabled())
             m_timer.start(m_intervalMs); // the refresh asked every server just now
     });
@@ -207,15 +229,23 @@ int ServerHealth::serverCount() const
 
 int ServerHealth::onlineCount() const
 {
-    return m_tree.serverCounts(kRootKey).online;
+    int online = 0;
+    const QStringList keys = m_tree.childKeys(kRootKey);
+    for (const QString &key : keys)
+        online += isServerKey(key) && m_heard.contains(key) && !m_tree.offline(key) ? 1 : 0;
+    return online;
 }
 
 QString ServerHealth::panelText() const
 {
     if (!isEnabled())
         return Translate(QStringLiteral("Server checks off"));
-    return Translate(QStringLiteral("%1 of %2 servers online"))
-        .arg(QString::number(onlineCount()), QString::number(serverCount()));
+    const int servers = serverCount();
+    if (!m_firstRoundDone && servers == 0)
+        return Translate(QStringLiteral("Checking servers..."));
+    const QString text = m_firstRoundDone ? Translate(QStringLiteral("%1 of %2 servers online"))
+                                          : Translate(QStringLiteral("%1 of %2 servers online, checking..."));
+    return text.arg(QString::number(onlineCount()), QString::number(servers));
 }
 
 } // namespace ksbcc

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QTimer>
 
@@ -66,8 +67,13 @@ public:
     void follow(ServerRefresh &refresh);
 
     int serverCount() const;
+    // Servers whose last known answer (a check's or the refresh's) was yes: one not heard from
+    // yet is not counted.
     int onlineCount() const;
-    // "N of M servers online", or "Server checks off" while the poll is off.
+    // Until the first refresh or check has ended, the count is still being made.
+    bool firstRoundDone() const { return m_firstRoundDone; }
+    // "N of M servers online" ("..., checking..." until the first round has ended), or
+    // "Server checks off" while the poll is off.
     QString panelText() const;
 
 signals:
@@ -83,6 +89,7 @@ private:
     void sendBatch();
     void onQueryDone(const QString &key);
     void clearMarks();
+    void endOfRound();
 
     ServerTreeModel &m_tree;
     HttpClient &m_client;
@@ -97,6 +104,8 @@ private:
     QTimer m_countsLater; // a rebuilt tree or a burst of answers changes the counts once, not once each
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_sentAt; // when each check in flight went out (m_clock)
+    QSet<QString> m_heard;           // servers whose answer, yes or no, is known
+    bool m_firstRoundDone = false;
 };
 
 } // namespace ksbcc

@@ -341,6 +341,33 @@ private slots:
         QVERIFY(!m_tree->offline(keyOf(t)));
     }
 
+    // At start nothing is known: only servers that have answered count as online, and the panel
+    // says the count is still being made until the first refresh has ended.
+    void countsOnlyAnswers()
+    {
+        QCOMPARE(m_health->panelText(), QStringLiteral("Checking servers..."));
+        fleetsim::SimServer *quick = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("quick"), QStringLiteral("Quick"), {}));
+        fleetsim::ServerState late = fleetsim::answeringServer(QStringLiteral("late"), QStringLiteral("Late"), {});
+        late.failure = fleetsim::Failure::Hang;
+        fleetsim::SimServer *silent = m_fleet->addServer(late);
+        listServers({quick, silent});
+        m_refresh->setTimeoutMs(120000); // the silent server is ended by hand below
+        QSignalSpy finished(m_refresh, &ServerRefresh::serverFinished);
+        QSignalSpy done(m_refresh, &ServerRefresh::finished);
+        m_refresh->RefreshServers();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 15000);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toString(), keyOf(quick));
+        QVERIFY(m_refresh->isRunning());
+        QCOMPARE(m_health->onlineCount(), 1);
+        QCOMPARE(m_health->panelText(), QStringLiteral("1 of 2 servers online, checking..."));
+
+        goDown(silent);
+        QVERIFY(done.wait(15000));
+        QCOMPARE(m_health->onlineCount(), 1);
+        QCOMPARE(m_health->panelText(), QStringLiteral("1 of 2 servers online"));
+    }
+
     // Answers that end together change the counts once.
     void answersTogetherCountOnce()
     {
