@@ -59,11 +59,15 @@ void ServerHealth::setIntervalMs(int ms)
         m_timer.stop();
         cancel();
         clearMarks();
-        // Nothing is known any more once checks are back on, until their first round ends.
-        m_heard.clear();
-        m_firstRoundDone = false;
     } else {
         m_timer.start(m_intervalMs);
+        // Back on: what the refreshes learned meanwhile shows at once.
+        if (!wasEnabled) {
+            for (auto it = m_lastAnswer.cbegin(); it != m_lastAnswer.cend(); ++it) {
+                if (m_tree.contains(it.key()))
+                    m_tree.setOffline(it.key(), !it.value());
+            }
+        }
     }
     if (isEnabled() != wasEnabled)
         emit countsChanged(); // the panel says whether servers are checked at all
@@ -172,10 +176,13 @@ void ServerHealth::cancel()
 
 void ServerHealth::noteAnswer(const QString &key, bool answered)
 {
-    if (!isEnabled() || !m_tree.contains(key))
+    if (!m_tree.contains(key))
         return;
-    const bool firstAnswer = !m_heard.contains(key);
-    m_heard.insert(key);
+    const bool firstAnswer = !m_lastAnswer.contains(key);
+    m_lastAnswer.insert(key, answered);
+    // While checks are off no server is marked.
+    if (!isEnabled())
+        return;
     const bool changed = m_tree.offline(key) == answered;
     if (changed) {
         m_tree.setOffline(key, !answered);
@@ -193,7 +200,7 @@ void ServerHealth::follow(ServerRefresh &refresh)
     connect(&refresh, &ServerRefresh::started, this, [this] { setHeld(true); });
     connect(&refresh, &ServerRefresh::finished, this, [this] {
         setHeld(false);
-        if (isEnabled() && !m_firstRoundDone) {
+        if (!m_firstRoundDone) {
             m_firstRoundDone = true;
             emit countsChanged();
         }
@@ -232,7 +239,7 @@ int ServerHealth::onlineCount() const
     int online = 0;
     const QStringList keys = m_tree.childKeys(kRootKey);
     for (const QString &key : keys)
-        online += isServerKey(key) && m_heard.contains(key) && !m_tree.offline(key) ? 1 : 0;
+        online += isServerKey(key) && m_lastAnswer.value(key, false) ? 1 : 0;
     return online;
 }
 

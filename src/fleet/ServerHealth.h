@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QPointer>
 #include <QTimer>
 
@@ -104,7 +103,7 @@ private:
     QTimer m_countsLater; // a rebuilt tree or a burst of answers changes the counts once, not once each
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_sentAt; // when each check in flight went out (m_clock)
-    QSet<QString> m_heard;           // servers whose answer, yes or no, is known
+    QHash<QString, bool> m_lastAnswer; // servers whose answer is known: did they answer
     bool m_firstRoundDone = false;
 };
 
