@@ -1067,5 +1067,17 @@
         <source>No program could open the operator&apos;s guide:</source>
         <translation>Kein Programm konnte die Bedienungsanleitung öffnen:</translation>
     </message>
+    <message>
+        <source>The width must be from %1 to %2 pixels.</source>
+        <translation>Die Breite muss zwischen %1 und %2 Pixeln liegen.</translation>
+    </message>
+    <message>
+        <source>The height must be from %1 to %2 pixels.</source>
+        <translation>Die Höhe muss zwischen %1 und %2 Pixeln liegen.</translation>
+    </message>
+    <message>
+        <source>The quality must be from %1 to %2.</source>
+        <translation>Die Qualität muss zwischen %1 und %2 liegen.</translation>
+    </message>
 </context>
 </TS>

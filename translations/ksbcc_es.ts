@@ -1067,5 +1067,17 @@
         <source>No program could open the operator&apos;s guide:</source>
         <translation>Ningún programa pudo abrir la guía del operador:</translation>
     </message>
+    <message>
+        <source>The width must be from %1 to %2 pixels.</source>
+        <translation>El ancho debe estar entre %1 y %2 píxeles.</translation>
+    </message>
+    <message>
+        <source>The height must be from %1 to %2 pixels.</source>
+        <translation>El alto debe estar entre %1 y %2 píxeles.</translation>
+    </message>
+    <message>
+        <source>The quality must be from %1 to %2.</source>
+        <translation>La calidad debe estar entre %1 y %2.</translation>
+    </message>
 </context>
 </TS>

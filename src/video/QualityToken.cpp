@@ -1,5 +1,7 @@
 #include "video/QualityToken.h"
 
+#include "support/Translate.h"
+
 #include <limits>
 
 namespace ksbcc {
@@ -7,6 +9,17 @@ namespace ksbcc {
 bool isAutoFormatToken(const QString &token)
 {
     return token == autoFormatToken();
+}
+
+QString qualityValuesProblem(const QualityValues &v)
+{
+    if (v.width < kMinPictureSide || v.width > kMaxPictureWidth)
+        return Translate(QStringLiteral("The width must be from %1 to %2 pixels.")).arg(kMinPictureSide).arg(kMaxPictureWidth);
+    if (v.height < kMinPictureSide || v.height > kMaxPictureHeight)
+        return Translate(QStringLiteral("The height must be from %1 to %2 pixels.")).arg(kMinPictureSide).arg(kMaxPictureHeight);
+    if (v.quality < kMinPictureQuality || v.quality > kMaxPictureQuality)
+        return Translate(QStringLiteral("The quality must be from %1 to %2.")).arg(kMinPictureQuality).arg(kMaxPictureQuality);
+    return QString();
 }
 
 static QString padded(int value, int digits)

@@ -16,6 +16,17 @@ struct QualityValues
 
 bool isAutoFormatToken(const QString &token);
 
+// The picture formats a server serves: a size from 16 x 16 to 1920 x 1080 pixels, a quality from
+// 1 to 100. A cell asked for anything else gets no pictures.
+constexpr int kMinPictureSide = 16;
+constexpr int kMaxPictureWidth = 1920;
+constexpr int kMaxPictureHeight = 1080;
+constexpr int kMinPictureQuality = 1;
+constexpr int kMaxPictureQuality = 100;
+
+// Why a server cannot serve these values, for the operator (translated); "" when it can.
+QString qualityValuesProblem(const QualityValues &values);
+
 // "0320x0200040": width and height at least four digits, quality at least three.
 QString buildQualityToken(int width, int height, int quality);
 

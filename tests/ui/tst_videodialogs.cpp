@@ -3,6 +3,7 @@
 #include "video/ui/Quality.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -14,8 +15,8 @@ class tst_VideoDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void qualityLoadsLastToken_data();
-    void qualityLoadsLastToken();
+    void qualityLoadsCurrentValues_data();
+    void qualityLoadsCurrentValues();
     void qualityPresetStaysChosen_data();
     void qualityPresetStaysChosen();
     void qualityEditsSelectCustom();
@@ -23,7 +24,8 @@ private slots:
     void qualityPreselect();
     void qualityAutoButton();
     void qualityOkOnAutoEntry();
-    void qualityNonNumericWidth();
+    void qualityRefusesWhatNoServerServes_data();
+    void qualityRefusesWhatNoServerServes();
     void clockTimerExchange_data();
     void clockTimerExchange();
     void clockTimerCancelKeepsInterval();
@@ -35,18 +37,21 @@ static QLineEdit *edit(Quality &d, const char *name) { return d.findChild<QLineE
 static QSlider *slider(QWidget &d, const char *name) { return d.findChild<QSlider *>(name); }
 static QPushButton *button(QWidget &d, const char *name) { return d.findChild<QPushButton *>(name); }
 
-void tst_VideoDialogs::qualityLoadsLastToken_data()
+void tst_VideoDialogs::qualityLoadsCurrentValues_data()
 {
     QTest::addColumn<QString>("lastToken");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<int>("quality");
-    QTest::newRow("custom") << "0320x0200040" << "320" << "200" << 40;
-    QTest::newRow("auto") << "%AUTOFORMAT%" << "0" << "0" << 0;
-    QTest::newRow("empty") << "" << "0" << "0" << 0;
+    QTest::newRow("custom") << "0176x0144060" << "176" << "144" << 60;
+    // Nothing a server serves: the default format, never 0 x 0 at quality 0.
+    QTest::newRow("auto") << "%AUTOFORMAT%" << "320" << "200" << 40;
+    QTest::newRow("empty") << "" << "320" << "200" << 40;
+    QTest::newRow("stray text") << "1" << "320" << "200" << 40;
+    QTest::newRow("no height") << "0640x0000040" << "320" << "200" << 40;
 }
 
-void tst_VideoDialogs::qualityLoadsLastToken()
+void tst_VideoDialogs::qualityLoadsCurrentValues()
 {
     QFETCH(QString, lastToken);
     QFETCH(QString, width);
@@ -189,14 +194,49 @@ void tst_VideoDialogs::qualityOkOnAutoEntry()
     QCOMPARE(d.token(), QStringLiteral("%AUTOFORMAT%"));
 }
 
-void tst_VideoDialogs::qualityNonNumericWidth()
+void tst_VideoDialogs::qualityRefusesWhatNoServerServes_data()
 {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty width") << "" << "200" << 40 << "The width must be from 16 to 1920 pixels.";
+    QTest::newRow("width 1") << "1" << "200" << 40 << "The width must be from 16 to 1920 pixels.";
+    QTest::newRow("too wide") << "3200" << "200" << 40 << "The width must be from 16 to 1920 pixels.";
+    QTest::newRow("height 0") << "320" << "0" << 40 << "The height must be from 16 to 1080 pixels.";
+    QTest::newRow("too high") << "320" << "2000" << 40 << "The height must be from 16 to 1080 pixels.";
+    QTest::newRow("quality 0") << "320" << "200" << 0 << "The quality must be from 1 to 100.";
+}
+
+void tst_VideoDialogs::qualityRefusesWhatNoServerServes()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(int, quality);
+    QFETCH(QString, why);
     Quality d(QStringLiteral("%AUTOFORMAT%"));
-    d.preselect(QStringLiteral("0320x0200040"));
-    QTest::keyClick(edit(d, "xres"), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit(d, "xres"), Qt::Key_Delete);
+    d.show();
+    chooseWithKeys(d, qualityCustomEntry);
+    edit(d, "xres")->setText(width);
+    edit(d, "yres")->setText(height);
+    slider(d, "comp")->setValue(quality);
     QTest::mouseClick(button(d, "ok"), Qt::LeftButton);
-    QCOMPARE(d.token(), QStringLiteral("0000x0200040"));
+    // Still open, saying why; nothing is handed back.
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(d.token(), QString());
+    auto *problem = d.findChild<QLabel *>("qualityProblem");
+    QVERIFY(problem->isVisible());
+    QCOMPARE(problem->text(), why);
+
+    // Put right, it is taken.
+    edit(d, "xres")->setText(QStringLiteral("320"));
+    edit(d, "yres")->setText(QStringLiteral("240"));
+    slider(d, "comp")->setValue(60);
+    QVERIFY(!problem->isVisible());
+    QTest::mouseClick(button(d, "ok"), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.token(), QStringLiteral("0320x0240060"));
 }
 
 void tst_VideoDialogs::clockTimerExchange_data()

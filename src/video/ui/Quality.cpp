@@ -1,5 +1,6 @@
 #include "video/ui/Quality.h"
 
+#include "support/AppState.h"
 #include "support/Translate.h"
 #include "video/QualityPresets.h"
 #include "video/QualityToken.h"
@@ -16,19 +17,20 @@
 
 namespace ksbcc {
 
-Quality::Quality(const QString &lastToken, QWidget *parent)
+Quality::Quality(const QString &current, QWidget *parent)
     : QDialog(parent)
     , m_options(new QComboBox(this))
     , m_width(new QLineEdit(this))
     , m_height(new QLineEdit(this))
     , m_quality(new QSlider(Qt::Horizontal, this))
+    , m_problem(new QLabel(this))
 {
     setObjectName(QStringLiteral("Quality"));
     m_options->setObjectName(QStringLiteral("PreOptions"));
     m_width->setObjectName(QStringLiteral("xres"));
     m_height->setObjectName(QStringLiteral("yres"));
     m_quality->setObjectName(QStringLiteral("comp"));
-    m_quality->setRange(0, 100);
+    m_quality->setRange(0, kMaxPictureQuality);
     m_quality->setPageStep(5);
     m_quality->setSingleStep(1);
     m_quality->setTickPosition(QSlider::TicksBelow);
@@ -59,14 +61,22 @@ Quality::Quality(const QString &lastToken, QWidget *parent)
         grid->addWidget(fields[i], i + 1, 1, 1, i == 2 ? 1 : 2);
     }
     grid->addWidget(qualityValue, 3, 2);
+    // Why OK did not close the dialog.
+    m_problem->setObjectName(QStringLiteral("qualityProblem"));
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    grid->addWidget(m_problem, 4, 0, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(autoSelect);
     buttons->addStretch();
     buttons->addWidget(ok);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addLayout(buttons, 5, 0, 1, 3);
 
-    // Fields from the last token used; an automatic token reads as 0, 0, 0.
-    showValues(parseQualityToken(lastToken));
+    // The cell's own values; an automatic token or a stray text (0, 0, 0 would give the cell no
+    // pictures) shows the default format instead.
+    const QualityValues values = parseQualityToken(current);
+    showValues(qualityValuesProblem(values).isEmpty() ? values : parseQualityToken(AppState::defaultQuality()));
     qualityValue->setNum(m_quality->value());
 
     for (const QualityPreset &p : qualityPresets())
@@ -128,17 +138,31 @@ void Quality::chooseEntry(int index)
 
 void Quality::fieldChanged()
 {
+    m_problem->hide();
     if (!m_filling)
         setEntry(qualityCustomEntry);
 }
 
 void Quality::accept()
 {
-    if (m_options->currentIndex() == qualityAutoEntry)
+    if (m_options->currentIndex() == qualityAutoEntry) {
         m_token = autoFormatToken();
-    else
-        m_token = buildQualityToken(leadingNumber(m_width->text()), leadingNumber(m_height->text()),
-                                    m_quality->value());
+        QDialog::accept();
+        return;
+    }
+    const QualityValues values{leadingNumber(m_width->text()), leadingNumber(m_height->text()), m_quality->value()};
+    // A format no server serves leaves the cell without pictures: say why and stay open.
+    const QString problem = qualityValuesProblem(values);
+    if (!problem.isEmpty()) {
+        m_problem->setText(problem);
+        m_problem->show();
+        QWidget *field = values.width < kMinPictureSide || values.width > kMaxPictureWidth ? m_width
+                       : values.height < kMinPictureSide || values.height > kMaxPictureHeight ? static_cast<QWidget *>(m_height)
+                                                                                               : m_quality;
+        field->setFocus();
+        return;
+    }
+    m_token = buildQualityToken(values.width, values.height, values.quality);
     QDialog::accept();
 }
 

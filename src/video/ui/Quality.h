@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSlider;
 
@@ -16,8 +17,9 @@ class Quality : public QDialog
 {
     Q_OBJECT
 public:
-    // lastToken fills the fields (the token of the last send); the list starts on automatic.
-    explicit Quality(const QString &lastToken, QWidget *parent = nullptr);
+    // `current` fills the fields (the cell's format); the list starts on automatic. Values no
+    // server serves (an automatic token, a stray text) give the default format's values.
+    explicit Quality(const QString &current, QWidget *parent = nullptr);
 
     // Shows the cell's current token: automatic selects the automatic entry, anything else
     // "Custom" with the token's values.
@@ -41,6 +43,7 @@ private:
     QLineEdit *m_width;
     QLineEdit *m_height;
     QSlider *m_quality;
+    QLabel *m_problem;
     QString m_token;
     bool m_filling = false;
 };
