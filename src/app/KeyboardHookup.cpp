@@ -6,6 +6,8 @@
 #include "app/ServersPanel.h"
 #include "servers/ui/ServerListEditor.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
@@ -41,6 +43,33 @@ void installKeyboard(Master &master)
                      });
     QObject::connect(addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("quit"), Qt::WindowShortcut),
                      &QShortcut::activated, window, &Master::closeByOperator);
+
+    // The tool bar's drop-downs and its password button, from the keyboard: Alt and the first
+    // letter of the caption (there is no menu bar to take these).
+    const QList<QPair<QKeySequence, QString>> toolKeys{{QKeySequence(Qt::ALT | Qt::Key_V), QStringLiteral("savwin")},
+                                                       {QKeySequence(Qt::ALT | Qt::Key_A), QStringLiteral("tile")},
+                                                       {QKeySequence(Qt::ALT | Qt::Key_P), QStringLiteral("pwd")},
+                                                       {QKeySequence(Qt::ALT | Qt::Key_H), QStringLiteral("help")}};
+    for (const auto &[keys, buttonKey] : toolKeys) {
+        QObject::connect(addKey(window, keys, buttonKey, Qt::WindowShortcut), &QShortcut::activated, window,
+                         [window, buttonKey] {
+                             QToolButton *button = window->mainToolbar()->toolButton(buttonKey);
+                             if (!button || !button->isVisible() || !button->isEnabled())
+                                 return;
+                             if (window->mainToolbar()->menu(buttonKey))
+                                 button->showMenu();
+                             else
+                                 button->click();
+                         });
+    }
+    // Ctrl+W closes the active video window also while the tree, the find field or the camera
+    // list has the focus (inside a video window its own Ctrl+W does it).
+    QObject::connect(addKey(panel, QKeySequence(Qt::CTRL | Qt::Key_W), QStringLiteral("closeWindow"),
+                            Qt::WidgetWithChildrenShortcut),
+                     &QShortcut::activated, window, [window] {
+                         if (QMdiSubWindow *active = window->windowArea()->currentSubWindow())
+                             active->close();
+                     });
 
     // The window-set drop-down's open and save entries, which are rebuilt with the set list, so
     // they are looked up when the key is pressed.

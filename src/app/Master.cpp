@@ -19,6 +19,7 @@
 #include "support/StartSequence.h"
 #include "support/Translate.h"
 #include "support/Version.h"
+#include "support/ui/ElidingLabel.h"
 #include "support/ui/WindowWall.h"
 
 #include <QLabel>
@@ -120,12 +121,15 @@ void Master::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("mStatus"));
     bar->setSizeGripEnabled(true);
+    // Each panel takes the room its text needs. Only the clicked node's text (panel 3), which
+    // can be long, gives way when the bar is full: it is cut, with the whole text in its tool tip.
     for (int i = 1; i <= 4; ++i) {
-        auto *panel = new QLabel(bar);
+        auto *panel = new ElidingLabel(bar);
         panel->setObjectName(QStringLiteral("mStatusPanel%1").arg(i));
-        panel->setTextFormat(Qt::PlainText);
-        panel->setMinimumWidth(i == 4 ? 200 : 110);
         panel->setContentsMargins(4, 0, 4, 0);
+        panel->setStableWidth(i == 4 ? 200 : 110);
+        if (i == 3)
+            panel->setElideFloor(80);
         bar->addWidget(panel);
         m_statusPanels.append(panel);
     }

@@ -90,6 +90,11 @@ public:
 
     // Closes as if the operator had used the window's close control (asks the closing question).
     void closeByOperator();
+    // The main window's size and place, kept in the settings at every close whatever the closing
+    // question's answer (the session file goes with "No"), and put back at the next start when
+    // no session says otherwise. False when none is kept.
+    void storeOwnPlace() const;
+    bool restoreOwnPlace();
 
 signals:
     // The window has accepted its close; the program ends.

@@ -6,6 +6,7 @@
 #include "support/AppState.h"
 #include "support/Files.h"
 #include "support/Paths.h"
+#include "support/Settings.h"
 #include "support/Translate.h"
 #include "support/ui/WindowWall.h"
 #include "video/ui/GridWindow.h"
@@ -48,6 +49,23 @@ bool Master::askClosingQuestion()
     }
 }
 
+namespace {
+
+const QString kOwnPlaceKey = QStringLiteral("MainWindowGeometry");
+
+} // namespace
+
+void Master::storeOwnPlace() const
+{
+    writeSetting(kOwnPlaceKey, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool Master::restoreOwnPlace()
+{
+    const QByteArray stored = QByteArray::fromBase64(readSetting(kOwnPlaceKey).toLatin1());
+    return !stored.isEmpty() && restoreGeometry(stored);
+}
+
 void Master::closeEvent(QCloseEvent *event)
 {
     // A viewer file still filling a window stops loading.
@@ -60,6 +78,8 @@ void Master::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!m_state->viewerMode())
+        storeOwnPlace();
     // A viewer-file window refuses an ordinary close; left open, its clock would go on
     // asking the servers for pictures after the operator has quit.
     const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_windowArea);

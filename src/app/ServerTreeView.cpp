@@ -165,6 +165,18 @@ bool ServerTreeView::isFiltering() const
     return model() == m_filter;
 }
 
+void ServerTreeView::focusFirstMatch()
+{
+    if (isFiltering()) {
+        const QModelIndex first = m_filter->firstMatch();
+        if (first.isValid()) {
+            setCurrentIndex(first);
+            scrollTo(first);
+        }
+    }
+    setFocus(Qt::ShortcutFocusReason);
+}
+
 void ServerTreeView::prepareFind()
 {
     m_filter->prepare();

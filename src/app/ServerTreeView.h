@@ -30,6 +30,9 @@ public:
     void setFilterText(const QString &text);
     QString filterText() const;
     bool isFiltering() const;
+    // Takes the focus on the first node that matches the find text (the tree's own current node
+    // when nothing is being found or nothing matches).
+    void focusFirstMatch();
     // The find field opens or closes: the filter's copy of the texts is made before the first
     // keystroke, and dropped with the field.
     void prepareFind();

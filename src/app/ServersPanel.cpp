@@ -45,11 +45,11 @@ ServersPanel::ServersPanel(ServerTreeModel *tree, CameraListModel *cameras, QWid
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_find);
     escape->setContext(Qt::WidgetShortcut);
     connect(escape, &QShortcut::activated, this, &ServersPanel::closeFind);
-    // Down or Enter goes from the field into what it found.
-    connect(m_find, &QLineEdit::returnPressed, m_tree, qOverload<>(&QWidget::setFocus));
+    // Down or Enter goes from the field to the first node it found.
+    connect(m_find, &QLineEdit::returnPressed, m_tree, &ServerTreeView::focusFirstMatch);
     auto *down = new QShortcut(QKeySequence(Qt::Key_Down), m_find);
     down->setContext(Qt::WidgetShortcut);
-    connect(down, &QShortcut::activated, m_tree, qOverload<>(&QWidget::setFocus));
+    connect(down, &QShortcut::activated, m_tree, &ServerTreeView::focusFirstMatch);
 
     m_layout->addWidget(m_find, 0);
     m_layout->addWidget(m_tree, 66);

@@ -96,7 +96,11 @@ int runProgram(int argc, char *argv[])
     // The window manager's own placement can put a large window partly off a small screen.
     // "--screen N" without a window set: the main window (in viewer mode, the viewer) there.
     QScreen *screen = options.screen > 0 ? QGuiApplication::screens().value(options.screen - 1) : nullptr;
-    showOnMonitor(&master, screen, screen && state.viewerMode());
+    // Where the operator left the main window last time, unless a monitor is asked for.
+    if (!screen && !state.viewerMode() && master.restoreOwnPlace())
+        master.show();
+    else
+        showOnMonitor(&master, screen, screen && state.viewerMode());
     // The splash goes up after the main window so that it is on top even where no window
     // manager honours the stay-on-top flag.
     if (!state.viewerMode()) {

@@ -140,6 +140,22 @@ Qt::ItemFlags TreeFilterModel::flags(const QModelIndex &index) const
     return f;
 }
 
+QModelIndex TreeFilterModel::firstMatch() const
+{
+    if (m_text.isEmpty())
+        return QModelIndex();
+    // Depth first over the shown rows, as the view lists them.
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeLast();
+        if (parent.isValid() && holdsText(mapToSource(parent)))
+            return parent;
+        for (int row = rowCount(parent) - 1; row >= 0; --row)
+            pending.append(index(row, 0, parent));
+    }
+    return QModelIndex();
+}
+
 bool TreeFilterModel::holdsText(const QModelIndex &sourceIndex) const
 {
     return sourceIndex.data(Qt::DisplayRole).toString().contains(m_text, Qt::CaseInsensitive);

@@ -36,6 +36,9 @@ public:
     // expandAll() opens exactly the branches that lead to a match. Once the tree has changed
     // since the text was set, every node may have children again.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // The first shown node, top to bottom, whose own text matches (not one only kept for a match
+    // below it); invalid when nothing matches or no text is set.
+    QModelIndex firstMatch() const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

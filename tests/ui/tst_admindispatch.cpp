@@ -693,6 +693,13 @@ void tst_AdminDispatch::rightClickPicksTheNode()
     QVERIFY(menu->geometry().intersects(QRect(view()->viewport()->mapToGlobal(QPoint()), view()->viewport()->size())));
     menu->close();
     QTRY_VERIFY(!menu->isVisible());
+    // So does Shift+F10.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->geometry().intersects(QRect(view()->viewport()->mapToGlobal(QPoint()), view()->viewport()->size())));
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
 
     // A server: no menu; a right double-click is no double-click either.
     rightClick(k());

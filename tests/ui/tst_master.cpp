@@ -15,14 +15,18 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 
@@ -75,6 +79,10 @@ private slots:
     void closingQuestion();
     void noQuestionWhenProgramCloses();
     void splashShowsVersionAndCloses();
+    void toolbarMenusFromTheKeyboard_data();
+    void toolbarMenusFromTheKeyboard();
+    void ctrlWClosesTheActiveWindowFromTheTree();
+    void statusPanelsTakeTheirRoom();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -362,7 +370,9 @@ void tst_Master::closingQuestion()
     const QString session = AppFolder() + QStringLiteral("lastsession.ini");
     QVERIFY(WriteWholeFile(session, QStringLiteral("KSBCC#V2:\r\n")));
 
+    writeSetting(QStringLiteral("MainWindowGeometry"), QString());
     Master master;
+    master.resize(910, 650);
     master.show();
     QVERIFY(QTest::qWaitForWindowExposed(&master));
     bool savedCalled = false;
@@ -381,6 +391,12 @@ void tst_Master::closingQuestion()
     QCOMPARE(savedCalled, saved);
     QCOMPARE(FileExists(session), sessionFileKept);
     QVERIFY(!master.state().viewerLoading);
+
+    // The main window's own size is kept whatever the answer ("No" forgets the other windows).
+    Master next;
+    QCOMPARE(next.restoreOwnPlace(), closed);
+    if (closed)
+        QCOMPARE(next.size(), QSize(910, 650));
 }
 
 void tst_Master::noQuestionWhenProgramCloses()
@@ -406,6 +422,102 @@ void tst_Master::noQuestionWhenProgramCloses()
         QCOMPARE(closedSpy.count(), 1);
     }
     QVERIFY(FileExists(session));
+}
+
+void tst_Master::toolbarMenusFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Alt+V: Video Windows") << int(Qt::Key_V) << "savwin";
+    QTest::newRow("Alt+A: Arrange") << int(Qt::Key_A) << "tile";
+    QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "help";
+}
+
+void tst_Master::toolbarMenusFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    Master master;
+    delete master.findChild<QObject *>(QStringLiteral("serverRefresh"));
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    master.serversView()->setFocus();
+    QMenu *menu = master.mainToolbar()->menu(button);
+    QVERIFY(menu);
+    QString shown;
+    QTimer::singleShot(0, this, [&shown] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            shown = popup->objectName();
+            static_cast<QMenu *>(popup)->close();
+        }
+    });
+    QTest::keyClick(master.serversView(), Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown, menu->objectName());
+}
+
+void tst_Master::ctrlWClosesTheActiveWindowFromTheTree()
+{
+    Master master;
+    delete master.findChild<QObject *>(QStringLiteral("serverRefresh"));
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QPointer<QMdiSubWindow> window = master.windowArea()->addSubWindow(new QWidget);
+    window->show();
+    master.windowArea()->setActiveSubWindow(window);
+    master.serversView()->setFocus();
+    QVERIFY(master.serversView()->hasFocus());
+    QTest::keyClick(master.serversView(), Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(!window || !window->isVisible());
+}
+
+void tst_Master::statusPanelsTakeTheirRoom()
+{
+    Master master;
+    delete master.findChild<QObject *>(QStringLiteral("serverRefresh")); // no servers asked here
+    master.resize(1200, 700);
+    const QStringList texts = {QStringLiteral("Monitoring 30 cameras"), QStringLiteral("6 servers"),
+                               QStringLiteral("Connecting... \u2014 Not answering since 22:58: connection refused: "
+                                              "nothing answers at this address and port"),
+                               QStringLiteral("Window Bandwidth: 103.00 Kbps")};
+    for (int i = 0; i < texts.size(); ++i)
+        master.setStatusPanelText(i + 1, texts[i]);
+    master.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&master));
+    QStatusBar *bar = master.statusBar();
+    QWidget *messages = bar->findChild<QWidget *>(QStringLiteral("statusMessages"));
+    QVERIFY(messages);
+    QLabel *node = master.statusPanel(3);
+    const auto room = [](QLabel *panel) {
+        const QMargins m = panel->contentsMargins();
+        return panel->fontMetrics().horizontalAdvance(panel->text()) + m.left() + m.right();
+    };
+    const auto check = [&](const char *where) {
+        bar->layout()->activate();
+        // The counts and the bandwidth always show whole.
+        for (int number : {1, 2, 4}) {
+            QLabel *panel = master.statusPanel(number);
+            QVERIFY2(panel->width() >= room(panel), qPrintable(QString::fromLatin1(where) + u": " + panel->text()));
+        }
+        // The node's text gives way only when nothing is left: no room lies unused beside it.
+        if (node->width() < room(node))
+            QVERIFY2(messages->width() <= messages->minimumSizeHint().width(), where);
+    };
+    check("1,200 px");
+
+    // With room enough everything shows whole.
+    master.resize(master.width() + room(node) - node->width() + 100, 700);
+    check("wide");
+    QVERIFY(node->width() >= room(node));
+
+    // Narrow: the node's text is cut, and its tool tip has it whole.
+    master.resize(760, 700);
+    check("760 px");
+    QVERIFY(node->width() < room(node));
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), node->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(node, &help);
+    QTRY_COMPARE(QToolTip::text(), texts[2]);
+    QToolTip::hideText();
 }
 
 void tst_Master::splashShowsVersionAndCloses()

@@ -113,6 +113,39 @@ private slots:
         QCOMPARE(openKeys(*view, model), before);
     }
 
+    // Down (or Enter) from the field lands on the first node that matches, not on the top node
+    // that is only shown as the way to it.
+    void downGoesToTheFirstMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("a server") << "depot" << int(Qt::Key_Down) << "srvB";
+        QTest::newRow("deep below") << "gate" << int(Qt::Key_Down) << "inB1";
+        QTest::newRow("Enter") << "south" << int(Qt::Key_Return) << "camB1";
+        QTest::newRow("nothing found") << "nowhere" << int(Qt::Key_Down) << "";
+    }
+
+    void downGoesToTheFirstMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(QString, current);
+        ServerTreeModel model;
+        CameraListModel cameras;
+        ServersPanel panel(&model, &cameras);
+        buildTree(model);
+        panel.resize(300, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        ServerTreeView *view = panel.tree();
+        panel.openFind();
+        QTest::keyClicks(panel.findField(), text);
+        QTest::keyClick(panel.findField(), Qt::Key(key));
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().data(ServerTreeModel::KeyRole).toString(), current);
+    }
+
     // Opening the find field reads every node's text once, so the first keystroke need not;
     // closing it lets that copy go, and opening it again reads the tree again.
     void openingTheFieldReadsTheTreeOnce()

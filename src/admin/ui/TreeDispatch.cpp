@@ -204,6 +204,14 @@ bool TreeDispatch::treeEvent(QEvent *event)
             m_master.HitDoubleClick();
             return true;
         }
+        // Shift+F10 is the menu key's twin: the node's menu, at the node.
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            QTreeView *tree = m_master.serversView();
+            const QRect rect = tree->visualRect(tree->currentIndex());
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, rect.center(),
+                                        tree->viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint()));
+            return treeEvent(&menuEvent);
+        }
         return false;
     }
     default:
