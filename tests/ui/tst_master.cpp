@@ -518,6 +518,12 @@ void tst_Master::statusPanelsTakeTheirRoom()
     QApplication::sendEvent(node, &help);
     QTRY_COMPARE(QToolTip::text(), texts[2]);
     QToolTip::hideText();
+
+    // No active video window, no bandwidth: its empty panel holds no room the node's text could use.
+    master.setStatusPanelText(4, QString());
+    bar->layout()->activate();
+    QLabel *bandwidth = master.statusPanel(4);
+    QVERIFY2(bandwidth->width() <= room(bandwidth) + 1, qPrintable(QString::number(bandwidth->width())));
 }
 
 void tst_Master::splashShowsVersionAndCloses()

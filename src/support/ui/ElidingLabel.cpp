@@ -33,14 +33,20 @@ int ElidingLabel::textWidth() const
     return fontMetrics().horizontalAdvance(text()) + 1 + m.left() + m.right() + 2 * margin();
 }
 
+int ElidingLabel::wantedWidth() const
+{
+    // An empty panel holds no place open.
+    return text().isEmpty() ? textWidth() : qMax(textWidth(), m_stableWidth);
+}
+
 QSize ElidingLabel::sizeHint() const
 {
-    return QSize(qMax(textWidth(), m_stableWidth), QLabel::sizeHint().height());
+    return QSize(wantedWidth(), QLabel::sizeHint().height());
 }
 
 QSize ElidingLabel::minimumSizeHint() const
 {
-    const int full = qMax(textWidth(), m_stableWidth);
+    const int full = wantedWidth();
     const int width = m_elideFloor < 0 ? full : qMin(full, m_elideFloor);
     return QSize(width, QLabel::minimumSizeHint().height());
 }

@@ -14,7 +14,8 @@ class ElidingLabel : public QLabel
 public:
     explicit ElidingLabel(QWidget *parent = nullptr);
 
-    // The label never asks for less than this, so a panel keeps its place while its text changes.
+    // While it has a text the label never asks for less than this, so a panel keeps its place
+    // while its text changes.
     void setStableWidth(int pixels);
     // The narrowest the label may become, eliding its text; below the text's width only.
     void setElideFloor(int pixels);
@@ -33,6 +34,7 @@ protected:
 
 private:
     int textWidth() const;
+    int wantedWidth() const;
 
     int m_stableWidth = 0;
     int m_elideFloor = -1; // -1: the text's own width
