@@ -67,8 +67,13 @@ void DeadlineSchedule::timerEvent(QTimerEvent *event)
         DeadlineOwner *owner = m_due.begin()->second;
         m_due.erase(m_due.begin());
         owner->m_scheduled = false;
+        // Armed before each handler: one that waits in a local event loop must not hold up the
+        // deadlines after its own. Once armed for the earliest, this costs nothing more.
+        arm();
         owner->deadlineReached();
     }
+    // The timer may still be set for a time handled by now: set it for what is left.
+    m_timer.stop();
     arm();
 }
 

@@ -107,6 +107,35 @@ private slots:
         QCOMPARE(log.size(), 6);
     }
 
+    void othersComeWhileAHandlerWaitsInALocalLoop_data()
+    {
+        QTest::addColumn<int>("laterMs"); // when the awaited owner is due, from the first one's start
+        QTest::newRow("already due") << -1;
+        QTest::newRow("due later") << 30;
+    }
+    void othersComeWhileAHandlerWaitsInALocalLoop()
+    {
+        // The first handler waits for another owner's deadline, set before and not touched
+        // since: it must come inside the wait, not once the handler gives up.
+        QFETCH(int, laterMs);
+        auto schedule = DeadlineSchedule::create();
+        QList<int> log;
+        Owner waiting(1, schedule, log);
+        Owner awaited(2, schedule, log);
+        bool came = false;
+        bool cameInside = false;
+        awaited.onReached = [&] { came = true; };
+        waiting.onReached = [&] {
+            (void)QTest::qWaitFor([&] { return came; }, 10000);
+            cameInside = came;
+        };
+        waiting.setIn(-2);
+        awaited.setIn(laterMs);
+        QTRY_COMPARE(log.size(), 2);
+        QCOMPARE(log, (QList<int>{1, 2}));
+        QVERIFY(cameInside);
+    }
+
     void lastHolderDroppedFromAHandler()
     {
         auto schedule = DeadlineSchedule::create();
