@@ -112,6 +112,7 @@ public:
     void transferBegins() override
     {
         touch(); // a wait in the queue is no part of the connect phase
+        beganMs = lastActivityMs;
         reply->armTimer();
     }
 
@@ -146,8 +147,10 @@ public:
     qint64 maxBytes;
     QByteArray block;           // "Name: value" CR LF per header of the latest response
     QByteArray body;
+    qint64 trailerBytes = 0;    // trailer lines after a chunked body, counted, not kept
     int status = 0;
     qint64 lastActivityMs = 0;  // the latest byte, or the start of the current phase
+    qint64 beganMs = -1;        // when the transfer left the queue; -1 until then
     qint64 receivedBytes = 0;   // header lines and body, over every response
     qint64 windowStartMs = -1;  // the current rate window; -1 until the first byte
     qint64 windowStartBytes = 0;
@@ -174,14 +177,20 @@ size_t HttpTransfer::onHeader(char *data, size_t size, size_t count, void *self)
         // A new response: an interim one, or the next after a redirect. Only the last counts.
         t->block.clear();
         t->body.clear();
+        t->trailerBytes = 0;
         t->headersDone = false;
         t->statusInAttempt = true;
         const qsizetype blank = line.indexOf(' ');
         t->status = blank < 0 ? 0 : line.sliced(blank + 1, qMin<qsizetype>(3, line.size() - blank - 1)).toInt();
         return n;
     }
-    if (t->headersDone)
-        return n; // trailers after a chunked body
+    if (t->headersDone) {
+        // Trailers after a chunked body: not kept, but bytes of the reply all the same.
+        t->trailerBytes += qint64(n);
+        if (t->block.size() + t->body.size() + t->trailerBytes > t->maxBytes)
+            return t->tooLarge();
+        return n;
+    }
     if (line.isEmpty()) {
         t->headersDone = true;
         curl_off_t announced = -1;
@@ -253,6 +262,7 @@ HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlin
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
     m_idleMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultIdleTimeoutMs;
+    m_totalMs = qMax(0, request.totalTimeoutMs);
 
     CURL *easy = multi->takeEasy();
     auto *t = new HttpTransfer(this, easy, request.maxBytes);
@@ -329,11 +339,18 @@ qint64 HttpReply::windowEnd() const
     return m_transfer->windowStartMs + m_rate.windowMs;
 }
 
+qint64 HttpReply::totalEnd() const
+{
+    if (m_totalMs <= 0 || m_transfer->beganMs < 0)
+        return std::numeric_limits<qint64>::max();
+    return m_transfer->beganMs + m_totalMs;
+}
+
 void HttpReply::armTimer()
 {
     if (!m_transfer)
         return;
-    const qint64 due = qMin(phaseEnd(), windowEnd());
+    const qint64 due = qMin(qMin(phaseEnd(), windowEnd()), totalEnd());
     // A deadline due sooner stays: it finds the end moved and is set again. Every byte moves the
     // phase's end; a move in the schedule for each would cost more than the few early wakes.
     if (m_deadlines->isSet(this) && m_deadlines->due(this) <= due)
@@ -349,6 +366,14 @@ void HttpReply::deadlineReached()
     const qint64 now = this->now();
     if (now >= phaseEnd()) {
         fail(QNetworkReply::TimeoutError, QStringLiteral("timed out"));
+        return;
+    }
+    if (now >= totalEnd()) {
+        // Silent all along, it is an ordinary time-out of its phase; otherwise the reply dragged.
+        if (t->gotReply)
+            m_response.timeout = HttpTimeout::TooSlow;
+        fail(QNetworkReply::TimeoutError, t->gotReply ? QStringLiteral("timed out: the reply came too slowly")
+                                                      : QStringLiteral("timed out"));
         return;
     }
     if (now >= windowEnd()) {
@@ -375,6 +400,7 @@ void HttpReply::collect()
     m_response.headerBlock = fromSingleByte(t->block); // the servers' code page, as for bodies
     m_response.body = std::move(t->body);
     m_response.tooLarge = t->pastBound;
+    m_response.elapsedMs = t->beganMs < 0 ? 0 : now() - t->beganMs;
 }
 
 void HttpReply::transferDone(int curlCode)

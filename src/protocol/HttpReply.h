@@ -44,6 +44,7 @@ private:
     qint64 now() const { return m_deadlines->now(); }
     qint64 phaseEnd() const;
     qint64 windowEnd() const;
+    qint64 totalEnd() const;
     void armTimer();
     void deadlineReached() override;
     void transferDone(int curlCode);
@@ -60,6 +61,7 @@ private:
     HttpResponse m_response;
     int m_connectMs = 0;
     int m_idleMs = 0;
+    int m_totalMs = 0;
     MinimumRate m_rate;
     bool m_sent = false;     // the request went out (some of it at least)
     bool m_gotReply = false; // a byte of a reply came back

@@ -30,6 +30,10 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers; // sent in this order, values as they stand
     int timeoutMs = 0;  // per phase (connect, send, each wait for data); 0: the defaults above
     qint64 maxBytes = kStatusReplyLimit; // bound of the header block plus the body
+    // Bound of the whole exchange from the moment it begins (a wait in the queue does not count),
+    // however steadily the reply comes: a few bytes a second meet the minimum rate for hours.
+    // 0: none (a large picture or log on a slow link may take long, and its size is bounded).
+    int totalTimeoutMs = 0;
     // false: the connection closes after this reply. For a query that asks every server of a
     // fleet once: thousands of idle connections would only be closed again by curl, which scans
     // all of them for each one it closes.
@@ -42,7 +46,7 @@ enum class HttpTimeout {
     Connect,  // no connection came up
     Reply,    // the request went out, not a byte came back
     Stalled,  // the reply began, then stopped
-    TooSlow,  // the reply kept coming, but below the minimum rate
+    TooSlow,  // the reply kept coming, but below the minimum rate or past the total time-out
 };
 
 struct HttpResponse {
@@ -55,6 +59,7 @@ struct HttpResponse {
     bool sent = false;              // the whole request went out on a connection
     bool tooLarge = false;          // the reply passed its bound (maxBytes) and was cut off there
     HttpTimeout timeout = HttpTimeout::None; // set with TimeoutError
+    qint64 elapsedMs = 0;           // from the transfer's start (after any wait in the queue) to its end
 
     bool isOk() const { return error == QNetworkReply::NoError && status == 200; }
     QString text() const;           // body as single-byte text

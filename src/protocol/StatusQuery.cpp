@@ -28,8 +28,11 @@ void StatusQuery::start()
         sendStatusRequest();
         return;
     }
-    // The look-up runs without a time-out of its own (the layer's defaults bound it).
-    m_reply = m_client.get(lookupRequest(m_address, 0));
+    // The look-up runs without a time-out of its own (the layer's defaults bound it), within
+    // the query's total.
+    HttpRequest lookup = lookupRequest(m_address, 0);
+    lookup.totalTimeoutMs = kTotalPhases * phaseMs();
+    m_reply = m_client.get(lookup);
     connect(m_reply, &HttpReply::finished, this, &StatusQuery::onLookupDone);
 }
 
@@ -42,6 +45,7 @@ void StatusQuery::abort()
 void StatusQuery::onLookupDone()
 {
     m_lookupResponse = m_reply->response();
+    m_lookupMs = m_lookupResponse.elapsedMs;
     const QString looked = lookupResult(m_lookupResponse);
     m_reply->deleteLater();
     m_reply = nullptr;
@@ -70,6 +74,7 @@ void StatusQuery::sendStatusRequest()
     request.timeoutMs = m_timeoutMs;
     request.maxBytes = kStatusReplyLimit;
     request.keepConnection = m_keepConnection;
+    request.totalTimeoutMs = int(qMax<qint64>(1, qint64(kTotalPhases) * phaseMs() - m_lookupMs));
     m_reply = m_client.get(request);
     connect(m_reply, &HttpReply::finished, this, &StatusQuery::onStatusDone);
 }
@@ -105,6 +110,11 @@ NoAnswerReason StatusQuery::reason() const
         return r;
     }
     return noAnswerReason(m_response);
+}
+
+int StatusQuery::phaseMs() const
+{
+    return m_timeoutMs > 0 ? m_timeoutMs : qMax(kDefaultConnectTimeoutMs, kDefaultIdleTimeoutMs);
 }
 
 void StatusQuery::finish()

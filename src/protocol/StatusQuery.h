@@ -18,6 +18,10 @@ class StatusQuery : public QObject
 {
     Q_OBJECT
 public:
+    // A query's requests together end within this many of its phase time-outs, however steadily
+    // a server drips its reply: a refresh or a health round never waits on one server longer.
+    static constexpr int kTotalPhases = 3;
+
     StatusQuery(HttpClient &client, const QString &address, const QString &user,
                 const QString &password, int timeoutMs, int mode, QObject *parent = nullptr);
     ~StatusQuery() override;
@@ -46,11 +50,14 @@ private:
     void sendStatusRequest();
     void onStatusDone();
     void finish();
+    int phaseMs() const;
+
 
     HttpClient &m_client;
     QString m_address, m_user, m_password;
     int m_timeoutMs;
     int m_mode;
+    qint64 m_lookupMs = 0; // what the look-up took of the query's total time-out
     StatusReport m_report;
     HttpResponse m_response;
     HttpResponse m_lookupResponse;

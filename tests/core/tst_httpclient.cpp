@@ -197,23 +197,33 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<int>("trailerBytes"); // > 0: a chunked body with trailer lines after it
         QTest::addColumn<bool>("tooLarge");
         // Statuses without a code of their own share the one a reply past its bound gets.
-        QTest::newRow("unmapped 4xx") << 422 << 40 << false;
-        QTest::newRow("unmapped 5xx") << 599 << 40 << false;
-        QTest::newRow("404") << 404 << 40 << false;
-        QTest::newRow("200 inside the bound") << 200 << 2000 << false;
-        QTest::newRow("200 past the bound") << 200 << 5000 << true;
-        QTest::newRow("4xx past the bound") << 422 << 5000 << true;
+        QTest::newRow("unmapped 4xx") << 422 << 40 << 0 << false;
+        QTest::newRow("unmapped 5xx") << 599 << 40 << 0 << false;
+        QTest::newRow("404") << 404 << 40 << 0 << false;
+        QTest::newRow("200 inside the bound") << 200 << 2000 << 0 << false;
+        QTest::newRow("200 past the bound") << 200 << 5000 << 0 << true;
+        QTest::newRow("4xx past the bound") << 422 << 5000 << 0 << true;
+        QTest::newRow("trailers inside the bound") << 200 << 1000 << 2000 << false;
+        // Trailers are bytes of the reply like any: a server must not stream them past the bound.
+        QTest::newRow("trailers past the bound") << 200 << 1000 << 64000 << true;
     }
 
     void onlyAReplyPastItsBoundIsTooLarge()
     {
         QFETCH(int, status);
         QFETCH(int, bodyBytes);
+        QFETCH(int, trailerBytes);
         QFETCH(bool, tooLarge);
-        m_fleet->registry().addPath("/sized", [status, bodyBytes](fleetsim::CommandContext &) {
-            return fleetsim::SimReply::text(status, QByteArray(bodyBytes, 'x'));
+        m_fleet->registry().addPath("/sized", [status, bodyBytes, trailerBytes](fleetsim::CommandContext &) {
+            fleetsim::SimReply r = fleetsim::SimReply::text(status, QByteArray(bodyBytes, 'x'));
+            if (trailerBytes > 0) {
+                r.delivery = fleetsim::Delivery::HugeTrailers;
+                r.hugeBytes = trailerBytes;
+            }
+            return r;
         });
         HttpClient client;
         HttpRequest request;
@@ -404,19 +414,24 @@ private slots:
     {
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<int>("totalMs"); // the request's total time-out, 0: none
         QTest::addColumn<bool>("ok");
         // 150 bytes at 20 ms each: at least 3 s, longer than the time-out (0.6 s) allowed a
         // whole exchange before (connect + 3 x idle), yet about 30 bytes in every window.
-        QTest::newRow("slow but steady") << 20 << 150 << true;
+        QTest::newRow("slow but steady") << 20 << 150 << 0 << true;
         // Inside the idle time-out byte by byte, but about 2 bytes a window: cut off long before
         // its 10 s are over.
-        QTest::newRow("drip below the rate") << 250 << 40 << false;
+        QTest::newRow("drip below the rate") << 250 << 40 << 0 << false;
+        // Meets the rate in every window, but would take 8 s: the total time-out ends it.
+        QTest::newRow("steady drip past the total") << 20 << 400 << 1500 << false;
+        QTest::newRow("steady drip within the total") << 20 << 5 << 6000 << true;
     }
 
     void minimumRate()
     {
         QFETCH(int, dripMs);
         QFETCH(int, bodyBytes);
+        QFETCH(int, totalMs);
         QFETCH(bool, ok);
         const QByteArray body(bodyBytes, 'x');
         m_fleet->registry().addPath("/slow", [body, dripMs](fleetsim::CommandContext &) {
@@ -430,12 +445,14 @@ private slots:
         HttpRequest request;
         request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/slow");
         request.timeoutMs = 600;
+        request.totalTimeoutMs = totalMs;
         const HttpResponse r = client.getAndWait(request);
         if (ok) {
             QVERIFY2(r.isOk(), qPrintable(r.errorText));
             QCOMPARE(r.body, body);
         } else {
             QCOMPARE(r.error, QNetworkReply::TimeoutError);
+            QCOMPARE(r.timeout, HttpTimeout::TooSlow);
             QCOMPARE(r.errorText, QStringLiteral("timed out: the reply came too slowly"));
             QVERIFY(r.body.size() < bodyBytes);
             QVERIFY(r.delivered);

@@ -270,6 +270,8 @@ private slots:
         QTest::newRow("body past the bound") << int(fleetsim::Failure::HugeBody);
         QTest::newRow("endless header block") << int(fleetsim::Failure::HugeHeaders);
         QTest::newRow("redirect loop") << int(fleetsim::Failure::RedirectLoop);
+        // 40 bytes a second meets the minimum rate: only the query's total time-out ends it.
+        QTest::newRow("steady drip") << int(fleetsim::Failure::DripBody);
     }
 
     void brokenServersStayConnecting()
@@ -280,6 +282,7 @@ private slots:
         // Just past the 1 MiB bound: the network stack reads header blocks slowly, on one thread
         // for all requests, so a flood of many megabytes would hold the others up as well.
         bad.hugeBytes = 1200 * 1024;
+        bad.dripIntervalMs = 25;
         fleetsim::SimServer *b = m_fleet->addServer(bad);
         fleetsim::SimServer *good = m_fleet->addServer(plainServer(QStringLiteral("good"), QStringLiteral("Good")));
         listServers({b, good});

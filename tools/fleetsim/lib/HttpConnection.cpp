@@ -155,6 +155,23 @@ void HttpConnection::send(const SimReply &reply)
         finishReply();
         return;
     }
+    case Delivery::HugeTrailers: {
+        SimReply head = reply;
+        head.body.clear();
+        head.addHeader("Transfer-Encoding", "chunked");
+        QByteArray bytes = head.encode();
+        bytes.replace(QByteArrayLiteral("Content-Length: 0\r\n"), QByteArray());
+        if (!reply.body.isEmpty())
+            bytes += QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+        bytes += "0\r\n";
+        const QByteArray filler(1000, 'x');
+        for (qint64 n = 0; n * 1012 < reply.hugeBytes; ++n)
+            bytes += "X-Trailer-" + QByteArray::number(n) + ": " + filler + "\r\n";
+        bytes += "\r\n";
+        m_socket->write(bytes);
+        finishReply();
+        return;
+    }
     case Delivery::Close:
         closeNow();
         return;

@@ -33,6 +33,7 @@ enum class Delivery {
     DripBody,    // status line and headers at once, then the body one byte per interval
     HugeBody,    // status line and headers, then `hugeBytes` of body streamed
     HugeHeaders, // a header block of about `hugeBytes`
+    HugeTrailers, // the body as one chunk, then trailer lines of about `hugeBytes`
     Close,       // close without a word
 };
 
