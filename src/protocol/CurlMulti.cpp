@@ -94,6 +94,8 @@ CurlMulti::~CurlMulti()
     }
     for (auto it = m_waitingOwner.cbegin(); it != m_waitingOwner.cend(); ++it)
         curl_easy_cleanup(it.key());
+    for (auto it = m_heldOwner.cbegin(); it != m_heldOwner.cend(); ++it)
+        curl_easy_cleanup(it.key());
     for (CURL *easy : std::as_const(m_spare))
         curl_easy_cleanup(easy);
     // Closes the kept-alive connections; curl unregisters their sockets through onSocket.
@@ -130,7 +132,19 @@ void CurlMulti::setMaxRunning(int count)
 void CurlMulti::start(CURL *easy, CurlTransfer *owner, size_t route)
 {
     Q_ASSERT(!m_acting);
-    const Transfer transfer{owner, m_shards[route % m_shards.size()].get()};
+    const Transfer transfer{owner, m_shards[route % m_shards.size()].get(), route};
+    int &admitted = m_admitted[route];
+    if (admitted >= kConnectionsPerHost) {
+        m_held[route].append(easy);
+        m_heldOwner.insert(easy, transfer);
+        return;
+    }
+    ++admitted;
+    admit(easy, transfer);
+}
+
+void CurlMulti::admit(CURL *easy, const Transfer &transfer)
+{
     if (m_running.size() >= m_maxRunning || !m_waitingOwner.isEmpty()) {
         m_waiting.append(easy);
         m_waitingOwner.insert(easy, transfer);
@@ -167,20 +181,51 @@ void CurlMulti::holdEnded(Shard &shard, bool tellLater)
         QMetaObject::invokeMethod(this, &CurlMulti::drainAll, Qt::QueuedConnection);
 }
 
+void CurlMulti::leaveRoute(size_t route)
+{
+    // The host's next held transfer takes the place, behind those already waiting.
+    const auto held = m_held.find(route);
+    if (held != m_held.end()) {
+        while (!held->isEmpty()) {
+            CURL *next = held->takeFirst();
+            // A handle stopped here may since have come back for another host.
+            const auto owner = m_heldOwner.constFind(next);
+            if (owner == m_heldOwner.cend() || owner->route != route)
+                continue;
+            const Transfer transfer = *owner;
+            m_heldOwner.erase(owner);
+            if (held->isEmpty())
+                m_held.erase(held);
+            m_waiting.append(next);
+            m_waitingOwner.insert(next, transfer);
+            return;
+        }
+        m_held.erase(held);
+    }
+    if (--m_admitted[route] <= 0)
+        m_admitted.remove(route);
+}
+
 void CurlMulti::stop(CURL *easy)
 {
     Q_ASSERT(!m_acting);
     if (const auto running = m_running.constFind(easy); running != m_running.cend()) {
         Shard *shard = running->shard;
+        const size_t route = running->route;
         m_running.erase(running);
         curl_multi_remove_handle(shard->multi, easy);
-        if (!m_waitingOwner.isEmpty() && !m_beginPosted) {
-            // Begun on the next turn: this may run inside an owner's transferDone().
-            m_beginPosted = true;
-            QMetaObject::invokeMethod(this, &CurlMulti::beginWaiting, Qt::QueuedConnection);
-        }
+        leaveRoute(route);
+    } else if (const auto waiting = m_waitingOwner.constFind(easy); waiting != m_waitingOwner.cend()) {
+        const size_t route = waiting->route;
+        m_waitingOwner.erase(waiting); // its place in m_waiting is skipped when reached
+        leaveRoute(route);
     } else {
-        m_waitingOwner.remove(easy); // its place in m_waiting is skipped when reached
+        m_heldOwner.remove(easy); // likewise in its host's list
+    }
+    if (!m_waitingOwner.isEmpty() && !m_beginPosted) {
+        // Begun on the next turn: this may run inside an owner's transferDone().
+        m_beginPosted = true;
+        QMetaObject::invokeMethod(this, &CurlMulti::beginWaiting, Qt::QueuedConnection);
     }
     // The handle may come back for another transfer: an end held for this one is not its.
     m_ended.removeIf([easy](const QPair<CURL *, CURLcode> &e) { return e.first == easy; });

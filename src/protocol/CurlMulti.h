@@ -36,7 +36,9 @@ protected:
 // walks every host of a handle's connection cache whenever a host's last connection closes,
 // which for thousands of servers in one handle costs more than the transfers themselves. A
 // host's transfers all go to one shard, so its connections are reused as before.
-// Connections are kept alive and reused per host:port, at most six at a time per host.
+// Connections are kept alive and reused per host:port, at most six at a time per host. A host's
+// further transfers wait here rather than in curl, so that their time-outs start only when they
+// begin (a wait in curl's queue would count as connecting).
 // Every connection holds a descriptor: at most maxRunning() transfers run at once (by default
 // what the open-file limit leaves after a reserve for the rest of the program, half of it where
 // there are shards, the other half being for kept-alive connections); later ones wait in order
@@ -63,7 +65,7 @@ public:
     void setMaxRunning(int count);
     int maxRunning() const { return m_maxRunning; }
     int runningCount() const { return int(m_running.size()); }
-    int waitingCount() const { return int(m_waitingOwner.size()); }
+    int waitingCount() const { return int(m_waitingOwner.size() + m_heldOwner.size()); }
     // What the open-file limit leaves for connections.
     static int defaultMaxRunning();
 
@@ -78,6 +80,7 @@ private:
     struct Transfer {
         CurlTransfer *owner = nullptr;
         Shard *shard = nullptr;
+        size_t route = 0;
     };
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *self, void *socketData);
@@ -92,6 +95,8 @@ private:
     void drainAll();
     bool drain(Shard *only);
     void holdEnded(Shard &shard, bool tellLater);
+    void admit(CURL *easy, const Transfer &transfer);
+    void leaveRoute(size_t route);
     void begin(CURL *easy, const Transfer &transfer);
     void beginWaiting();
 
@@ -108,6 +113,11 @@ private:
     QList<CURL *> m_spare;
     QList<CURL *> m_waiting;                  // in order; stopped ones are skipped when taken
     QHash<CURL *, Transfer> m_waitingOwner;
+    // Per host:port: transfers running or in m_waiting (at most six), and those held back
+    // behind them, in order (stopped ones are skipped when reached).
+    QHash<size_t, int> m_admitted;
+    QHash<size_t, QList<CURL *>> m_held;
+    QHash<CURL *, Transfer> m_heldOwner;
     int m_maxRunning = 0;
     bool m_beginPosted = false;
     bool m_acting = false;

@@ -524,6 +524,35 @@ private slots:
         QCOMPARE(notifiersWithAllOpen, 1);
     }
 
+    // A host takes six requests at a time; the rest wait their turn. That wait is no part of
+    // their connect phase: twice as many slow replies as connections all get through, though
+    // the second six wait longer than a whole time-out.
+    void waitingForAHostsConnectionIsNoTimeOut()
+    {
+        const QByteArray body(40, 'x');
+        m_fleet->registry().addPath("/slow", [body](fleetsim::CommandContext &) {
+            fleetsim::SimReply r = fleetsim::SimReply::text(200, body);
+            r.delivery = fleetsim::Delivery::DripBody;
+            r.dripIntervalMs = 50; // 2 s a reply, never 600 ms without a byte
+            return r;
+        });
+        HttpClient client;
+        client.setMinimumRate({0, 0});
+        HttpRequest request;
+        request.url = QStringLiteral("http://") + m_server->address() + QStringLiteral("/slow");
+        request.timeoutMs = 600;
+        std::vector<std::unique_ptr<HttpReply>> replies;
+        for (int i = 0; i < 12; ++i)
+            replies.emplace_back(client.get(request));
+        for (const auto &reply : replies) {
+            if (!reply->isFinished())
+                QVERIFY(QSignalSpy(reply.get(), &HttpReply::finished).wait(60000));
+            QVERIFY2(reply->response().isOk(), qPrintable(reply->response().errorText));
+            QCOMPARE(reply->response().body, body);
+        }
+        QCOMPARE(m_fleet->requests().size(), 12);
+    }
+
     void abortEndsAtOnce()
     {
         fleetsim::SimServer *hang = serverWith(fleetsim::Failure::Hang);
