@@ -9,6 +9,8 @@
 #include "support/Settings.h"
 #include "support/Translate.h"
 
+#include <QSet>
+
 namespace ksbcc {
 
 ServerHealth::ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *parent)
@@ -88,15 +90,21 @@ int ServerHealth::batchSize(int servers, int intervalMs)
 
 void ServerHealth::pollNow()
 {
-    if (m_held || isPolling())
+    if (m_held)
         return;
+    emit roundDue();
+    // A round that an outage split is still waiting for the time-outs of the servers asked
+    // after the cut: the others are asked again now, so the cut is seen for them too.
+    const bool wasPolling = isPolling();
+    const QSet<QString> waiting(m_waiting.cbegin(), m_waiting.cend());
     const QStringList keys = m_tree.keysInIndexOrder();
     for (const QString &key : keys) {
-        if (isServerKey(key))
+        if (isServerKey(key) && !m_queries.contains(key) && !waiting.contains(key))
             m_waiting.append(key);
     }
     if (m_waiting.isEmpty()) {
-        endOfRound();
+        if (!wasPolling)
+            endOfRound();
         return;
     }
     m_batch = batchSize(int(m_waiting.size()), m_intervalMs);

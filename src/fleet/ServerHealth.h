@@ -20,7 +20,8 @@ class StatusQuery;
 // again. Only the flags change: the tree is never rebuilt, so expansion and selection stay.
 // A round is sent in batches spread over half the interval (a small fleet in one batch), so a
 // large fleet is never asked all at once; a refresh counts as a round and the next one follows a
-// whole interval after it.
+// whole interval after it. A round still waiting for time-outs when the next is due does not
+// hold the others back: every server whose check has ended is asked again.
 class ServerHealth : public QObject
 {
     Q_OBJECT
@@ -48,7 +49,7 @@ public:
     bool isEnabled() const { return m_intervalMs > 0; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
-    // One round over every server node now; does nothing while a round runs.
+    // One round now over every server node whose check is not still under way.
     void pollNow();
     bool isPolling() const { return !m_queries.isEmpty() || !m_waiting.isEmpty(); }
     // Queries of this round in flight, and servers still to be asked in it.
@@ -76,6 +77,8 @@ public:
     QString panelText() const;
 
 signals:
+    // A round is about to list the servers to ask (the tree may still change here).
+    void roundDue();
     void serverStateChanged(const QString &key, bool online);
     // A server answered one of our checks (whether or not its state changed).
     void serverAnswered(const QString &key);

@@ -408,6 +408,29 @@ private slots:
         QVERIFY(m_tree->offline(keyOf(s)));
     }
 
+    // A link cut in the middle of a round: the server asked before the cut answered, the one
+    // asked after it waits for its time-out. The next tick, due before that time-out, asks the
+    // first one again, so the cut is found for it too instead of a whole interval later.
+    void nextTickAsksTheServersOfASplitRoundAgain()
+    {
+        fleetsim::SimServer *early = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("early"), QStringLiteral("Early"), {}));
+        fleetsim::SimServer *late = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("late"), QStringLiteral("Late"), {}));
+        refreshWith({early, late});
+        late->state().failure = fleetsim::Failure::Hang;
+        QSignalSpy round(m_health, &ServerHealth::roundFinished);
+        m_health->pollNow();
+        QTRY_COMPARE(m_health->inFlightCount(), 1); // the early one answered
+        QVERIFY(!m_tree->offline(keyOf(early)));
+        early->state().failure = fleetsim::Failure::Hang;
+        m_health->pollNow(); // the interval's next tick
+        QCOMPARE(m_health->inFlightCount(), 2);
+        QCOMPARE(m_fleet->requestsTo(QStringLiteral("late")).size(), 2); // the refresh's and one check
+        QVERIFY(round.wait(15000));
+        QCOMPARE(round.size(), 1);
+        QVERIFY(m_tree->offline(keyOf(late)));
+        QVERIFY(m_tree->offline(keyOf(early)));
+    }
+
     void batchSize_data()
     {
         QTest::addColumn<int>("servers");
