@@ -75,6 +75,7 @@ private slots:
     void watchOnce_data();
     void watchOnce();
     void watchFollowsAServerDownAndUp();
+    void watchTakesInAnEditedList();
     void passwordSources_data();
     void passwordSources();
     void passwordPromptWithoutEcho();
@@ -204,6 +205,24 @@ void tst_Cli::helpOnEverySubcommand()
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.startsWith(usage), r.out.left(80).constData());
     QVERIFY(r.out.contains("--json"));
+    if (args.size() == 1)
+        return; // the overview is written by hand, without Qt's columns
+    // Below "Options:" every line is blank, a heading, or a name and the start of its text in
+    // the column of "Shows this help." or a continuation there: no name broken over two lines.
+    const QList<QByteArray> lines = r.out.split('\n');
+    const qsizetype options = lines.indexOf("Options:");
+    QVERIFY(options > 0);
+    qsizetype column = -1;
+    for (qsizetype i = options + 1; i < lines.size() && column < 0; ++i)
+        column = lines.at(i).indexOf("Shows this help.");
+    QVERIFY(column > 0);
+    for (qsizetype i = options + 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (line.isEmpty() || line.endsWith(':'))
+            continue;
+        const bool inColumn = line.size() > column && line.at(column - 1) == ' ' && line.at(column) != ' ';
+        QVERIFY2(inColumn, line.constData());
+    }
 }
 
 void tst_Cli::version_data()
@@ -938,6 +957,53 @@ void tst_Cli::logLevels()
     if (!log.isEmpty())
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
+}
+
+// The list edited while watch runs (here by the command-line tool, which replaces the file
+// whole): a server added is checked and reported, one removed is no longer asked.
+void tst_Cli::watchTakesInAnEditedList()
+{
+    fleetsim::Fleet fleet;
+    fleetsim::SimServer *gate = fleet.addServer(fleetsim::answeringServer(QStringLiteral("gate"), QStringLiteral("Gate"), {}));
+    fleetsim::SimServer *yard = fleet.addServer(fleetsim::answeringServer(QStringLiteral("yard"), QStringLiteral("Yard"), {}));
+    QCOMPARE(cli({"servers", "add", gate->address(), "admin", "pw"}).code, 0);
+
+    QProcess watch;
+    watch.setProcessEnvironment(m_env);
+    watch.start(QStringLiteral(KSBCC_CLI_PATH), {"watch", "--json", "--interval", "0.2", "--timeout", "3000"});
+    QVERIFY(watch.waitForStarted(10000));
+    QList<QJsonObject> events;
+    QByteArray pending;
+    connect(&watch, &QProcess::readyReadStandardOutput, this, [&] {
+        pending += watch.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            events.append(jsonObject(pending.left(end)));
+            pending.remove(0, end + 1);
+        }
+    });
+    const auto stateOf = [&events](int i) -> QString {
+        return events.value(i).value("address").toString() + u' ' + events.value(i).value("state").toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 15000);
+    QCOMPARE(stateOf(0), gate->address() + u" online");
+
+    QCOMPARE(cli({"servers", "add", yard->address(), "admin", "pw"}).code, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, 15000);
+    QCOMPARE(stateOf(1), yard->address() + u" online");
+
+    QCOMPARE(cli({"servers", "remove", gate->address()}).code, 0);
+    // Once the yard has been asked three more times, the list read after the removal is in use.
+    qsizetype yardAsked = fleet.requestsTo(QStringLiteral("yard")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(fleet.requestsTo(QStringLiteral("yard")).size() >= yardAsked + 3, 15000);
+    const qsizetype gateAsked = fleet.requestsTo(QStringLiteral("gate")).size();
+    yardAsked = fleet.requestsTo(QStringLiteral("yard")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(fleet.requestsTo(QStringLiteral("yard")).size() >= yardAsked + 3, 15000);
+    QCOMPARE(fleet.requestsTo(QStringLiteral("gate")).size(), gateAsked);
+    QCOMPARE(events.size(), 2);
+
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(10000));
+    QCOMPARE(watch.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -6,6 +6,8 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
+#include "support/Codepage.h"
+#include "support/Files.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <memory>
 
 namespace ksbcc::cli {
 
@@ -93,6 +97,29 @@ int checkOnce(CliContext &io, const Options &o, ServerTreeModel &tree, ServerHea
     return state;
 }
 
+// Before each round, the list as it is on disk now: an operator edits it while watch runs.
+// A list that cannot be read leaves the last one in use, with a word on standard error.
+void followListFile(CliContext &io, ServerTreeModel &tree, ServerHealth &health, const AppState &state)
+{
+    auto last = std::make_shared<QByteArray>(state.serverListOnDisk.value_or(QByteArray()));
+    auto lastError = std::make_shared<QString>();
+    QObject::connect(&health, &ServerHealth::roundDue, &health, [&io, &tree, last, lastError] {
+        const FileRead read = readFileWithReason(serversIniPath());
+        if (!read.error.isEmpty()) {
+            if (read.error != *lastError)
+                io.fail(QStringLiteral("watch: the server list could not be read, still checking the last one: ")
+                        + read.error);
+            *lastError = read.error;
+            return;
+        }
+        lastError->clear();
+        if (read.data == *last)
+            return;
+        *last = read.data;
+        buildServerTree(tree, readServerFields(fromSingleByte(read.data)));
+    });
+}
+
 // Runs until the process is stopped: the first state of every server, then each change.
 int watchForever(CliContext &io, const Options &o, ServerHealth &health)
 {
@@ -133,7 +160,7 @@ int runWatch(CliContext &io, const QStringList &args)
             "Checks every server of servers.ini as the desktop program's health poll does, and keeps\n"
             "checking: one line per change of a server's state (first its state at the first check),\n"
             "\"TIME<TAB>ADDRESS<TAB>USER<TAB>online|offline\", or one JSON object per line with --json.\n"
-            "Runs until stopped.\n"
+            "Runs until stopped; servers.ini is read again before every check, so edits count without a restart.\n"
             "With --once: checks every server once and prints a one-line summary, with the exit codes of\n"
             "monitoring plugins: 0 OK (all online), 1 WARNING (some offline), 2 CRITICAL (all offline),\n"
             "3 UNKNOWN (no servers, an unreadable list or wrong arguments)."));
@@ -182,7 +209,10 @@ int runWatch(CliContext &io, const QStringList &args)
     ServerHealth health(tree, HttpClient::instance());
     health.setTimeoutMs(o.timeoutMs);
     health.setIntervalMs(o.intervalMs);
-    return o.once ? checkOnce(io, o, tree, health) : watchForever(io, o, health);
+    if (o.once)
+        return checkOnce(io, o, tree, health);
+    followListFile(io, tree, health, state);
+    return watchForever(io, o, health);
 }
 
 } // namespace ksbcc::cli
