@@ -39,7 +39,9 @@ int runPair(CliContext &io, const QStringList &args, const QString &name, const 
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
-    parser.addPositionalArgument(QStringLiteral("encode|decode"), QStringLiteral("The direction."));
+    // The usage line shows the two words; the list, a name short enough for its column.
+    parser.addPositionalArgument(QStringLiteral("direction"), QStringLiteral("\"encode\" or \"decode\"."),
+                                 QStringLiteral("encode|decode"));
     QStringList sub = args;
     sub[0] = name;
     if (auto stop = parseSubcommand(io, parser, sub, 1, 1))
