@@ -8,6 +8,7 @@
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
 #include "support/FileLimit.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,6 +64,7 @@ class tst_OpenFileLimit : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cliRefreshUnderLowLimit_data();
     void cliRefreshUnderLowLimit();
     void desktopRefreshUnderLowLimitBuildsTheSameTree();
 
@@ -128,12 +130,35 @@ void tst_OpenFileLimit::cleanupTestCase()
         m_sim.kill();
 }
 
+void tst_OpenFileLimit::cliRefreshUnderLowLimit_data()
+{
+    QTest::addColumn<QString>("host"); // how servers.ini names the simulator's machine
+    QTest::newRow("addresses") << QStringLiteral("127.0.0.1");
+    // A name is looked up first, by a resolver that takes descriptors of its own.
+    QTest::newRow("names") << QStringLiteral("localhost");
+}
+
 void tst_OpenFileLimit::cliRefreshUnderLowLimit()
 {
+    QFETCH(QString, host);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("configuration")));
+    {
+        QStringList fields;
+        for (const QString &field : readServerFields(ReadWholeFile(m_iniPath))) {
+            ServerRecord record = decodeCodedRecord(field);
+            record.address.replace(QStringLiteral("127.0.0.1"), host);
+            fields << codedRecord(record);
+        }
+        QCOMPARE(fields.size(), kServers);
+        ServerTreeModel tree;
+        buildServerTree(tree, fields);
+        QVERIFY(writeServerList(tree, home.filePath(QStringLiteral("configuration/servers.ini"))));
+    }
     // The hard limit too: the program cannot raise its way out.
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KSBCC_HOME"), m_home.path());
+    env.insert(QStringLiteral("KSBCC_HOME"), home.path());
     env.remove(QStringLiteral("KSBCC_LOOKUP_URL"));
     cli.setProcessEnvironment(env);
     const QString limit = QStringLiteral("--nofile=%1:%1").arg(kLowLimit);
