@@ -54,6 +54,9 @@ constexpr int kHealthSeconds = 30;
 constexpr int kJudgeFromMinute = 5;
 // A line through a few minutes follows the program's warm-up (8 minutes gave +14 MiB/hour that
 // flattens out); telling 1 MiB an hour apart takes twenty samples or more. Shorter runs show it.
+// Growth is judged on the second half of the samples from kJudgeFromMinute on: a single step
+// (a cache or an arena filling once, 0.6 MiB at minute 10 in one run) tilts a line through all
+// of them for hours, where a leak keeps its slope in the second half too.
 constexpr int kFitSamplesNeeded = 20;
 constexpr int kShowSamplesNeeded = 3;
 constexpr double kMaxRssMiBPerHour = 1.0;
@@ -334,12 +337,19 @@ int main(int argc, char *argv[])
         lastCpu = sample.cpuSeconds;
     }
 
-    const bool judgeGrowth = xs.size() >= kFitSamplesNeeded;
+    const qsizetype half = xs.size() - xs.size() / 2;
+    const QList<double> lateXs = xs.mid(half);
+    const bool judgeGrowth = lateXs.size() >= kFitSamplesNeeded;
     if (xs.size() >= kShowSamplesNeeded) {
-        const double rssPerHour = 60 * fieldcheck::fittedSlope(xs, rss);
-        const double fdsPerHour = 60 * fieldcheck::fittedSlope(xs, fds);
-        std::printf("growth from minute %d on (least-squares line): memory %+.2f MiB/hour, descriptors %+.1f/hour%s\n",
-                    kJudgeFromMinute, rssPerHour, fdsPerHour,
+        std::printf("growth from minute %d on (least-squares line, shown): memory %+.2f MiB/hour, descriptors %+.1f/hour\n",
+                    kJudgeFromMinute, 60 * fieldcheck::fittedSlope(xs, rss), 60 * fieldcheck::fittedSlope(xs, fds));
+    }
+    if (lateXs.size() >= kShowSamplesNeeded) {
+        const double rssPerHour = 60 * fieldcheck::fittedSlope(lateXs, rss.mid(half));
+        const double fdsPerHour = 60 * fieldcheck::fittedSlope(lateXs, fds.mid(half));
+        std::printf("growth in the second half, from minute %d on (least-squares line): memory %+.2f MiB/hour, "
+                    "descriptors %+.1f/hour%s\n",
+                    int(lateXs.constFirst()), rssPerHour, fdsPerHour,
                     judgeGrowth ? "" : " (shown, not judged: too few minutes to tell a leak from warm-up)");
         // Shown, not judged: the work per minute (a list that grows makes each turn dearer) and
         // the simulator, which is the test's, not the program's.
@@ -351,8 +361,8 @@ int main(int argc, char *argv[])
             failures << QStringLiteral("descriptors grow %1/hour").arg(fdsPerHour, 0, 'f', 1);
     }
     if (!judgeGrowth) {
-        std::printf("growth: not judged (needs samples from minute %d to %d at least)\n", kJudgeFromMinute,
-                    kJudgeFromMinute + kFitSamplesNeeded - 1);
+        std::printf("growth: not judged (needs samples from minute %d to %d at least, judged on the second half)\n",
+                    kJudgeFromMinute, kJudgeFromMinute + 2 * kFitSamplesNeeded - 1);
     }
     std::printf("lowest delivery of the healthy servers: %.1f %%\n", 100 * lowestDelivery);
     for (const QString &s : starved)
