@@ -4,8 +4,8 @@
 // of every node's text for the same text, measured in the same run. Opening the find field (the
 // copy of the texts the search reads is made then) and clearing it (the whole tree back with the
 // operator's open branches) are timed too.
-#include "app/ServerTreeView.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/ServerTreeView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "app/AppLogin.h"
 
-#include "app/MaskStyle.h"
-#include "app/PasswordMessage.h"
 #include "support/ApplicationPassword.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "support/ui/MaskStyle.h"
+#include "support/ui/PasswordMessage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

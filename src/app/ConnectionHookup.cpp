@@ -15,7 +15,7 @@
 
 namespace ksbcc {
 
-ConnectionRecords *installConnectionRecords(Master &master)
+ConnectionRecords *installConnectionRecords(Master &master, ServerRefresh *refresh, ServerHealth *health)
 {
     auto *records = new ConnectionRecords(&master);
     records->setObjectName(QStringLiteral("connectionRecords"));
@@ -23,9 +23,9 @@ ConnectionRecords *installConnectionRecords(Master &master)
     tree->setNoteProvider([records](const QString &key) { return records->notAnswering(key); });
     QObject::connect(records, &ConnectionRecords::changed, tree, [tree](const QString &key) { tree->noteChanged(key); });
 
-    if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")))
+    if (refresh)
         QObject::connect(refresh, &ServerRefresh::queryEnded, records, &ConnectionRecords::note);
-    if (auto *health = master.findChild<ServerHealth *>(QStringLiteral("serverHealth")))
+    if (health)
         QObject::connect(health, &ServerHealth::queryEnded, records, &ConnectionRecords::note);
 
     KeyedToolbar *bar = master.mainToolbar();

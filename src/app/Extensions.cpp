@@ -1,25 +1,56 @@
 #include "app/Extensions.h"
 
 #include "admin/ui/TreeDispatch.h"
+#include "app/AdminHookup.h"
 #include "app/ConnectionHookup.h"
 #include "app/HealthHookup.h"
 #include "app/KeyboardHookup.h"
 #include "app/Master.h"
 #include "app/RefreshHookup.h"
-#include "session/ui/SessionExtensions.h"
-#include "video/ui/VideoExtensions.h"
+#include "app/SessionHookup.h"
+#include "app/VideoHookup.h"
+#include "fleet/ServerHealth.h"
+#include "fleet/ServerRefresh.h"
+#include "session/ui/SessionDesk.h"
+#include "video/ui/VideoDesk.h"
 
 namespace ksbcc {
 
 void installExtensions(Master &master)
 {
-    installRefresh(master);
-    installHealth(master);
-    installConnectionRecords(master);
+    Extensions &parts = master.extensions();
+    parts.refresh = installRefresh(master);
+    parts.health = installHealth(master, parts.refresh);
+    installConnectionRecords(master, parts.refresh, parts.health);
     installKeyboard(master);
-    installVideoExtensions(master);
-    installAdminExtensions(master); // after the video desk, which it opens windows with
-    installSessionExtensions(master);
+    parts.video = installVideoExtensions(master);
+    parts.dispatch = installAdminExtensions(master, parts.video);
+    parts.session = installSessionExtensions(master, parts.refresh, parts.video, parts.dispatch);
+}
+
+ServerRefresh *serverRefresh(const Master &master)
+{
+    return master.extensions().refresh;
+}
+
+ServerHealth *serverHealth(const Master &master)
+{
+    return master.extensions().health;
+}
+
+VideoDesk *videoDesk(const Master &master)
+{
+    return master.extensions().video;
+}
+
+TreeDispatch *treeDispatch(const Master &master)
+{
+    return master.extensions().dispatch;
+}
+
+SessionDesk *sessionDesk(const Master &master)
+{
+    return master.extensions().session;
 }
 
 } // namespace ksbcc

@@ -2,9 +2,9 @@
 
 #include "app/HealthMenu.h"
 #include "app/Master.h"
-#include "protocol/HttpClient.h"
 #include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
+#include "protocol/HttpClient.h"
 #include "support/Translate.h"
 
 #include <QLabel>
@@ -13,10 +13,9 @@
 
 namespace ksbcc {
 
-ServerHealth *installHealth(Master &master)
+ServerHealth *installHealth(Master &master, ServerRefresh *refresh)
 {
     auto *health = new ServerHealth(master.serverModel(), HttpClient::instance(), &master);
-    health->setObjectName(QStringLiteral("serverHealth"));
 
     auto *panel = new QLabel(master.statusBar());
     panel->setObjectName(QStringLiteral("healthPanel"));
@@ -35,7 +34,7 @@ ServerHealth *installHealth(Master &master)
         menu->popup(panel->mapToGlobal(pos));
     });
 
-    if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")))
+    if (refresh)
         health->follow(*refresh);
     health->setIntervalMs(ServerHealth::intervalSecondsFromSettings() * 1000);
     showCounts();

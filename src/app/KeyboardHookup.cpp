@@ -2,9 +2,9 @@
 
 #include "app/MainToolbar.h"
 #include "app/Master.h"
-#include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
 #include "servers/ui/ServerListEditor.h"
+#include "servers/ui/ServerTreeView.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

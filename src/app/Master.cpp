@@ -2,10 +2,8 @@
 
 #include "app/BuiltinPictures.h"
 #include "app/Extensions.h"
-#include "app/ImageList.h"
 #include "app/MainToolbar.h"
 #include "app/ProgramIcon.h"
-#include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
 #include "app/StatusMessageArea.h"
 #include "app/TopLogo.h"
@@ -13,6 +11,7 @@
 #include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/ServerTreeView.h"
 #include "support/AppState.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
@@ -20,6 +19,7 @@
 #include "support/Translate.h"
 #include "support/Version.h"
 #include "support/ui/ElidingLabel.h"
+#include "support/ui/ImageList.h"
 #include "support/ui/WindowWall.h"
 
 #include <QLabel>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Extensions.h"
+#include "servers/ui/Shell.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -26,9 +29,9 @@ class StatusMessageArea;
 class TopLogo;
 
 // The main window. It owns the server tree model, the camera list, the shared state and every
-// child window (in windowArea()). Other areas plug in through the accessors below and through
-// installExtensions() (Extensions.cpp), which runs at the end of construction.
-class Master : public QMainWindow
+// child window (in windowArea()). installExtensions() (Extensions.cpp) builds the areas at the end
+// of construction and hands each of them this window as its Shell.
+class Master : public QMainWindow, public Shell
 {
     Q_OBJECT
 public:
@@ -38,40 +41,44 @@ public:
     explicit Master(AppState *state = nullptr, QWidget *parent = nullptr);
     ~Master() override;
 
-    AppState &state() const { return *m_state; }
-    ServerTreeModel &serverModel() const { return *m_serverModel; }
+    AppState &state() const override { return *m_state; }
+    ServerTreeModel &serverModel() const override { return *m_serverModel; }
     CameraListModel &cameraModel() const { return *m_cameraModel; }
     StartSequence &startSequence() const { return *m_startSequence; }
 
-    QMdiArea *windowArea() const { return m_windowArea; }
-    QTreeView *serversView() const;
+    QMainWindow *mainWindow() override { return this; }
+    QMdiArea *windowArea() const override { return m_windowArea; }
+    QTreeView *serversView() const override;
     QListView *cameraListView() const;
     QPushButton *seeCamerasButton() const;
     ServersPanel *serversPanel() const { return m_panel; }
-    KeyedToolbar *mainToolbar() const { return m_mToolbar; }
-    KeyedToolbar *serverToolbar() const;
+    KeyedToolbar *mainToolbar() const override { return m_mToolbar; }
+    KeyedToolbar *serverToolbar() const override;
     TopLogo *topLogo() const { return m_topLogo; }
     QSplitter *splitter() const { return m_splitter; }
     QTimer *bootTimer() const { return m_bootTimer; }
     // Popup for camera nodes: "Open", separator, "Reconnect", "New Remote Window" (cam 0..3).
-    QMenu *cameraMenu() const { return m_cammenu; }
-    QAction *cam(int index) const;
+    QMenu *cameraMenu() const override { return m_cammenu; }
+    QAction *cam(int index) const override;
     ServerListEditor *serverEditor() const { return m_serverEditor; }
+    // The areas' services installExtensions built for this window.
+    Extensions &extensions() { return m_extensions; }
+    const Extensions &extensions() const { return m_extensions; }
 
     // Status bar panels 1..4: 1 cameras, 2 servers, 3 the clicked node, 4 window bandwidth.
-    QLabel *statusPanel(int number) const;
-    void setStatusPanelText(int number, const QString &text);
+    QLabel *statusPanel(int number) const override;
+    void setStatusPanelText(int number, const QString &text) override;
     // Warnings and notes of the shared state (AppState::showWarning, showStatus).
     StatusMessageArea *messageArea() const { return m_messages; }
 
     // Rebuilds the tree from servers.ini and sets srvNo.
     void LoadServers();
     // Runs the refresh engine set with setRefreshHandler (nothing until one is set).
-    void RefreshServers();
+    void RefreshServers() override;
     void setRefreshHandler(std::function<void()> handler) { m_refreshHandler = std::move(handler); }
     // The tree's double-click action on the selected node. The tree dispatch sets the handler;
     // double-click, Enter, drops, the camera menu's "Open" and the session restore all come here.
-    void HitDoubleClick()
+    void HitDoubleClick() override
     {
         if (m_doubleClickHandler)
             m_doubleClickHandler();
@@ -87,6 +94,7 @@ public:
     void changePassword();
     void showServerPanel(bool shown);
     void showCameraList(bool shown);
+    void hideControls() override;
 
     // Closes as if the operator had used the window's close control (asks the closing question).
     void closeByOperator();
@@ -131,6 +139,7 @@ private:
     std::function<void()> m_saveSessionHandler;
     std::function<void()> m_forgetSessionHandler;
     std::function<void()> m_doubleClickHandler;
+    Extensions m_extensions;
     bool m_shownOnce = false;
     bool m_operatorClose = false;
 };

@@ -3,17 +3,19 @@
 #include "app/GuideAction.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
-#include "app/NewPassword.h"
 #include "app/ServersPanel.h"
+#include "app/TopLogo.h"
 #include "servers/ui/ServerListEditor.h"
 #include "support/AppState.h"
 #include "support/ApplicationPassword.h"
 #include "support/ui/MdiPlacement.h"
+#include "support/ui/NewPassword.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 
 namespace ksbcc {
 
@@ -81,6 +83,14 @@ void Master::showCameraList(bool shown)
     m_panel->setCameraListShown(shown);
     if (QAction *button = m_mToolbar->button(QStringLiteral("cams")))
         button->setChecked(shown);
+}
+
+void Master::hideControls()
+{
+    m_panel->setVisible(false);
+    m_mToolbar->setVisible(false);
+    m_topLogo->setVisible(false);
+    statusBar()->setVisible(false);
 }
 
 void Master::arrangeWindows(Arrange mode)

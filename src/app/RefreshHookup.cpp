@@ -1,8 +1,8 @@
 #include "app/RefreshHookup.h"
 
 #include "app/Master.h"
-#include "protocol/HttpClient.h"
 #include "fleet/ServerRefresh.h"
+#include "protocol/HttpClient.h"
 #include "support/StartSequence.h"
 
 #include <QPointer>
@@ -13,7 +13,6 @@ ServerRefresh *installRefresh(Master &master)
 {
     auto *refresh = new ServerRefresh(master.serverModel(), master.cameraModel(), master.state(),
                                       HttpClient::instance(), &master);
-    refresh->setObjectName(QStringLiteral("serverRefresh"));
     Master *window = &master;
     QObject::connect(refresh, &ServerRefresh::started, window, [window] { window->setCursor(Qt::WaitCursor); });
     QObject::connect(refresh, &ServerRefresh::finished, window, [window] { window->unsetCursor(); });

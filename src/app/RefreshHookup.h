@@ -7,7 +7,7 @@ class ServerRefresh;
 
 // Puts the refresh engine behind the main window: the start step after LoadServers, the refresh
 // button and F5, the wait pointer, the progress and the two counter panels. The engine is a
-// child of the window named "serverRefresh" (setBeforeRefresh hooks the window-set menu in).
+// child of the window.
 ServerRefresh *installRefresh(Master &master);
 
 } // namespace ksbcc

@@ -1,8 +1,8 @@
 #include "app/ServersPanel.h"
 
 #include "app/MainToolbar.h"
-#include "app/ServerTreeView.h"
 #include "servers/CameraListModel.h"
+#include "servers/ui/ServerTreeView.h"
 #include "support/Translate.h"
 
 #include <QLineEdit>

@@ -4,17 +4,17 @@
 #include "app/Master.h"
 #include "app/ProgramIcon.h"
 #include "app/Splash.h"
+#include "app/VideoStartOptions.h"
 #include "support/AppState.h"
 #include "support/FileLimit.h"
-#include "support/MallocArenas.h"
 #include "support/Logging.h"
+#include "support/MallocArenas.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/StartOptions.h"
 #include "support/Translate.h"
 #include "support/Version.h"
 #include "support/ui/ScreenPlacement.h"
-#include "video/ui/VideoStartOptions.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -11,10 +11,10 @@
 #include "admin/ui/sClock.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
+#include "fleet/ServerRefresh.h"
 #include "map/ui/MapControl.h"
 #include "map/ui/WinMap.h"
 #include "protocol/Encodings.h"
-#include "fleet/ServerRefresh.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
@@ -24,8 +24,8 @@
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "video/ui/GridWindow.h"
-#include "video/ui/Viewer.h"
 #include "video/ui/VideoStreamControl.h"
+#include "video/ui/Viewer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -354,7 +354,7 @@ void tst_AdminDispatch::cleanup()
 
 void tst_AdminDispatch::refresh()
 {
-    auto *engine = m_master->findChild<ServerRefresh *>(u"serverRefresh"_s);
+    auto *engine = serverRefresh(*m_master);
     QVERIFY(engine);
     QSignalSpy finished(engine, &ServerRefresh::finished);
     m_master->RefreshServers();

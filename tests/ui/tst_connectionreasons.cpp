@@ -126,7 +126,7 @@ private slots:
         QVERIFY(WriteWholeFile(serversIniPath(), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 
         m_master = new Master;
-        auto *refresh = m_master->findChild<ServerRefresh *>(QStringLiteral("serverRefresh"));
+        auto *refresh = serverRefresh(*m_master);
         QVERIFY(refresh);
         refresh->setTimeoutMs(600);
         m_master->show();
@@ -226,7 +226,7 @@ private slots:
     void healthPollKeepsItCurrent()
     {
         // The server that hung answers now, but no longer takes the password; a check says so.
-        auto *health = m_master->findChild<ServerHealth *>(QStringLiteral("serverHealth"));
+        auto *health = serverHealth(*m_master);
         QVERIFY(health);
         health->setTimeoutMs(600);
         health->setIntervalMs(3600 * 1000);

@@ -4,7 +4,7 @@
 #include "app/ServersPanel.h"
 #include "app/Splash.h"
 #include "app/TopLogo.h"
-#include "support/WindowArrange.h"
+#include "fleet/ServerRefresh.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
@@ -12,6 +12,7 @@
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/StartSequence.h"
+#include "support/WindowArrange.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -107,7 +108,7 @@ void tst_Master::bootLoadsServersOnce()
     QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/servers/handwritten.ini"), serversIniPath()));
     Master master;
     // These addresses are not on this machine: no refresh goes out from this test.
-    delete master.findChild<QObject *>(QStringLiteral("serverRefresh"));
+    delete serverRefresh(master);
     QStringList steps;
     connect(&master.startSequence(), &StartSequence::stepStarted, this, [&](const QString &s) { steps << s; });
     QCOMPARE(master.state().GlobalQuality, QStringLiteral("0320x0200040"));

@@ -5,23 +5,23 @@
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/HealthMenu.h"
-#include "app/ImageList.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
-#include "servers/CameraListModel.h"
-#include "app/ServerTreeView.h"
 #include "app/ServersPanel.h"
 #include "fleet/ServerHealth.h"
+#include "servers/CameraListModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/ui/AddServer.h"
 #include "servers/ui/ServerListEditor.h"
+#include "servers/ui/ServerTreeView.h"
 #include "support/Files.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/StartSequence.h"
 #include "support/Translate.h"
+#include "support/ui/ImageList.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("1")));
         Master master;
         startAndWait(master);
-        auto *health = master.findChild<ServerHealth *>(QStringLiteral("serverHealth"));
+        auto *health = serverHealth(master);
         QVERIFY(health);
         QCOMPARE(health->intervalMs(), 1000);
         auto *panel = master.findChild<QLabel *>(QStringLiteral("healthPanel"));
@@ -301,7 +301,7 @@ private slots:
         QVERIFY(writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("0")));
         Master master;
         startAndWait(master);
-        auto *health = master.findChild<ServerHealth *>(QStringLiteral("serverHealth"));
+        auto *health = serverHealth(master);
         auto *panel = master.findChild<QLabel *>(QStringLiteral("healthPanel"));
         QVERIFY(health && panel);
         QVERIFY(!health->isEnabled());

@@ -59,7 +59,7 @@ private slots:
         // The wait cursor is up while the refresh reports progress (a poll could miss the short
         // run on a loaded machine).
         bool waitCursorWhileRunning = false;
-        connect(master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")), &ServerRefresh::progress, &master,
+        connect(serverRefresh(master), &ServerRefresh::progress, &master,
                 [&] { waitCursorWhileRunning = waitCursorWhileRunning || master.cursor().shape() == Qt::WaitCursor; });
         master.show();
         QTRY_VERIFY_WITH_TIMEOUT(master.startSequence().isFinished(), 30000);

@@ -3,11 +3,11 @@
 #include "app/AppLogin.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
-#include "app/NewPassword.h"
 #include "protocol/Encodings.h"
 #include "support/AppState.h"
 #include "support/ApplicationPassword.h"
 #include "support/Settings.h"
+#include "support/ui/NewPassword.h"
 
 #include <QLabel>
 #include <QLineEdit>

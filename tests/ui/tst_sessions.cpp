@@ -3,6 +3,7 @@
 #include "ReadOnlyFolder.h"
 #include "SessionFleet.h"
 
+#include "app/Extensions.h"
 #include "app/MainToolbar.h"
 #include "app/StatusMessageArea.h"
 #include "map/ui/WinMap.h"
@@ -17,7 +18,6 @@
 #include "video/CellTag.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 

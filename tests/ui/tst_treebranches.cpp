@@ -1,8 +1,8 @@
 // Branches hung into the shown tree as servers answer a refresh: each opens as its flags say,
 // without the view laying out the whole tree again for every server.
-#include "app/ServerTreeView.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/ServerTreeView.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

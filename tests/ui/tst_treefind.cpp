@@ -1,10 +1,10 @@
 // Find in the servers panel's tree as the operator types: what opens to show the matches, what
 // comes back when the field is cleared.
-#include "app/ServerTreeView.h"
+#include "../CountingTree.h"
 #include "app/ServersPanel.h"
 #include "servers/CameraListModel.h"
-#include "../CountingTree.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/ServerTreeView.h"
 
 #include <QLineEdit>
 #include <QTest>

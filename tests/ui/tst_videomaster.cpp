@@ -1,7 +1,9 @@
 // The main window's video hooks: the layout nodes and the camera list button.
 #include "../OwnSettings.h"
+#include "app/Extensions.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
+#include "app/VideoStartOptions.h"
 #include "protocol/Encodings.h"
 #include "servers/CameraListModel.h"
 #include "servers/ServerRecord.h"
@@ -15,8 +17,6 @@
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
-#include "video/ui/VideoStartOptions.h"
 #include "video/ui/VideoStreamControl.h"
 
 #include <QMdiArea>

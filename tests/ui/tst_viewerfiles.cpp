@@ -4,6 +4,7 @@
 #include "ReadOnlyFolder.h"
 #include "SessionFleet.h"
 
+#include "app/Extensions.h"
 #include "app/MainToolbar.h"
 #include "app/ServersPanel.h"
 #include "app/TopLogo.h"
@@ -17,7 +18,6 @@
 #include "support/Version.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
 #include "video/ui/VideoStreamControl.h"
 
 #include <QFileDialog>

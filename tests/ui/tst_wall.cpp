@@ -3,14 +3,15 @@
 // the window sets. Runs on an offscreen platform with two monitors of different sizes.
 #include "SessionFleet.h"
 
+#include "app/Extensions.h"
 #include "app/MainToolbar.h"
+#include "app/VideoStartOptions.h"
 #include "map/ui/WinMap.h"
 #include "session/ScreensFile.h"
 #include "session/SessionFile.h"
 #include "session/WindowSetFile.h"
 #include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"
-#include "session/ui/WindowSets.h"
 #include "support/StartOptions.h"
 #include "support/ui/ScreenPlacement.h"
 #include "support/ui/WindowWall.h"
@@ -19,8 +20,6 @@
 #include "video/ui/GridWindow.h"
 #include "video/ui/TourPlayer.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
-#include "video/ui/VideoStartOptions.h"
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
@@ -595,7 +594,7 @@ void tst_Wall::windowSetsAndStartOptionsFillTheWall()
         QVERIFY2(screens.contains("fullScreen=true") && screens.contains("screen=right"), screens.constData());
 
         // Opened again, it goes to the same monitor, full screen.
-        GridWindow *again = openWindowSet(master, setName);
+        GridWindow *again = sessionDesk(master)->openWindowSet(setName);
         QVERIFY(again && again != grid);
         QTRY_COMPARE(again->geometry(), screenNamed(QStringLiteral("right"))->geometry());
         QVERIFY(wallOf(master)->isDetached(again));

@@ -3,16 +3,15 @@
 #include "ReadOnlyFolder.h"
 #include "SessionFleet.h"
 
+#include "app/Extensions.h"
 #include "app/MainToolbar.h"
 #include "fleet/ServerRefresh.h"
 #include "session/WindowSetFile.h"
 #include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"
-#include "session/ui/WindowSets.h"
 #include "support/AppState.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
@@ -202,7 +201,7 @@ void tst_WindowSets::saveOpenAndRemove()
 
     // The yard server leaves the list: cell 4 stays empty, cell 0 shows its camera.
     QVERIFY(master.serverModel().removeNode(serverKey(recordOf(m_yard))));
-    QSignalSpy refreshed(master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")), &ServerRefresh::finished);
+    QSignalSpy refreshed(serverRefresh(master), &ServerRefresh::finished);
     master.RefreshServers();
     QVERIFY(refreshed.wait(10000));
     QVERIFY(!master.serverModel().contains(yard.at(1)));
@@ -361,7 +360,7 @@ void tst_WindowSets::openByName()
     Master master;
     master.bootTimer()->stop();
     master.show();
-    GridWindow *grid = openWindowSet(master, name);
+    GridWindow *grid = sessionDesk(master)->openWindowSet(name);
     QCOMPARE(grid != nullptr, opens);
     QCOMPARE(childWindows(master).size(), opens ? 1 : 0);
     if (grid) {

@@ -213,8 +213,8 @@ int main(int argc, char *argv[])
     QStringList failures;
     auto *master = new Master;
     master->resize(1400, 900);
-    auto *refresh = master->findChild<ServerRefresh *>(QStringLiteral("serverRefresh"));
-    auto *health = master->findChild<ServerHealth *>(QStringLiteral("serverHealth"));
+    auto *refresh = serverRefresh(*master);
+    auto *health = serverHealth(*master);
     if (!refresh || !health)
         return 1;
     int refreshes = 0;

@@ -198,8 +198,8 @@ int main(int argc, char *argv[])
     auto *master = new Master;
     master->resize(1600, 1000);
     master->show(); // starts the program's own start sequence: servers, then the refresh
-    auto *refresh = master->findChild<ServerRefresh *>(QStringLiteral("serverRefresh"));
-    auto *health = master->findChild<ServerHealth *>(QStringLiteral("serverHealth"));
+    auto *refresh = serverRefresh(*master);
+    auto *health = serverHealth(*master);
     if (!refresh || !health)
         return 1;
     int refreshes = 0;

@@ -5,8 +5,6 @@
 #include "admin/ui/ShowTxt.h"
 #include "admin/ui/output.h"
 #include "admin/ui/sClock.h"
-#include "app/ImageList.h"
-#include "app/NewPassword.h"
 #include "protocol/Encodings.h"
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
@@ -15,6 +13,8 @@
 #include "support/AppState.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "support/ui/ImageList.h"
+#include "support/ui/NewPassword.h"
 #include "video/CameraSource.h"
 
 #include <QGuiApplication>

@@ -2,20 +2,20 @@
 
 #include "admin/NodeAction.h"
 #include "admin/ui/RemoteCommands.h"
-#include "app/MainToolbar.h"
-#include "app/Master.h"
-#include "app/ServerTreeView.h"
 #include "map/ui/MasterMap.h"
 #include "protocol/HttpClient.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeDrag.h"
+#include "servers/ui/ServerTreeView.h"
+#include "servers/ui/Shell.h"
+#include "support/ui/KeyedToolbar.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,29 +47,29 @@ QString panelText(const ServerTreeModel &tree, const QString &key)
 
 } // namespace
 
-TreeDispatch::TreeDispatch(Master &master)
-    : QObject(&master)
-    , m_master(master)
-    , m_treeView(master.serversView())
-    , m_treeViewport(master.serversView()->viewport())
-    , m_areaViewport(master.windowArea()->viewport())
+TreeDispatch::TreeDispatch(Shell &shell, VideoDesk *video)
+    : QObject(shell.mainWindow())
+    , m_shell(shell)
+    , m_video(video)
+    , m_treeView(shell.serversView())
+    , m_treeViewport(shell.serversView()->viewport())
+    , m_areaViewport(shell.windowArea()->viewport())
 {
-    setObjectName(QStringLiteral("TreeDispatch"));
     RemoteCommands::Host host;
-    host.tree = &master.serverModel();
-    host.state = &master.state();
+    host.tree = &shell.serverModel();
+    host.state = &shell.state();
     host.http = &HttpClient::instance();
-    host.window = &master;
-    host.area = master.windowArea();
-    host.refresh = [m = &master] { m->RefreshServers(); };
+    host.window = shell.mainWindow();
+    host.area = shell.windowArea();
+    host.refresh = [s = &shell] { s->RefreshServers(); };
     m_commands = new RemoteCommands(host, this);
     m_commands->setObjectName(QStringLiteral("RemoteCommands"));
 
     // A command may rename the node panel 3 shows (an output switched) or give it a new key;
     // the panel follows it rather than keep the old text. Only the panel is touched: the tree
     // also changes while the main window is being destroyed (closing viewers unbold nodes).
-    ServerTreeModel *tree = &master.serverModel();
-    QPointer<QLabel> panel = master.statusPanel(3);
+    ServerTreeModel *tree = &shell.serverModel();
+    QPointer<QLabel> panel = shell.statusPanel(3);
     connect(tree, &QAbstractItemModel::dataChanged, this, [this, tree, panel] {
         if (panel && tree->contains(m_panelKey))
             panel->setText(panelText(*tree, m_panelKey));
@@ -84,12 +84,12 @@ TreeDispatch::TreeDispatch(Master &master)
 
 void TreeDispatch::HitDoubleClick()
 {
-    ServerTreeModel &tree = m_master.serverModel();
+    ServerTreeModel &tree = m_shell.serverModel();
     const QString key = tree.selectedKey();
     const NodeAction action = actionForKey(key);
     if (key.isEmpty() || !tree.contains(key) || action == NodeAction::None)
         return;
-    VideoDesk *desk = videoDesk(m_master);
+    VideoDesk *desk = m_video;
     if (const std::optional<GridKind> kind = gridKindForAction(action)) {
         if (desk)
             desk->openEmptyGrid(*kind);
@@ -101,10 +101,10 @@ void TreeDispatch::HitDoubleClick()
 
     switch (action) {
     case NodeAction::Map: {
-        QPointer<Master> master(&m_master);
-        openMapInMaster(m_master, key, server, [master] {
-            if (master)
-                master->HitDoubleClick();
+        QPointer<QMainWindow> window(m_shell.mainWindow());
+        openMapInMaster(m_shell, key, server, [window, shell = &m_shell] {
+            if (window)
+                shell->HitDoubleClick();
         });
         break;
     }
@@ -126,29 +126,29 @@ void TreeDispatch::nodeClick(const QString &key)
 {
     // "add" stays as it is; the others act on a server node only.
     const bool server = isServerNodeKey(key);
-    KeyedToolbar *bar = m_master.serverToolbar();
+    KeyedToolbar *bar = m_shell.serverToolbar();
     const QStringList keys = bar->buttonKeys();
     for (qsizetype i = 1; i < keys.size(); ++i) {
         if (QAction *button = bar->button(keys.at(i)))
             button->setEnabled(server);
     }
     m_panelKey = key;
-    m_master.setStatusPanelText(3, panelText(m_master.serverModel(), key));
+    m_shell.setStatusPanelText(3, panelText(m_shell.serverModel(), key));
 }
 
 bool TreeDispatch::showCameraMenu(const QPoint &globalPos)
 {
-    if (!isCameraNodeKey(m_master.serverModel().selectedKey()))
+    if (!isCameraNodeKey(m_shell.serverModel().selectedKey()))
         return false;
-    QMenu *menu = m_master.cameraMenu();
-    menu->setDefaultAction(m_master.cam(0));
+    QMenu *menu = m_shell.cameraMenu();
+    menu->setDefaultAction(m_shell.cam(0));
     menu->popup(globalPos);
     return true;
 }
 
 void TreeDispatch::camEntry(int index)
 {
-    const QString key = m_master.serverModel().selectedKey();
+    const QString key = m_shell.serverModel().selectedKey();
     if (!isCameraNodeKey(key))
         return;
     if (index == 0)
@@ -162,7 +162,7 @@ void TreeDispatch::camEntry(int index)
 bool TreeDispatch::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared by identity only: while the main window is being destroyed its children still
-    // send events, and it is no longer a Master to ask. Only input events reach the handlers.
+    // send events, and its shell is no longer there to ask. Only input events reach the handlers.
     if (watched == m_treeView || watched == m_treeViewport)
         return treeEvent(event);
     if (watched == m_areaViewport)
@@ -180,7 +180,7 @@ bool TreeDispatch::treeEvent(QEvent *event)
         // The right press has made the node under the mouse the selected one, as a left press
         // does; the menu is about that node and no other. The menu key opens it at the node.
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        QTreeView *tree = m_master.serversView();
+        QTreeView *tree = m_shell.serversView();
         if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
             tree->scrollTo(tree->currentIndex());
             const QRect rect = tree->visualRect(tree->currentIndex());
@@ -188,7 +188,7 @@ bool TreeDispatch::treeEvent(QEvent *event)
         } else {
             const QModelIndex under = tree->indexAt(tree->viewport()->mapFromGlobal(menuEvent->globalPos()));
             const QString key = under.data(ServerTreeModel::KeyRole).toString();
-            if (!key.isEmpty() && key == m_master.serverModel().selectedKey())
+            if (!key.isEmpty() && key == m_shell.serverModel().selectedKey())
                 showCameraMenu(menuEvent->globalPos());
         }
         return true;
@@ -197,16 +197,16 @@ bool TreeDispatch::treeEvent(QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         // Enter that ends a rename comes up from the name editor, which the delegate closes
         // after this: it belongs to the editor, not to the node.
-        if (const auto *tree = qobject_cast<const ServerTreeView *>(m_master.serversView()); tree && tree->isEditing())
+        if (const auto *tree = qobject_cast<const ServerTreeView *>(m_shell.serversView()); tree && tree->isEditing())
             return false;
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            m_master.HitDoubleClick();
+            m_shell.HitDoubleClick();
             return true;
         }
         // Shift+F10 is the menu key's twin: the node's menu, at the node.
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            QTreeView *tree = m_master.serversView();
+            QTreeView *tree = m_shell.serversView();
             const QRect rect = tree->visualRect(tree->currentIndex());
             QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, rect.center(),
                                         tree->viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint()));
@@ -222,7 +222,7 @@ bool TreeDispatch::treeEvent(QEvent *event)
 bool TreeDispatch::areaEvent(QEvent *event)
 {
     auto overEmptyArea = [this](const QPoint &pos) {
-        const QList<QMdiSubWindow *> windows = m_master.windowArea()->subWindowList();
+        const QList<QMdiSubWindow *> windows = m_shell.windowArea()->subWindowList();
         for (const QMdiSubWindow *w : windows) {
             if (w->isVisible() && w->geometry().contains(pos))
                 return false;
@@ -247,12 +247,12 @@ bool TreeDispatch::areaEvent(QEvent *event)
         }
         drop->acceptProposedAction();
         // The dragged node is the selected one; the dropped text is not read.
-        if (dropOpensNode(m_master.serverModel().selectedKey())) {
+        if (dropOpensNode(m_shell.serverModel().selectedKey())) {
             // After the drag has ended: the action may open dialogs of its own.
-            QPointer<Master> master(&m_master);
-            QTimer::singleShot(0, this, [master] {
-                if (master)
-                    master->HitDoubleClick();
+            QPointer<QMainWindow> window(m_shell.mainWindow());
+            QTimer::singleShot(0, this, [window, shell = &m_shell] {
+                if (window)
+                    shell->HitDoubleClick();
             });
         }
         return true;
@@ -260,42 +260,6 @@ bool TreeDispatch::areaEvent(QEvent *event)
     default:
         return false;
     }
-}
-
-void installAdminExtensions(Master &master)
-{
-    auto *dispatch = new TreeDispatch(master);
-    master.setDoubleClickHandler([dispatch] { dispatch->HitDoubleClick(); });
-
-    QTreeView *tree = master.serversView();
-    if (auto *view = qobject_cast<ServerTreeView *>(tree))
-        view->setDoubleClickActs([](const QString &key) { return actionForKey(key) != NodeAction::None; });
-    QObject::connect(tree, &QTreeView::doubleClicked, dispatch, [&master] { master.HitDoubleClick(); });
-    tree->installEventFilter(dispatch);
-    tree->viewport()->installEventFilter(dispatch);
-    QObject::connect(tree, &QTreeView::clicked, dispatch, [dispatch](const QModelIndex &index) {
-        dispatch->nodeClick(index.data(ServerTreeModel::KeyRole).toString());
-    });
-    // Moving through the tree with the keyboard clicks the nodes too.
-    QObject::connect(&master.serverModel(), &ServerTreeModel::selectedKeyChanged, dispatch,
-                     [dispatch, tree](const QString &key) {
-                         if (tree->hasFocus() && !key.isEmpty())
-                             dispatch->nodeClick(key);
-                     });
-
-    for (int i : {0, 2, 3}) {
-        if (QAction *entry = master.cam(i))
-            QObject::connect(entry, &QAction::triggered, dispatch, [dispatch, i] { dispatch->camEntry(i); });
-    }
-
-    QWidget *areaViewport = master.windowArea()->viewport();
-    areaViewport->setAcceptDrops(true);
-    areaViewport->installEventFilter(dispatch);
-}
-
-TreeDispatch *treeDispatch(const Master &master)
-{
-    return master.findChild<TreeDispatch *>(QStringLiteral("TreeDispatch"), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace ksbcc

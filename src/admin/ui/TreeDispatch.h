@@ -2,17 +2,19 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class QMenu;
 
 namespace ksbcc {
 
-class Master;
 class RemoteCommands;
+class Shell;
+class VideoDesk;
 
 // The tree's actions: the double-click action on the selected node (double-click, Enter, a drop
-// on the window area's empty part, the camera menu's "Open", Master::HitDoubleClick), the node
+// on the window area's empty part, the camera menu's "Open", the shell's HitDoubleClick), the node
 // click, the right-button camera menu and its entries. Every one of them acts on the tree's
 // selected node; a click with either button first makes the node under the mouse the selected
 // one, so a menu or command never goes to a node the operator did not point at.
@@ -20,7 +22,7 @@ class TreeDispatch : public QObject
 {
     Q_OBJECT
 public:
-    explicit TreeDispatch(Master &master);
+    TreeDispatch(Shell &shell, VideoDesk *video);
 
     // The double-click action on the selected node.
     void HitDoubleClick();
@@ -40,7 +42,8 @@ private:
     bool treeEvent(QEvent *event);
     bool areaEvent(QEvent *event);
 
-    Master &m_master;
+    Shell &m_shell;
+    QPointer<VideoDesk> m_video;
     // Identities of the watched widgets, never dereferenced.
     const QObject *m_treeView;
     const QObject *m_treeViewport;
@@ -48,11 +51,5 @@ private:
     RemoteCommands *m_commands;
     QString m_panelKey; // the node whose text status panel 3 shows
 };
-
-// Hooks the tree dispatch into the main window (after the video desk).
-void installAdminExtensions(Master &master);
-
-// The main window's tree dispatch (nullptr before installAdminExtensions).
-TreeDispatch *treeDispatch(const Master &master);
 
 } // namespace ksbcc

@@ -1,18 +1,20 @@
 #include "map/ui/MasterMap.h"
 
-#include "app/Master.h"
 #include "map/ui/MapAction.h"
+#include "servers/ui/Shell.h"
+
+#include <QMainWindow>
 
 namespace ksbcc {
 
-WinMap *openMapInMaster(Master &master, const QString &mapNodeKey, const QString &serverKey,
+WinMap *openMapInMaster(Shell &shell, const QString &mapNodeKey, const QString &serverKey,
                         std::function<void()> hitDoubleClick)
 {
     MapWindowHost host;
-    host.area = master.windowArea();
-    host.tree = &master.serverModel();
-    host.state = &master.state();
-    host.mainWindow = &master;
+    host.area = shell.windowArea();
+    host.tree = &shell.serverModel();
+    host.state = &shell.state();
+    host.mainWindow = shell.mainWindow();
     host.hitDoubleClick = std::move(hitDoubleClick);
     return openMapWindow(host, mapNodeKey, serverKey);
 }

@@ -2,11 +2,11 @@
 
 #include "servers/ui/ServerConnection.h"
 
-#include "app/MaskStyle.h"
 #include "servers/ServerAddress.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
 #include "support/Translate.h"
+#include "support/ui/MaskStyle.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -15,18 +15,21 @@ class QTimer;
 namespace ksbcc {
 
 class GridWindow;
-class Master;
+class Shell;
+class TreeDispatch;
 class VideoDesk;
 struct ViewerFile;
 
 // The main window's sessions, window sets, viewer files and bandwidth status. The main window
 // owns one (installSessionExtensions); every action works on the main window's tree, its child
-// windows and its shared state, as the operator's own actions would.
+// windows and its shared state, as the operator's own actions would. Grid windows are opened
+// through the video desk; a reopened node is clicked through the tree dispatch (either may be
+// nullptr: those windows are then not reopened, the node not clicked).
 class SessionDesk : public QObject
 {
     Q_OBJECT
 public:
-    explicit SessionDesk(Master &master);
+    SessionDesk(Shell &shell, VideoDesk *video, TreeDispatch *dispatch);
 
     // Writes "lastsession.ini" from the open windows (deletes it when only the main window is
     // open). False when it could not be written; the previous file is then left whole.
@@ -39,6 +42,10 @@ public:
     // Reopens the windows of "lastsession.ini" by repeating the tree actions that opened them.
     void LoadSession();
 
+    // Opens the window set "<name>.kws" of the configuration folder in a new grid window: its
+    // kind, caption (the name), placement and the cameras still in the tree (a camera whose node
+    // is gone leaves its cell empty). nullptr when the set is missing or names no grid kind.
+    GridWindow *openWindowSet(const QString &name);
     // Rebuilds the drop-down menu of "savwin": six fixed entries and one per window set.
     void RefreshProfiles();
     // A chosen entry of the main tool bar's drop-down menus (keys of other menus do nothing).
@@ -63,10 +70,13 @@ public:
     FileSnapshots &windowSetsSeen() { return m_windowSetsSeen; }
 
     // The main window has closed: a session or viewer file still loading stops.
-    void mainWindowClosed() { m_closed = true; }
+    void mainWindowClosed();
+
+signals:
+    // The main window has closed (mainWindowClosed): a viewer file's load stops waiting.
+    void loadingStopped();
 
 private:
-    VideoDesk *video() const;
     // The active child window when it is a grid window.
     GridWindow *activeGrid() const;
     // "opc_del", "opc_add", "opc_exp" work only while a grid window is active.
@@ -78,14 +88,13 @@ private:
     // The tree's node-click action (tool bar and status panel), as a click on the node runs it.
     void nodeClick(const QString &key);
 
-    Master &m_master;
+    Shell &m_shell;
+    QPointer<VideoDesk> m_video;
+    QPointer<TreeDispatch> m_dispatch;
     QTimer *m_status;
     std::unique_ptr<SessionLock> m_sessionLock; // none in viewer mode, which keeps no session
     FileSnapshots m_windowSetsSeen;
     bool m_closed = false; // the main window has closed: loaders stop
 };
-
-// The main window's session desk (nullptr before installSessionExtensions).
-SessionDesk *sessionDesk(const Master &master);
 
 } // namespace ksbcc

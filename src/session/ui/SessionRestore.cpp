@@ -3,11 +3,11 @@
 
 #include "admin/NodeAction.h"
 #include "admin/ui/TreeDispatch.h"
-#include "app/Master.h"
 #include "map/ui/WinMap.h"
 #include "servers/ServerTreeModel.h"
-#include "session/SessionCapture.h"
+#include "servers/ui/Shell.h"
 #include "session/ScreensFile.h"
+#include "session/SessionCapture.h"
 #include "session/SessionFile.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
@@ -21,6 +21,7 @@
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
@@ -62,8 +63,8 @@ OpenWindow describe(QMdiSubWindow *window)
 
 void SessionDesk::nodeClick(const QString &key)
 {
-    if (TreeDispatch *dispatch = treeDispatch(m_master))
-        dispatch->nodeClick(key);
+    if (m_dispatch)
+        m_dispatch->nodeClick(key);
 }
 
 void SessionDesk::forgetSession()
@@ -78,21 +79,21 @@ bool SessionDesk::SaveWinState()
 {
     if (sessionHeldElsewhere()) {
         QMessageBox box(QMessageBox::Information, Translate(applicationTitle()), sessionInUseText(), QMessageBox::Ok,
-                        &m_master);
+                        m_shell.mainWindow());
         box.setObjectName(QStringLiteral("sessionInUse"));
         box.setTextFormat(Qt::PlainText);
         box.exec();
         return false;
     }
     QList<OpenWindow> children;
-    const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_master.windowArea());
+    const QList<QMdiSubWindow *> windows = WindowWall::windowsOf(m_shell.windowArea());
     for (QMdiSubWindow *window : windows) {
         OpenWindow w = describe(window);
         if (!w.kind.isEmpty())
             children.append(w);
     }
     bool recorded = false;
-    const SessionFile session = sessionFromWindows(mainPlacement(&m_master), children, &recorded);
+    const SessionFile session = sessionFromWindows(mainPlacement(m_shell.mainWindow()), children, &recorded);
     const QString path = sessionFilePath();
     if (storeSession(path, session, recorded)) {
         // The frame rates are extras: the session itself is kept even when they cannot be.
@@ -105,8 +106,8 @@ bool SessionDesk::SaveWinState()
 
 void SessionDesk::LoadSession()
 {
-    AppState &state = m_master.state();
-    ServerTreeModel &tree = m_master.serverModel();
+    AppState &state = m_shell.state();
+    ServerTreeModel &tree = m_shell.serverModel();
     const QString path = sessionFilePath();
     if (!FileExists(path))
         return;
@@ -114,13 +115,13 @@ void SessionDesk::LoadSession()
     const SessionFile session = readSessionFile(path, &error);
     const ScreensFile screens = readScreensFile(sessionScreensPath());
     // The actions below may wait for servers; the operator may close the program meanwhile.
-    QPointer<Master> master(&m_master);
+    QPointer<QMainWindow> master(m_shell.mainWindow());
     for (int index = 0; index < session.windows.size(); ++index) {
         const SessionWindow &w = session.windows.at(index);
         if (!master || m_closed)
             break;
         if (w.kind == QLatin1String("Master")) {
-            applyMainPlacement(&m_master, w.placement);
+            applyMainPlacement(m_shell.mainWindow(), w.placement);
         } else if (w.kind == QLatin1String("Viewer") || w.kind == QLatin1String("WinMap")) {
             setNextWin(state, w.placement);
             if (!tree.contains(w.nodeKey))
@@ -132,20 +133,20 @@ void SessionDesk::LoadSession()
                 continue;
             tree.setSelectedKey(w.nodeKey);
             nodeClick(w.nodeKey);
-            const QList<QMdiSubWindow *> before = WindowWall::windowsOf(m_master.windowArea());
-            m_master.HitDoubleClick();
+            const QList<QMdiSubWindow *> before = WindowWall::windowsOf(m_shell.windowArea());
+            m_shell.HitDoubleClick();
             if (!master || m_closed)
                 break;
             // The window that action opened goes where it stood outside the main window.
             if (const WindowScreen *place = storedDetachedPlace(screens, index, w.kind)) {
-                const QList<QMdiSubWindow *> after = WindowWall::windowsOf(m_master.windowArea());
+                const QList<QMdiSubWindow *> after = WindowWall::windowsOf(m_shell.windowArea());
                 for (QMdiSubWindow *opened : after) {
                     if (!before.contains(opened) && childWindowKind(opened) == w.kind)
                         restoreDetachedPlace(opened, place);
                 }
             }
         } else if (const std::optional<GridKind> kind = gridKindFromName(w.kind)) {
-            VideoDesk *desk = video();
+            VideoDesk *desk = m_video;
             if (!desk)
                 continue;
             GridWindow *grid = desk->createGridWindow(*kind);

@@ -1,12 +1,9 @@
 // Viewer files: exporting a grid window, and opening either form from the menu or the command line.
 #include "session/ui/SessionDesk.h"
 
-#include "app/Master.h"
-#include "app/ServersPanel.h"
-#include "app/TopLogo.h"
-#include "app/MainToolbar.h"
 #include "protocol/HttpClient.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/Shell.h"
 #include "session/SessionFile.h"
 #include "session/ViewerCellResolver.h"
 #include "session/ViewerExport.h"
@@ -23,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
 #include <QStatusBar>
@@ -40,7 +38,7 @@ QString viewerFileFilter()
 
 void SessionDesk::OpenKSBCCBox()
 {
-    QFileDialog dialog(&m_master, Translate(QStringLiteral("Choose the Viewer File...")), QString(), viewerFileFilter());
+    QFileDialog dialog(m_shell.mainWindow(), Translate(QStringLiteral("Choose the Viewer File...")), QString(), viewerFileFilter());
     dialog.setObjectName(QStringLiteral("SaveAs"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -55,7 +53,7 @@ void SessionDesk::exportViewerFile()
     QPointer<GridWindow> window = activeGrid();
     if (!window)
         return;
-    QFileDialog dialog(&m_master, m_master.windowTitle(), QString(), viewerFileFilter());
+    QFileDialog dialog(m_shell.mainWindow(), m_shell.mainWindow()->windowTitle(), QString(), viewerFileFilter());
     dialog.setObjectName(QStringLiteral("SaveAs"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -65,7 +63,7 @@ void SessionDesk::exportViewerFile()
         return;
     const QString path = dialog.selectedFiles().constFirst();
 
-    QInputDialog box(&m_master);
+    QInputDialog box(m_shell.mainWindow());
     box.setObjectName(QStringLiteral("viewerTitle"));
     box.setWindowTitle(Translate(applicationTitle()));
     box.setLabelText(Translate(QStringLiteral("Enter a title to this window:")));
@@ -88,20 +86,17 @@ void SessionDesk::exportViewerFile()
     QList<ExportCell> cells;
     for (int i = 0; i <= window->GetMaxVideos(); ++i)
         cells.append(ExportCell{window->cell(i)->Tag(), window->cell(i)->ToolTipText()});
-    file.cells = viewerCellsForExport(m_master.serverModel(), cells);
+    file.cells = viewerCellsForExport(m_shell.serverModel(), cells);
     if (!writeViewerFile(path, file))
         showSaveFailure(QStringLiteral("The viewer file could not be saved."), path);
 }
 
 GridWindow *SessionDesk::OpenKSBCC(const QString &Filename, bool ShowControls)
 {
-    AppState &state = m_master.state();
+    AppState &state = m_shell.state();
     state.viewerLoading = true;
     if (!ShowControls) {
-        m_master.serversPanel()->setVisible(false);
-        m_master.mainToolbar()->setVisible(false);
-        m_master.topLogo()->setVisible(false);
-        m_master.statusBar()->setVisible(false);
+        m_shell.hideControls();
     }
     const QString path = viewerPathFromCommandLine(Filename);
     FormatError error;
@@ -120,7 +115,7 @@ GridWindow *SessionDesk::OpenKSBCC(const QString &Filename, bool ShowControls)
 // A window for a viewer file: maximized whatever it stores, and held there in viewer mode.
 GridWindow *SessionDesk::openViewerWindow(const ViewerFile &file, const QString &caption)
 {
-    VideoDesk *desk = video();
+    VideoDesk *desk = m_video;
     const std::optional<GridKind> kind = gridKindFromName(file.kind);
     if (!desk || !kind)
         return nullptr;
@@ -128,7 +123,7 @@ GridWindow *SessionDesk::openViewerWindow(const ViewerFile &file, const QString 
     window->setWindowTitle(plainWindowTitle(caption));
     if (const int ms = viewerFrameInterval(file.interval))
         window->setInterval(ms);
-    if (m_master.statusBar()->isHidden())
+    if (m_shell.mainWindow()->statusBar()->isHidden())
         window->setTag(GridWindow::viewerFileTag());
     // Only the old form's measures are used, as the size the window returns to.
     Placement placement = file.version == 2 ? childPlacement(window) : file.placement;
@@ -139,14 +134,14 @@ GridWindow *SessionDesk::openViewerWindow(const ViewerFile &file, const QString 
 
 GridWindow *SessionDesk::OpenKSBCCV2(const ViewerFile &file)
 {
-    AppState &state = m_master.state();
-    QPointer<GridWindow> window = openViewerWindow(file, m_master.windowTitle());
+    AppState &state = m_shell.state();
+    QPointer<GridWindow> window = openViewerWindow(file, m_shell.mainWindow()->windowTitle());
     if (!window)
         return nullptr;
     // Every cell is asked for at once; the window fills in cell order as the answers come.
     ViewerCellResolver resolver(HttpClient::instance());
     QEventLoop loop;
-    const bool statusShown = m_master.statusBar()->isVisible();
+    const bool statusShown = m_shell.mainWindow()->statusBar()->isVisible();
     auto stop = [&resolver, &loop] {
         resolver.abort();
         loop.quit();
@@ -175,7 +170,7 @@ GridWindow *SessionDesk::OpenKSBCCV2(const ViewerFile &file)
     // Closing the window or the main window ends the load at once, not at the next answer.
     connect(window, &GridWindow::closeRequested, &loop, stop);
     connect(window, &QObject::destroyed, &loop, stop);
-    connect(&m_master, &Master::closed, &loop, stop);
+    connect(this, &SessionDesk::loadingStopped, &loop, stop);
     resolver.start(file.cells);
     if (resolver.total() > 0 && !resolver.isFinished()) {
         showProgress(resolver.done(), resolver.total());
@@ -193,13 +188,13 @@ GridWindow *SessionDesk::OpenKSBCCV2(const ViewerFile &file)
 
 GridWindow *SessionDesk::openOldViewerFile(const QString &path, const ViewerFile &file)
 {
-    AppState &state = m_master.state();
+    AppState &state = m_shell.state();
     QPointer<GridWindow> window = openViewerWindow(file, oldViewerCaption(path));
-    VideoDesk *desk = video();
+    VideoDesk *desk = m_video;
     if (!window || !desk)
         return nullptr;
     // The old form stores the window's measures; it is shown maximized all the same.
-    ServerTreeModel &tree = m_master.serverModel();
+    ServerTreeModel &tree = m_shell.serverModel();
     for (int k = 0; k < file.cells.size() && window && state.viewerLoading && !m_closed; ++k) {
         const ViewerCell &cell = file.cells.at(k);
         tree.setSelectedKey(cell.nodeKey);

@@ -1,27 +1,26 @@
 // Window sets: the "savwin" menu, saving, opening and removing a set.
-#include "session/ui/WindowSets.h"
+#include "session/ui/SessionDesk.h"
 
-#include "app/MainToolbar.h"
-#include "app/Master.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/ui/Shell.h"
 #include "session/ScreensFile.h"
 #include "session/SessionFile.h"
 #include "session/WindowSetFile.h"
 #include "session/WindowSetMenu.h"
-#include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/Files.h"
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "support/ui/KeyedToolbar.h"
 #include "video/CellTag.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
 #include "video/ui/VideoStreamControl.h"
 
 #include <QHash>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
@@ -29,15 +28,14 @@
 
 namespace ksbcc {
 
-GridWindow *openWindowSet(Master &master, const QString &name)
+GridWindow *SessionDesk::openWindowSet(const QString &name)
 {
-    VideoDesk *desk = videoDesk(master);
+    VideoDesk *desk = m_video;
     if (!desk || !isUsableWindowSetName(name))
         return nullptr;
     FormatError error;
     const WindowSetFile set = readWindowSetFile(windowSetPath(name), &error);
-    if (SessionDesk *sessions = sessionDesk(master))
-        sessions->windowSetsSeen().remember(windowSetPath(name));
+    m_windowSetsSeen.remember(windowSetPath(name));
     const std::optional<GridKind> kind = gridKindFromName(set.kind);
     if (!error.ok() || !kind)
         return nullptr;
@@ -46,7 +44,7 @@ GridWindow *openWindowSet(Master &master, const QString &name)
     window->setWindowTitle(plainWindowTitle(name));
     applyChildPlacement(window, set.placement);
 
-    ServerTreeModel &tree = master.serverModel();
+    ServerTreeModel &tree = m_shell.serverModel();
     QPointer<GridWindow> guard(window);
     for (int i = 0; i < set.cells.size() && guard; ++i) {
         window->cell(i)->setToolTipText(QString());
@@ -70,7 +68,7 @@ GridWindow *openWindowSet(Master &master, const QString &name)
 
 void SessionDesk::RefreshProfiles()
 {
-    KeyedToolbar *bar = m_master.mainToolbar();
+    KeyedToolbar *bar = m_shell.mainToolbar();
     const QString button = QStringLiteral("savwin");
     // Key hints that others put on the entries stay on the rebuilt ones.
     QHash<QString, QPair<QKeySequence, Qt::ShortcutContext>> shortcuts;
@@ -111,7 +109,7 @@ void SessionDesk::menuEntryChosen(const QString &key)
     else if (key == QLatin1String("opc_del"))
         removeThisWindow();
     else if (key.startsWith(QLatin1String("WSC")))
-        openWindowSet(m_master, key.mid(3));
+        openWindowSet(key.mid(3));
 }
 
 void SessionDesk::saveThisWindow()
@@ -121,7 +119,7 @@ void SessionDesk::saveThisWindow()
         RefreshProfiles();
         return;
     }
-    QInputDialog box(&m_master);
+    QInputDialog box(m_shell.mainWindow());
     box.setObjectName(QStringLiteral("windowSetName"));
     box.setWindowTitle(Translate(applicationTitle()));
     box.setLabelText(Translate(QStringLiteral("Enter a description:")));
@@ -149,7 +147,7 @@ void SessionDesk::saveThisWindow()
         QMessageBox changed(QMessageBox::Warning, Translate(applicationTitle()),
                             Translate(QStringLiteral("The window set %1 was changed by another instance of the program since this one opened or saved it. Save over that change?"))
                                 .arg(name),
-                            QMessageBox::Yes | QMessageBox::No, &m_master);
+                            QMessageBox::Yes | QMessageBox::No, m_shell.mainWindow());
         changed.setObjectName(QStringLiteral("windowSetChanged"));
         changed.setTextFormat(Qt::PlainText);
         changed.setDefaultButton(QMessageBox::No);
@@ -178,7 +176,7 @@ void SessionDesk::removeThisWindow()
     const QString caption = plainTitleOf(window);
     QMessageBox box(QMessageBox::Information, Translate(applicationTitle()),
                     Translate(QStringLiteral("Are you sure you want to delete ")) + caption + QStringLiteral(" ?"),
-                    QMessageBox::Yes | QMessageBox::No, &m_master);
+                    QMessageBox::Yes | QMessageBox::No, m_shell.mainWindow());
     box.setObjectName(QStringLiteral("removeWindowSet"));
     box.setTextFormat(Qt::PlainText);
     if (box.exec() != QMessageBox::Yes)

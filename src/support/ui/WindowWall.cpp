@@ -70,7 +70,6 @@ WindowWall::WindowWall(QMdiArea *area)
     : QObject(area)
     , m_area(area)
 {
-    setObjectName(QStringLiteral("WindowWall"));
     allWalls().append(this);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (!window)
@@ -108,7 +107,11 @@ QMdiArea *WindowWall::area() const
 
 WindowWall *WindowWall::of(const QMdiArea *area)
 {
-    return area ? area->findChild<WindowWall *>(QStringLiteral("WindowWall"), Qt::FindDirectChildrenOnly) : nullptr;
+    for (WindowWall *wall : std::as_const(allWalls())) {
+        if (area && wall->m_area == area)
+            return wall;
+    }
+    return nullptr;
 }
 
 WindowWall *WindowWall::owning(const QMdiSubWindow *window)

@@ -1,4 +1,4 @@
-#include "app/PasswordMessage.h"
+#include "support/ui/PasswordMessage.h"
 
 #include "support/Translate.h"
 

@@ -1,4 +1,4 @@
-#include "app/ServerTreeView.h"
+#include "servers/ui/ServerTreeView.h"
 
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeFilterModel.h"

@@ -1,4 +1,4 @@
-#include "session/ui/SessionExtensions.h"
+#include "app/SessionHookup.h"
 
 #include "app/MainToolbar.h"
 #include "app/Master.h"
@@ -12,9 +12,10 @@
 
 namespace ksbcc {
 
-void installSessionExtensions(Master &master)
+SessionDesk *installSessionExtensions(Master &master, ServerRefresh *refresh, VideoDesk *video,
+                                      TreeDispatch *dispatch)
 {
-    auto *desk = new SessionDesk(master);
+    auto *desk = new SessionDesk(master, video, dispatch);
     master.setSaveSessionHandler([desk] { desk->SaveWinState(); });
     master.setForgetSessionHandler([desk] { desk->forgetSession(); });
     QObject::connect(&master, &Master::closed, desk, &SessionDesk::mainWindowClosed);
@@ -24,7 +25,7 @@ void installSessionExtensions(Master &master)
     // The sets on disk may have changed since the last look (another program, a copied file).
     if (QMenu *menu = bar->menu(QStringLiteral("savwin")))
         QObject::connect(menu, &QMenu::aboutToShow, desk, &SessionDesk::RefreshProfiles);
-    if (auto *refresh = master.findChild<ServerRefresh *>(QStringLiteral("serverRefresh")))
+    if (refresh)
         QObject::connect(refresh, &ServerRefresh::started, desk, &SessionDesk::RefreshProfiles);
     desk->RefreshProfiles();
 
@@ -35,11 +36,7 @@ void installSessionExtensions(Master &master)
             desk->OpenKSBCC(master.state().commandLine, false);
     });
     desk->statusTimer()->start();
-}
-
-SessionDesk *sessionDesk(const Master &master)
-{
-    return master.findChild<SessionDesk *>(QStringLiteral("SessionDesk"), Qt::FindDirectChildrenOnly);
+    return desk;
 }
 
 } // namespace ksbcc

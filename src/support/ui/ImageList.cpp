@@ -1,4 +1,4 @@
-#include "app/ImageList.h"
+#include "support/ui/ImageList.h"
 
 #include <QHash>
 #include <QPainter>

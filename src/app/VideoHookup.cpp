@@ -1,4 +1,4 @@
-#include "video/ui/VideoExtensions.h"
+#include "app/VideoHookup.h"
 
 #include "app/Master.h"
 #include "protocol/HttpClient.h"
@@ -17,11 +17,10 @@
 
 namespace ksbcc {
 
-void installVideoExtensions(Master &master)
+VideoDesk *installVideoExtensions(Master &master)
 {
     auto *desk = new VideoDesk(&master.serverModel(), &master.state(), master.windowArea(), &HttpClient::instance(),
                                &master);
-    desk->setObjectName(QStringLiteral("VideoDesk"));
     auto *follower = new CameraFollower(desk);
     QObject::connect(master.serverEditor(), &ServerListEditor::serverReplaced, follower, &CameraFollower::serverReplaced);
 
@@ -43,11 +42,7 @@ void installVideoExtensions(Master &master)
     // A window leaving or entering the area leaves the full screen it has there first.
     if (WindowWall *wall = WindowWall::of(master.windowArea()))
         wall->setLeaveFullScreen([](QMdiSubWindow *window) { FullScreenHost::leave(window); });
-}
-
-VideoDesk *videoDesk(const Master &master)
-{
-    return master.findChild<VideoDesk *>(QStringLiteral("VideoDesk"), Qt::FindDirectChildrenOnly);
+    return desk;
 }
 
 } // namespace ksbcc

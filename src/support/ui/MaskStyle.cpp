@@ -1,4 +1,4 @@
-#include "app/MaskStyle.h"
+#include "support/ui/MaskStyle.h"
 
 #include <QLineEdit>
 #include <QProxyStyle>

@@ -1,7 +1,7 @@
-#include "video/ui/VideoStartOptions.h"
+#include "app/VideoStartOptions.h"
 
 #include "app/Master.h"
-#include "session/ui/WindowSets.h"
+#include "session/ui/SessionDesk.h"
 #include "support/AppState.h"
 #include "support/StartOptions.h"
 #include "support/StartSequence.h"
@@ -10,7 +10,6 @@
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
-#include "video/ui/VideoExtensions.h"
 
 namespace ksbcc {
 
@@ -26,7 +25,8 @@ void installVideoStartOptions(Master &master, const StartOptions &options)
         const QList<WindowSetStart> sets = options.windowSets;
         master.startSequence().addStep(openWindowSetOrder, QStringLiteral("OpenWindowSet"), [&master, sets] {
             for (const WindowSetStart &set : sets) {
-                GridWindow *window = openWindowSet(master, set.name);
+                SessionDesk *sessions = sessionDesk(master);
+                GridWindow *window = sessions ? sessions->openWindowSet(set.name) : nullptr;
                 if (!window) {
                     master.state().showWarning(
                         Translate(QStringLiteral("The window set %1 could not be opened.")).arg(set.name));
