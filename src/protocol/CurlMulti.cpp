@@ -129,10 +129,10 @@ void CurlMulti::setMaxRunning(int count)
     }
 }
 
-void CurlMulti::start(CURL *easy, CurlTransfer *owner, size_t route)
+void CurlMulti::start(CURL *easy, CurlTransfer *owner, size_t route, int files)
 {
     Q_ASSERT(!m_acting);
-    const Transfer transfer{owner, m_shards[route % m_shards.size()].get(), route};
+    const Transfer transfer{owner, m_shards[route % m_shards.size()].get(), route, qMax(1, files)};
     int &admitted = m_admitted[route];
     if (admitted >= kConnectionsPerHost) {
         m_held[route].append(easy);
@@ -143,9 +143,15 @@ void CurlMulti::start(CURL *easy, CurlTransfer *owner, size_t route)
     admit(easy, transfer);
 }
 
+bool CurlMulti::hasRoomFor(const Transfer &transfer) const
+{
+    // One transfer runs whatever it needs: a bound below its needs must not stop everything.
+    return m_running.isEmpty() || m_runningFiles + transfer.files <= m_maxRunning;
+}
+
 void CurlMulti::admit(CURL *easy, const Transfer &transfer)
 {
-    if (m_running.size() >= m_maxRunning || !m_waitingOwner.isEmpty()) {
+    if (!hasRoomFor(transfer) || !m_waitingOwner.isEmpty()) {
         m_waiting.append(easy);
         m_waitingOwner.insert(easy, transfer);
         return;
@@ -156,6 +162,7 @@ void CurlMulti::admit(CURL *easy, const Transfer &transfer)
 void CurlMulti::begin(CURL *easy, const Transfer &transfer)
 {
     m_running.insert(easy, transfer);
+    m_runningFiles += transfer.files;
     transfer.owner->transferBegins();
     curl_multi_add_handle(transfer.shard->multi, easy);
     // Sent at once rather than on curl's time-out of 0: one turn of the event loop less per
@@ -212,6 +219,7 @@ void CurlMulti::stop(CURL *easy)
     if (const auto running = m_running.constFind(easy); running != m_running.cend()) {
         Shard *shard = running->shard;
         const size_t route = running->route;
+        m_runningFiles -= running->files;
         m_running.erase(running);
         curl_multi_remove_handle(shard->multi, easy);
         leaveRoute(route);
@@ -240,11 +248,16 @@ void CurlMulti::stop(CURL *easy)
 void CurlMulti::beginWaiting()
 {
     m_beginPosted = false;
-    while (m_running.size() < m_maxRunning && !m_waiting.isEmpty()) {
-        CURL *easy = m_waiting.takeFirst();
+    while (!m_waiting.isEmpty()) {
+        CURL *easy = m_waiting.constFirst();
         const auto waiting = m_waitingOwner.constFind(easy);
-        if (waiting == m_waitingOwner.cend())
+        if (waiting == m_waitingOwner.cend()) {
+            m_waiting.removeFirst();
             continue;
+        }
+        if (!hasRoomFor(*waiting))
+            break; // in order: a later, smaller one does not pass it
+        m_waiting.removeFirst();
         const Transfer transfer = *waiting;
         m_waitingOwner.erase(waiting);
         begin(easy, transfer);

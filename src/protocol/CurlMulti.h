@@ -39,10 +39,11 @@ protected:
 // Connections are kept alive and reused per host:port, at most six at a time per host. A host's
 // further transfers wait here rather than in curl, so that their time-outs start only when they
 // begin (a wait in curl's queue would count as connecting).
-// Every connection holds a descriptor: at most maxRunning() transfers run at once (by default
-// what the open-file limit leaves after a reserve for the rest of the program, half of it where
-// there are shards, the other half being for kept-alive connections); later ones wait in order
-// and begin as running ones end, so a low limit costs time, never a failed transfer.
+// Every connection holds a descriptor: transfers run while the descriptors they may hold add up
+// to at most maxRunning() (by default what the open-file limit leaves after a reserve for the
+// rest of the program, half of it where there are shards, the other half being for kept-alive
+// connections); later ones wait in order and begin as running ones end, so a low limit costs
+// time, never a failed transfer.
 // Never call into it from a curl callback.
 class CurlMulti : public QObject
 {
@@ -54,9 +55,16 @@ public:
 
     // A reset easy handle for a new transfer (reused from finished ones where possible).
     CURL *takeEasy();
+    // Descriptors a transfer to a host given by name may hold at once: the threaded look-up's
+    // socket pair, the resolver's socket and the files it reads, then a connection for each
+    // address family tried at the same time. (Counted as 2, a slow name server still ran a
+    // limit of 256 out.)
+    static constexpr int kFilesForName = 4;
+
     // Runs the configured handle; owner->transferDone() follows unless stop() comes first.
     // route: a hash of the host and port, the same for every transfer that may share a connection.
-    void start(CURL *easy, CurlTransfer *owner, size_t route);
+    // files: the descriptors it may hold at once (1 for an address, kFilesForName for a name).
+    void start(CURL *easy, CurlTransfer *owner, size_t route, int files = 1);
     // Stops the transfer (if running or waiting) and takes the handle back; the caller forgets it.
     void stop(CURL *easy);
 
@@ -81,6 +89,7 @@ private:
         CurlTransfer *owner = nullptr;
         Shard *shard = nullptr;
         size_t route = 0;
+        int files = 1;
     };
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *self, void *socketData);
@@ -95,6 +104,7 @@ private:
     void drainAll();
     bool drain(Shard *only);
     void holdEnded(Shard &shard, bool tellLater);
+    bool hasRoomFor(const Transfer &transfer) const;
     void admit(CURL *easy, const Transfer &transfer);
     void leaveRoute(size_t route);
     void begin(CURL *easy, const Transfer &transfer);
@@ -119,6 +129,7 @@ private:
     QHash<size_t, QList<CURL *>> m_held;
     QHash<CURL *, Transfer> m_heldOwner;
     int m_maxRunning = 0;
+    int m_runningFiles = 0; // what the running transfers may hold
     bool m_beginPosted = false;
     bool m_acting = false;
     std::shared_ptr<bool> m_alive;

@@ -257,7 +257,8 @@ int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
 }
 
 HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlines, const QByteArray &url,
-                     bool https, size_t route, const HttpRequest &request, const MinimumRate &rate, QObject *parent)
+                     bool https, size_t route, int files, const HttpRequest &request, const MinimumRate &rate,
+                     QObject *parent)
     : QObject(parent), m_multi(multi), m_deadlines(std::move(deadlines)), m_rate(rate)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
@@ -301,7 +302,7 @@ HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlin
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onPrereq);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
-    multi->start(easy, t, route); // arms the timer when the transfer begins
+    multi->start(easy, t, route, files); // arms the timer when the transfer begins
 }
 
 HttpReply::HttpReply(const QString &errorText, QObject *parent) : QObject(parent)

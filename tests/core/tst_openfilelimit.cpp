@@ -20,8 +20,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
+#include <QNetworkDatagram>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
 
 using namespace ksbcc;
 
@@ -46,6 +51,53 @@ public:
 
 private:
     rlimit m_saved{};
+    bool m_ok = false;
+};
+
+// A name server on 127.0.0.1:53 that answers every A question with 127.0.0.1 (and every other
+// with no address) after a delay, as a distant one does: meanwhile each look-up holds its
+// descriptors. The client reaches it through a resolv.conf of its own (a mount namespace).
+class SlowNameServer : public QObject
+{
+public:
+    explicit SlowNameServer(int delayMs) : m_delayMs(delayMs)
+    {
+        m_ok = m_socket.bind(QHostAddress::LocalHost, 53);
+        connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
+            while (m_socket.hasPendingDatagrams()) {
+                const QNetworkDatagram query = m_socket.receiveDatagram();
+                const QByteArray reply = answer(query.data());
+                if (reply.isEmpty())
+                    continue;
+                QTimer::singleShot(m_delayMs, this, [this, reply, to = query.senderAddress(), port = query.senderPort()] {
+                    m_socket.writeDatagram(reply, to, port);
+                });
+            }
+        });
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    static QByteArray answer(const QByteArray &query)
+    {
+        // Header, then one question: labels up to a zero byte, type and class.
+        qsizetype end = 12;
+        while (end < query.size() && query.at(end) != 0)
+            end += 1 + quint8(query.at(end));
+        if (query.size() < end + 5)
+            return {};
+        const bool a = query.at(end + 1) == 0 && query.at(end + 2) == 1;
+        QByteArray reply = query.left(end + 5);
+        reply[2] = char(0x81); // a response, recursion desired and available, no error
+        reply[3] = char(0x80);
+        reply.replace(4, 8, QByteArray::fromHex(a ? "0001000100000000" : "0001000000000000"));
+        if (a)
+            reply += QByteArray::fromHex("c00c000100010000003c00047f000001");
+        return reply;
+    }
+
+    QUdpSocket m_socket;
+    int m_delayMs;
     bool m_ok = false;
 };
 
@@ -134,8 +186,10 @@ void tst_OpenFileLimit::cliRefreshUnderLowLimit_data()
 {
     QTest::addColumn<QString>("host"); // how servers.ini names the simulator's machine
     QTest::newRow("addresses") << QStringLiteral("127.0.0.1");
-    // A name is looked up first, by a resolver that takes descriptors of its own.
+    // A name is looked up first, by a resolver that takes descriptors of its own, for as long
+    // as the name server takes to answer (the machine's own names answer at once).
     QTest::newRow("names") << QStringLiteral("localhost");
+    QTest::newRow("names looked up slowly") << QStringLiteral("fleet.test");
 }
 
 void tst_OpenFileLimit::cliRefreshUnderLowLimit()
@@ -162,8 +216,25 @@ void tst_OpenFileLimit::cliRefreshUnderLowLimit()
     env.remove(QStringLiteral("KSBCC_LOOKUP_URL"));
     cli.setProcessEnvironment(env);
     const QString limit = QStringLiteral("--nofile=%1:%1").arg(kLowLimit);
-    cli.start(QStringLiteral("prlimit"), {limit, QStringLiteral(KSBCC_CLI_PATH), QStringLiteral("refresh"),
-                                          QStringLiteral("--json")});
+    const QStringList limited{QStringLiteral("prlimit"), limit, QStringLiteral(KSBCC_CLI_PATH),
+                              QStringLiteral("refresh"), QStringLiteral("--json")};
+    std::unique_ptr<SlowNameServer> names;
+    if (host == u"fleet.test") {
+        if (geteuid() != 0)
+            QSKIP("a name server on port 53 and a resolv.conf of the client's own need root");
+        names = std::make_unique<SlowNameServer>(300);
+        QVERIFY2(names->ok(), "port 53 on 127.0.0.1 is taken");
+        const QString resolv = home.filePath(QStringLiteral("resolv.conf"));
+        QFile file(resolv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("nameserver 127.0.0.1\noptions timeout:30 attempts:1\n");
+        file.close();
+        const QStringList inNamespace{QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                      QStringLiteral("mount --bind \"$0\" /etc/resolv.conf && exec \"$@\""), resolv};
+        cli.start(QStringLiteral("unshare"), inNamespace + limited);
+    } else {
+        cli.start(limited.first(), limited.mid(1));
+    }
     QVERIFY2(cli.waitForStarted(10000), "prlimit did not start");
     QEventLoop loop;
     connect(&cli, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -172,8 +243,9 @@ void tst_OpenFileLimit::cliRefreshUnderLowLimit()
         loop.exec();
     QCOMPARE(cli.state(), QProcess::NotRunning);
     const QByteArray err = cli.readAllStandardError();
-    QVERIFY2(cli.exitCode() == 0, err.constData());
-    const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    const QByteArray out = cli.readAllStandardOutput();
+    QVERIFY2(cli.exitCode() == 0, QByteArray(err + out.right(600)).constData());
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
     QCOMPARE(result.value(QStringLiteral("total")).toInt(), kServers);
     QCOMPARE(result.value(QStringLiteral("answered")).toInt(), kServers);
 }
