@@ -220,10 +220,11 @@ void tst_OpenFileLimit::cliRefreshUnderLowLimit()
                               QStringLiteral("refresh"), QStringLiteral("--json")};
     std::unique_ptr<SlowNameServer> names;
     if (host == u"fleet.test") {
-        if (geteuid() != 0)
-            QSKIP("a name server on port 53 and a resolv.conf of the client's own need root");
+        if (geteuid() != 0 || QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")}) != 0)
+            QSKIP("a name server on port 53 and a resolv.conf of the client's own need root and mount namespaces");
         names = std::make_unique<SlowNameServer>(300);
-        QVERIFY2(names->ok(), "port 53 on 127.0.0.1 is taken");
+        if (!names->ok())
+            QSKIP("port 53 on 127.0.0.1 is taken by a name server of the machine's");
         const QString resolv = home.filePath(QStringLiteral("resolv.conf"));
         QFile file(resolv);
         QVERIFY(file.open(QIODevice::WriteOnly));
