@@ -73,7 +73,8 @@ QImage decodeJpegAt(const QByteArray &data, QSize size)
     // RGB32 is one 32-bit 0xffRRGGBB word a pixel, its bytes in the machine's order; the decoder
     // leaves the padding byte of its "X" layouts undefined, but sets the alpha ones to 0xff.
     const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRA : TJPF_ARGB;
-    // A progressive picture of hundreds of passes is refused rather than decoded for seconds.
+    // The decoder's own bound on a progressive picture's passes (500), behind the tighter one
+    // decodePictureScaled applies before it calls here.
     if (tjDecompress2(handle, bytes(data), static_cast<unsigned long>(data.size()), image.bits(), size.width(),
                       int(image.bytesPerLine()), size.height(), pixelFormat, TJFLAG_LIMITSCANS)
         == 0)

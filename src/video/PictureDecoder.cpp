@@ -1,6 +1,7 @@
 #include "video/PictureDecoder.h"
 
 #include "video/JpegDecoder.h"
+#include "video/JpegScans.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -81,6 +82,9 @@ bool looksLikeJpeg(const QByteArray &data)
 QImage decodeJpegScaled(const QByteArray &data, const JpegFrame &frame, QSize bounds)
 {
     if (frame.size.isEmpty() || qint64(frame.size.width()) * frame.size.height() > kMaxSourcePixels)
+        return {};
+    // Counted before either decoder starts: Qt's reader, which takes CMYK, has no bound of its own.
+    if (!jpegScansAffordable(frame.size, countJpegScans(data)))
         return {};
     if (frame.components == 4) {
         // CMYK, from print software rather than a camera: Qt's reader converts it.

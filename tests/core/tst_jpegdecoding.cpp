@@ -1,4 +1,5 @@
 #include "video/JpegDecoder.h"
+#include "video/JpegScans.h"
 #include "video/PictureDecoder.h"
 
 #include <QBuffer>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtTest>
+
+#include <bit>
 
 using namespace ksbcc;
 
@@ -19,6 +22,10 @@ private slots:
     void pixelsAsQtReadsThem();
     void cutShortOrHostile_data();
     void cutShortOrHostile();
+    void scansCounted_data();
+    void scansCounted();
+    void cheapPassesBounded_data();
+    void cheapPassesBounded();
     void decodesOnManyThreads();
     void aPictureHandedBack_data();
     void aPictureHandedBack();
@@ -120,6 +127,98 @@ QByteArray withRepeatedLastScan(const QByteArray &bytes, int times)
     return bytes.left(end) + bytes.mid(scan, end - scan).repeated(times) + bytes.mid(end);
 }
 
+// Bits of a scan's coded data, a coded 0xFF byte followed by 0x00, the last byte filled with ones.
+class ScanBits
+{
+public:
+    void put(quint32 value, int length)
+    {
+        for (int i = length - 1; i >= 0; --i) {
+            m_byte = quint8((m_byte << 1) | ((value >> i) & 1));
+            if (++m_count == 8)
+                flush();
+        }
+    }
+    QByteArray finish()
+    {
+        while (m_count)
+            put(1, 1);
+        return m_out;
+    }
+
+private:
+    void flush()
+    {
+        m_out.append(char(m_byte));
+        if (m_byte == 0xFF)
+            m_out.append('\0');
+        m_byte = 0;
+        m_count = 0;
+    }
+    QByteArray m_out;
+    quint8 m_byte = 0;
+    int m_count = 0;
+};
+
+QByteArray segment(quint8 marker, const QByteArray &body)
+{
+    const int length = int(body.size()) + 2;
+    return QByteArray("\xFF") + char(marker) + char(length >> 8) + char(length & 0xFF) + body;
+}
+
+// A flat grey progressive picture as a hostile camera would make it: one pass for every
+// component's DC values, then `passes` passes over the other coefficients of one component
+// after another, each only a few runs of empty blocks, a few bytes however large the picture.
+QByteArray cheapPasses(QSize size, int components, int passes)
+{
+    QByteArray bytes("\xFF\xD8");
+    bytes += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    QByteArray frame;
+    frame += char(8);
+    frame += char(size.height() >> 8);
+    frame += char(size.height() & 0xFF);
+    frame += char(size.width() >> 8);
+    frame += char(size.width() & 0xFF);
+    frame += char(components);
+    for (int c = 1; c <= components; ++c)
+        frame += QByteArray() + char(c) + char(0x11) + char(0);
+    bytes += segment(0xC2, frame);
+    // DC table: one code "0" (no difference). AC table: runs of empty blocks, 2^r of them plus r
+    // bits, as sixteen four-bit codes.
+    QByteArray dc(17, '\0');
+    dc[1] = 1;
+    bytes += segment(0xC4, dc + '\0');
+    QByteArray ac(17, '\0');
+    ac[0] = 0x10;
+    ac[4] = 15;
+    for (int r = 0; r < 15; ++r)
+        ac += char(r << 4);
+    bytes += segment(0xC4, ac);
+
+    const int blocks = ((size.width() + 7) / 8) * ((size.height() + 7) / 8);
+    QByteArray dcScan(1, char(components));
+    for (int c = 1; c <= components; ++c)
+        dcScan += QByteArray() + char(c) + char(0);
+    bytes += segment(0xDA, dcScan + QByteArray(3, '\0'));
+    ScanBits dcBits;
+    for (int i = 0; i < blocks * components; ++i)
+        dcBits.put(0, 1);
+    bytes += dcBits.finish();
+    for (int pass = 0; pass < passes; ++pass) {
+        bytes += segment(0xDA, QByteArray() + char(1) + char(1 + pass % components) + char(0) + char(1) + char(63) + char(0));
+        ScanBits bits;
+        for (int left = blocks; left > 0;) {
+            const int run = qMin(left, 32767);
+            const int r = std::bit_width(unsigned(run)) - 1;
+            bits.put(r, 4);
+            bits.put(run - (1 << r), r);
+            left -= run;
+        }
+        bytes += bits.finish();
+    }
+    return bytes + "\xFF\xD9";
+}
+
 } // namespace
 
 void tst_JpegDecoding::pixelsAsQtReadsThem_data()
@@ -191,6 +290,60 @@ void tst_JpegDecoding::cutShortOrHostile()
         QVERIFY(meanDifference(picture, whole, rowsIntact) < 0.5);
         QVERIFY(meanDifference(picture, whole) > 1.0);
     }
+}
+
+void tst_JpegDecoding::scansCounted_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<int>("componentScans");
+    const QByteArray baseline = jpeg(QSize(640, 480));
+    QTest::newRow("baseline") << baseline << 1 << 3;
+    QTest::newRow("grey") << jpeg(QSize(640, 480), false, QImage::Format_Grayscale8) << 1 << 1;
+    // Two passes over all three components (DC, then its refinement), eight over one.
+    QTest::newRow("progressive") << jpeg(QSize(640, 480), true) << 10 << 14;
+    QTest::newRow("cheap passes") << cheapPasses(QSize(64, 64), 4, 7) << 8 << 11;
+    // A segment's contents are skipped by its length: an embedded thumbnail's scan is not one.
+    const QByteArray thumbnail = segment(0xE1, QByteArray("Exif\0\0") + jpeg(QSize(32, 24)));
+    QTest::newRow("thumbnail in a segment") << baseline.left(2) + thumbnail + baseline.mid(2) << 1 << 3;
+    // The decoder skips stray bytes up to the next marker; so does the count.
+    const int scan = int(baseline.indexOf("\xFF\xDA"));
+    QTest::newRow("stray bytes before the scan") << baseline.left(scan) + "junk" + baseline.mid(scan) << 1 << 3;
+    // Nothing after the end marker is read.
+    QTest::newRow("scans after the end") << baseline + baseline.mid(scan) << 1 << 3;
+}
+
+void tst_JpegDecoding::scansCounted()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, scans);
+    QFETCH(int, componentScans);
+    const JpegScanCount count = countJpegScans(data);
+    QCOMPARE(count.scans, scans);
+    QCOMPARE(count.componentScans, componentScans);
+}
+
+// Passes that cost a few bytes each but a walk over every block: refused past the bound, on
+// TurboJPEG's path (grey, colour) and on Qt's reader's (CMYK) alike.
+void tst_JpegDecoding::cheapPassesBounded_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("CMYK, thousands of passes") << cheapPasses(QSize(256, 256), 4, 3000) << false;
+    QTest::newRow("CMYK, six hundred passes") << cheapPasses(QSize(64, 64), 4, 600) << false;
+    QTest::newRow("CMYK, a print shop's twenty") << cheapPasses(QSize(256, 256), 4, 20) << true;
+    // 16 megapixels: 128 component passes are the most.
+    QTest::newRow("large grey, 130 passes") << cheapPasses(QSize(4096, 4096), 1, 130) << false;
+    QTest::newRow("large grey, 100 passes") << cheapPasses(QSize(4096, 4096), 1, 100) << true;
+    QTest::newRow("colour, twenty passes") << cheapPasses(QSize(640, 480), 3, 20) << true;
+}
+
+void tst_JpegDecoding::cheapPassesBounded()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, decoded);
+    const QImage picture = decodePictureScaled(data, QSize(160, 120));
+    QCOMPARE(!picture.isNull(), decoded);
 }
 
 void tst_JpegDecoding::decodesOnManyThreads()
