@@ -135,8 +135,10 @@ void FrameFetcher::decodeFinished()
     m_decoding = false;
     const QByteArray data = std::exchange(m_decodeData, QByteArray());
     const QImage picture = std::exchange(*m_decoded, QImage());
-    if (m_decodeGeneration != m_generation)
+    if (m_decodeGeneration != m_generation) {
+        emit pictureDropped();
         return;
+    }
     show(picture, data);
 }
 

@@ -61,6 +61,9 @@ public:
 signals:
     void pictureReady(const QImage &picture, qint64 bytes);
     void pictureFailed(const QString &reason);
+    // A picture of an earlier address finished decoding and was dropped: the fetcher is free
+    // again, with nothing shown for the request its owner was waiting on.
+    void pictureDropped();
 
 private:
     void replyFinished(HttpReply *reply, quint64 generation);

@@ -13,6 +13,7 @@
 #include "session/WindowSetFile.h"
 #include "support/AppState.h"
 #include "video/CellTag.h"
+#include "video/FrameFetcher.h"
 #include "video/FrameWatch.h"
 #include "video/GridLayout.h"
 #include "video/ui/CameraViewControl.h"
@@ -31,8 +32,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <functional>
@@ -51,6 +55,7 @@ private slots:
     void zoomedCellTakesTheClock();
     void savePictureFromCellMenu();
     void savePictureFromViewer();
+    void viewerChangesCameraDuringDecode();
     void fullScreenAndBack();
     void fullScreenFirstGridWaitsForOne();
     void tourCyclesWindowSets();
@@ -332,6 +337,49 @@ void tst_VideoExtras::savePictureFromViewer()
     const int files = QDir(m_dir.path()).entryList(QDir::Files).size();
     viewer->savePicture();
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), files);
+}
+
+// The camera changes (an edited server's viewer follows it) while the last picture of the old
+// one is decoding on a worker thread: that picture is dropped and the new camera's comes.
+void tst_VideoExtras::viewerChangesCameraDuringDecode()
+{
+    // Pictures this large are decoded on a worker thread.
+    const auto large = [this](int device) {
+        return QStringLiteral("http://%1/live/%2/op:pw?live-special1920x1080050").arg(m_server->address()).arg(device);
+    };
+    CameraViewControl view(&m_http);
+    // The size such a picture is decoded at exactly: drawn without scaling, as smooth scaling
+    // would want the worker threads this test holds.
+    view.resize(480, 270);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.SetActive(true);
+    view.OpenCamera(QString(), large(1));
+    QTRY_VERIFY_WITH_TIMEOUT(view.picturesReceived() > 0, 10000);
+    QCOMPARE(view.picture().size(), view.size());
+
+    // Every worker busy: the next picture waits there to be decoded.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    const auto started = std::make_shared<QSemaphore>();
+    const auto release = std::make_shared<QSemaphore>();
+    auto freeWorkers = qScopeGuard([release, workers] { release->release(workers); });
+    for (int i = 0; i < workers; ++i) {
+        pool->start([started, release] {
+            started->release();
+            release->acquire();
+        });
+    }
+    started->acquire(workers);
+    const qint64 decodes = FrameFetcher::decodedOnPool();
+    QTRY_VERIFY_WITH_TIMEOUT(FrameFetcher::decodedOnPool() > decodes, 10000);
+    view.OpenCamera(QString(), large(2));
+    freeWorkers.dismiss();
+    release->release(workers);
+
+    QTRY_VERIFY_WITH_TIMEOUT(view.picturesReceived() > 0, 10000);
+    QCOMPARE(view.pictureAddress(), large(2));
+    QVERIFY(view.hasSignal());
 }
 
 void tst_VideoExtras::fullScreenAndBack()

@@ -21,6 +21,8 @@ CameraViewControl::CameraViewControl(HttpClient *http, QWidget *parent)
     connect(&m_next, &QTimer::timeout, this, &CameraViewControl::poll);
     connect(m_fetcher, &FrameFetcher::pictureReady, this, &CameraViewControl::pictureReady);
     connect(m_fetcher, &FrameFetcher::pictureFailed, this, &CameraViewControl::pictureFailed);
+    // A new address while the old one's picture was decoding: the new one is asked for now.
+    connect(m_fetcher, &FrameFetcher::pictureDropped, this, [this] { schedule(0); });
 }
 
 CameraViewControl::~CameraViewControl() = default;
