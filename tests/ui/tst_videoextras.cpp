@@ -17,8 +17,10 @@
 #include "video/FrameWatch.h"
 #include "video/GridLayout.h"
 #include "video/ui/CameraViewControl.h"
+#include "video/ui/ClockTimer.h"
 #include "video/ui/FullScreenHost.h"
 #include "video/ui/GridWindow.h"
+#include "video/ui/Quality.h"
 #include "video/ui/TourDialog.h"
 #include "video/ui/TourPlayer.h"
 #include "video/ui/VideoDesk.h"
@@ -59,10 +61,15 @@ private slots:
     void fullScreenAndBack();
     void fullScreenFirstGridWaitsForOne();
     void tourCyclesWindowSets();
+    void tourStepWaitsForMenuOrDialog_data();
+    void tourStepWaitsForMenuOrDialog();
+    void windowClosesWhileItsPictureIsSaved();
 
 private:
     QStringList cameraKeys() const { return m_tree.childKeys(QStringLiteral("GCA") + m_quay); }
     GridWindow *openQuay(int cameras);
+    // A 2 x 2 window touring a 2 x 2 set and a 3 x 3 one; its steps come only when asked for.
+    GridWindow *openTour(QPointer<TourPlayer> *player);
     static double meanBrightness(const QImage &image);
     // Runs act on the first widget find() returns, polling without blocking (the widget may be
     // a menu or dialog running its own event loop).
@@ -139,6 +146,25 @@ GridWindow *tst_VideoExtras::openQuay(int cameras)
     window->resize(640, 520);
     window->setInterval(25);
     return window;
+}
+
+GridWindow *tst_VideoExtras::openTour(QPointer<TourPlayer> *player)
+{
+    const QStringList keys = cameraKeys();
+    WindowSetFile small;
+    small.kind = QStringLiteral("Sch2x2");
+    small.cells = {keys[0] + QStringLiteral("\t%AUTOFORMAT%")};
+    WindowSetFile large;
+    large.kind = QStringLiteral("Sch3x3");
+    large.cells = {keys[1] + QStringLiteral("\t%AUTOFORMAT%")};
+    if (!writeWindowSetFile(windowSetPath(QStringLiteral("Small")), small)
+        || !writeWindowSetFile(windowSetPath(QStringLiteral("Large")), large))
+        return nullptr;
+    GridWindow *window = m_desk->openEmptyGrid(GridKind::Grid2x2);
+    window->resize(640, 520);
+    window->setInterval(25);
+    *player = m_desk->startTour(window, {QStringLiteral("Small"), QStringLiteral("Large")}, TourPlan::maximumSeconds);
+    return *player && (*player)->window() == window ? window : nullptr;
 }
 
 double tst_VideoExtras::meanBrightness(const QImage &image)
@@ -580,6 +606,98 @@ void tst_VideoExtras::tourCyclesWindowSets()
 
     // No set that can be opened: no tour.
     QVERIFY(!m_desk->startTour(m_desk->openEmptyGrid(GridKind::Grid2x2), {QStringLiteral("Gone")}, 3));
+}
+
+// A tour's step falls due while a cell's menu or a dialog of the window is open: each runs an
+// event loop of its own inside the window's code. The step waits until it is closed, then takes
+// the window to the 3 x 3 set.
+void tst_VideoExtras::tourStepWaitsForMenuOrDialog_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("cell menu") << QStringLiteral("menu");
+    QTest::newRow("Save picture") << QStringLiteral("save");
+    QTest::newRow("frame rate") << QStringLiteral("rate");
+    QTest::newRow("picture quality") << QStringLiteral("quality");
+}
+
+void tst_VideoExtras::tourStepWaitsForMenuOrDialog()
+{
+    QFETCH(QString, opened);
+    QPointer<TourPlayer> player;
+    QPointer<GridWindow> window = openTour(&player);
+    QVERIFY(window);
+    VideoStreamControl *cell = window->cell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > 0, 10000);
+
+    const std::function<QWidget *()> find = [opened]() -> QWidget * {
+        if (opened == QLatin1String("menu"))
+            return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QWidget *modal = QApplication::activeModalWidget();
+        if (opened == QLatin1String("save"))
+            return qobject_cast<QFileDialog *>(modal);
+        if (opened == QLatin1String("rate"))
+            return qobject_cast<ClockTimer *>(modal);
+        return qobject_cast<Quality *>(modal);
+    };
+    bool stayed = false;
+    whenShown(find, [&](QWidget *open) {
+        player->step(); // the set's time is up
+        stayed = window && player->window() == window && open->isVisible();
+        // Closed after further turns of its event loop, where a window closed by the step would
+        // be deleted.
+        QTimer::singleShot(100, open, [open] {
+            if (auto *dialog = qobject_cast<QDialog *>(open))
+                dialog->reject();
+            else
+                open->close();
+        });
+    });
+    if (opened == QLatin1String("menu")) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), cell->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(cell, &event);
+    } else if (opened == QLatin1String("save")) {
+        cell->savePicture();
+    } else if (opened == QLatin1String("rate")) {
+        emit cell->FrameRateRequest(0);
+    } else {
+        emit cell->QualityRequest(0);
+    }
+    QVERIFY(stayed);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
+    QVERIFY(player);
+    QCOMPARE(player->window()->kindName(), QStringLiteral("Sch3x3"));
+    QCOMPARE(player->window()->windowTitle(), QStringLiteral("Large (tour 2 of 2)"));
+}
+
+// The camera does not send its full picture, so the one the cell showed when the operator
+// asked is saved, although the tour has closed the window while the program waited.
+void tst_VideoExtras::windowClosesWhileItsPictureIsSaved()
+{
+    QPointer<TourPlayer> player;
+    QPointer<GridWindow> window = openTour(&player);
+    QVERIFY(window);
+    VideoStreamControl *cell = window->cell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > 0, 10000);
+    m_server->state().failure = fleetsim::Failure::Hang;
+
+    const QString path = m_dir.filePath(QStringLiteral("while closing.png"));
+    whenShown([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); }, [&](QWidget *w) {
+        chooseInFileDialog(static_cast<QFileDialog *>(w), path);
+        // Once the dialog is gone, while the camera's picture is waited for: the next set.
+        whenShown([this]() -> QWidget * { return QApplication::activeModalWidget() ? nullptr : &m_area; }, [&](QWidget *) {
+            player->step();
+        });
+    });
+    const QImage shown = cell->picture();
+    QVERIFY(!shown.isNull());
+    cell->savePicture();
+    QTRY_VERIFY(!window);
+    QCOMPARE(player->window()->kindName(), QStringLiteral("Sch3x3"));
+
+    QImage saved;
+    QVERIFY(saved.load(path, "png"));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(tst_VideoExtras)

@@ -5,7 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -67,10 +69,13 @@ int ClockTimer::intervalMs() const
 
 std::optional<int> ClockTimer::askInterval(int currentIntervalMs, QWidget *parent)
 {
-    ClockTimer dialog(framesPerSecondForInterval(currentIntervalMs), parent);
-    if (dialog.exec() != QDialog::Accepted)
+    // On the heap: a window that closes while the dialog runs takes the dialog along rather than
+    // deleting an object of this stack frame.
+    QPointer<ClockTimer> dialog = new ClockTimer(framesPerSecondForInterval(currentIntervalMs), parent);
+    const auto dropDialog = qScopeGuard([&dialog] { delete dialog; });
+    if (dialog->exec() != QDialog::Accepted || !dialog)
         return std::nullopt;
-    return dialog.intervalMs();
+    return dialog->intervalMs();
 }
 
 } // namespace ksbcc

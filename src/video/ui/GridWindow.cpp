@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 namespace ksbcc {
@@ -231,7 +232,9 @@ void GridWindow::closeWithMain()
 
 void GridWindow::frameRateRequest()
 {
-    if (const std::optional<int> ms = ClockTimer::askInterval(m_timer->interval(), this))
+    QPointer<GridWindow> self(this);
+    const std::optional<int> ms = ClockTimer::askInterval(m_timer->interval(), this);
+    if (ms && self)
         setInterval(*ms);
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -66,39 +67,47 @@ QString savePictureWithDialog(QWidget *parent, const QString &cameraName, const 
                               HttpReply *original)
 {
     const std::unique_ptr<HttpReply, ReplyDeleter> pending(original);
-    if (data.isEmpty() && shown.isNull())
+    // Copies, taken now: the caller's picture goes on changing while the dialog is open, and its
+    // owner may even be gone when it closes.
+    const QByteArray cameraBytes = data;
+    const QImage picture = shown;
+    if (cameraBytes.isEmpty() && picture.isNull())
         return {};
     const QString title = Translate(QStringLiteral("Save picture"));
     const QString jpegFilter = Translate(QStringLiteral("JPEG picture (*.jpg *.jpeg)"));
     const QString pngFilter = Translate(QStringLiteral("PNG picture (*.png)"));
     const QString name = snapshotFileName(cameraName, QDateTime::currentDateTime(), SnapshotFormat::Jpeg);
 
-    QFileDialog dialog(parent, title, QDir(snapshotFolder()).filePath(name));
-    dialog.setObjectName(QStringLiteral("SavePictureDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({jpegFilter, pngFilter});
-    dialog.selectNameFilter(jpegFilter);
-    dialog.setDefaultSuffix(QStringLiteral("jpg"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pngFilter](const QString &filter) {
-        dialog.setDefaultSuffix(filter == pngFilter ? QStringLiteral("png") : QStringLiteral("jpg"));
+    // On the heap: a window that closes while the dialog runs takes the dialog along rather than
+    // deleting an object of this stack frame.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QDir(snapshotFolder()).filePath(name));
+    const auto dropDialog = qScopeGuard([&dialog] { delete dialog; });
+    dialog->setObjectName(QStringLiteral("SavePictureDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({jpegFilter, pngFilter});
+    dialog->selectNameFilter(jpegFilter);
+    dialog->setDefaultSuffix(QStringLiteral("jpg"));
+    QFileDialog *filters = dialog;
+    QObject::connect(filters, &QFileDialog::filterSelected, filters, [filters, pngFilter](const QString &filter) {
+        filters->setDefaultSuffix(filter == pngFilter ? QStringLiteral("png") : QStringLiteral("jpg"));
     });
     QPointer<QWidget> owner(parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog->exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         return {};
 
-    QString path = dialog.selectedFiles().constFirst();
+    QString path = dialog->selectedFiles().constFirst();
     std::optional<SnapshotFormat> format = snapshotFormatForPath(path);
     if (!format) {
         // A name without a picture suffix gets the one of the chosen filter.
-        format = dialog.selectedNameFilter() == pngFilter ? SnapshotFormat::Png : SnapshotFormat::Jpeg;
+        format = dialog->selectedNameFilter() == pngFilter ? SnapshotFormat::Png : SnapshotFormat::Jpeg;
         path += QLatin1Char('.') + snapshotSuffix(*format);
     }
     lastFolder() = QFileInfo(path).absolutePath();
-    QByteArray bytes = data;
+    QByteArray bytes = cameraBytes;
     if (bytes.isEmpty())
         bytes = originalPicture(pending.get());
-    const QString error = writeSnapshot(path, bytes, shown, *format);
+    const QString error = writeSnapshot(path, bytes, picture, *format);
     if (!error.isEmpty()) {
         QMessageBox::warning(owner, title,
                              Translate(QStringLiteral("The picture could not be saved to %1:\n%2"))

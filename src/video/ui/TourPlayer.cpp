@@ -9,6 +9,7 @@
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
@@ -19,6 +20,23 @@ namespace ksbcc {
 
 namespace {
 const char *const playerProperty = "ksbccTourPlayer";
+
+// How soon a step that fell due while the operator was busy in the window looks again.
+constexpr int busyRetryMs = 250;
+
+// A menu or dialog opened from the window (a cell's menu, "Save picture...", the frame rate, the
+// picture quality) runs an event loop of its own inside the window's code: the window must
+// neither close nor change under it.
+bool operatorBusyIn(const QWidget *window)
+{
+    for (const QWidget *open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+        for (const QWidget *w = open; w; w = w->parentWidget()) {
+            if (w == window)
+                return true;
+        }
+    }
+    return false;
+}
 
 // Qt reads "[*]" in a window title as the modified marker; a set name may hold it.
 QString literalTitle(QString text)
@@ -110,6 +128,10 @@ void TourPlayer::step()
 {
     if (!m_window || isPaused())
         return;
+    if (operatorBusyIn(m_window)) {
+        m_timer->start(busyRetryMs);
+        return;
+    }
     // Each set at most once per step, so that a tour whose sets are all gone ends.
     for (int tries = int(m_plan.names().size()); tries > 0 && !m_plan.isEmpty(); --tries) {
         if (show(m_plan.advance())) {

@@ -25,6 +25,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -128,12 +130,14 @@ TourPlayer *VideoDesk::startTour(GridWindow *window, const QStringList &setNames
 void VideoDesk::askTour(GridWindow *window)
 {
     const QStringList names = listWindowSetNames(windowSetFolder());
-    TourDialog dialog(names, m_tourSets, m_tourSeconds, window);
+    // On the heap, as the quality dialog.
+    QPointer<TourDialog> dialog = new TourDialog(names, m_tourSets, m_tourSeconds, window);
+    const auto dropDialog = qScopeGuard([&dialog] { delete dialog; });
     QPointer<GridWindow> target(window);
-    if (dialog.exec() != QDialog::Accepted || !target)
+    if (dialog->exec() != QDialog::Accepted || !target || !dialog)
         return;
-    m_tourSets = dialog.chosenSets();
-    m_tourSeconds = dialog.seconds();
+    m_tourSets = dialog->chosenSets();
+    m_tourSeconds = dialog->seconds();
     storeTourChoices({m_tourSets, m_tourSeconds});
     if (!startTour(target, m_tourSets, m_tourSeconds) && m_state)
         m_state->showWarning(Translate(QStringLiteral("None of the chosen window sets could be opened.")));
@@ -258,15 +262,18 @@ void VideoDesk::ChangeQuality(GridWindow *xForm, int Index)
     if (!cell)
         return;
     const CellTag tag = parseCellTag(cell->Tag());
-    Quality dialog(m_state->sOutput, xForm);
-    dialog.setWindowTitle(cell->ToolTipText());
+    // On the heap: a window that closes while the dialog runs takes the dialog along rather than
+    // deleting an object of this stack frame.
+    QPointer<Quality> dialog = new Quality(m_state->sOutput, xForm);
+    const auto dropDialog = qScopeGuard([&dialog] { delete dialog; });
+    dialog->setWindowTitle(cell->ToolTipText());
     if (!tag.isEmpty())
-        dialog.preselect(tag.token);
+        dialog->preselect(tag.token);
     QPointer<GridWindow> window(xForm);
     // Closing the dialog any other way than with its buttons changes nothing.
-    if (dialog.exec() != QDialog::Accepted || !window)
+    if (dialog->exec() != QDialog::Accepted || !window || !dialog)
         return;
-    m_state->sOutput = dialog.token();
+    m_state->sOutput = dialog->token();
     if (cameraSourceFromTree(*m_tree, tag.cameraKey)) {
         m_tree->setSelectedKey(tag.cameraKey);
         SendCamerasToSB(window, Index, tag.cameraKey, m_state->sOutput);

@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include <limits>
 #include <utility>
@@ -179,17 +181,23 @@ void VideoStreamControl::resizeEvent(QResizeEvent *)
 
 void VideoStreamControl::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu menu(this);
-    QAction *quality = menu.addAction(Translate(QStringLiteral("Picture quality...")));
-    QAction *rate = menu.addAction(Translate(QStringLiteral("Window frame rate...")));
-    menu.addSeparator();
-    QAction *refresh = menu.addAction(Translate(QStringLiteral("Refresh")));
-    menu.addSeparator();
-    QAction *save = menu.addAction(Translate(QStringLiteral("Save picture...")));
+    // On the heap: should the window close while the menu runs, it takes the menu along rather
+    // than deleting an object of this stack frame.
+    QPointer<VideoStreamControl> self(this);
+    QPointer<QMenu> menu = new QMenu(this);
+    const auto dropMenu = qScopeGuard([&menu] { delete menu; });
+    QAction *quality = menu->addAction(Translate(QStringLiteral("Picture quality...")));
+    QAction *rate = menu->addAction(Translate(QStringLiteral("Window frame rate...")));
+    menu->addSeparator();
+    QAction *refresh = menu->addAction(Translate(QStringLiteral("Refresh")));
+    menu->addSeparator();
+    QAction *save = menu->addAction(Translate(QStringLiteral("Save picture...")));
     save->setObjectName(QStringLiteral("SavePicture"));
     save->setEnabled(!m_picture.isNull());
-    emit menuRequested(m_index, &menu);
-    QAction *chosen = menu.exec(event->globalPos());
+    emit menuRequested(m_index, menu);
+    QAction *chosen = menu->exec(event->globalPos());
+    if (!self)
+        return;
     // The window may react with a modal dialog; raise after the menu is gone.
     if (chosen == quality)
         emit QualityRequest(m_index);

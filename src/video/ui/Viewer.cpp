@@ -9,6 +9,8 @@
 
 #include <QEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace ksbcc {
 
@@ -40,21 +42,23 @@ void Viewer::savePicture()
 
 void Viewer::showMenu(const QPoint &globalPos)
 {
-    QMenu menu(m_ocx);
-    QAction *save = menu.addAction(Translate(QStringLiteral("Save picture...")));
+    // On the heap: a viewer that closes while the menu runs takes the menu along.
+    QPointer<QMenu> menu = new QMenu(m_ocx);
+    const auto dropMenu = qScopeGuard([&menu] { delete menu; });
+    QAction *save = menu->addAction(Translate(QStringLiteral("Save picture...")));
     save->setObjectName(QStringLiteral("SavePicture"));
     save->setEnabled(!m_ocx->picture().isNull());
-    QAction *full = menu.addAction(Translate(QStringLiteral("Full screen")));
+    QAction *full = menu->addAction(Translate(QStringLiteral("Full screen")));
     full->setObjectName(QStringLiteral("FullScreen"));
     full->setCheckable(true);
     full->setChecked(FullScreenHost::isShownFullScreen(this));
     full->setShortcut(QKeySequence(Qt::Key_F11));
     if (WindowWall *wall = WindowWall::owning(this)) {
-        menu.addSeparator();
-        wall->addMenuEntries(&menu, this);
+        menu->addSeparator();
+        wall->addMenuEntries(menu, this);
     }
     QPointer<Viewer> self(this);
-    QAction *chosen = menu.exec(globalPos);
+    QAction *chosen = menu->exec(globalPos);
     if (!self)
         return;
     if (chosen == save)
