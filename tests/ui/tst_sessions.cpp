@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace ksbcc;
 using namespace sessiontest;
@@ -494,6 +495,13 @@ void tst_Sessions::editedServerKeepsItsWindows()
     QTRY_COMPARE_WITH_TIMEOUT(cameraKeys(tree, moved).size(), 9, 20000);
     const QStringList after = cameraKeys(tree, moved);
     QVERIFY(after.at(0) != before.at(0));
+    // The edited server is still the selected node, in the tree view as well.
+    const QString movedKey = serverKey(recordOf(moved));
+    QCOMPARE(tree.selectedKey(), movedKey);
+    auto *view = master.findChild<QTreeView *>(QStringLiteral("Servers"));
+    QVERIFY(view);
+    QTRY_COMPARE(tree.keyForIndex(view->currentIndex()), movedKey);
+    QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
 
     // Every open cell and viewer of the office's cameras shows the same camera under its key now.
     QTRY_COMPARE_WITH_TIMEOUT(parseCellTag(serverGrid->cell(8)->Tag()).cameraKey, after.at(8), 10000);

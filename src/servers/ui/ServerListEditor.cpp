@@ -49,8 +49,12 @@ void ServerListEditor::editServer()
     // Open windows of its cameras follow the server once its new branch is in.
     const QStringList oldBranch = m_model->descendantKeys(oldKey);
     const QString newKey = runDialog(true);
-    if (!newKey.isEmpty() && newKey != oldKey)
+    if (!newKey.isEmpty() && newKey != oldKey) {
         emit serverReplaced(oldKey, newKey, oldBranch);
+        // The edit replaced the selected node: the operator's place is the server's new node,
+        // which the refresh keeps selected as it rebuilds the tree.
+        m_model->setSelectedKey(newKey);
+    }
     m_refresh();
 }
 
