@@ -278,6 +278,14 @@
         <translation>Internet:</translation>
     </message>
     <message>
+        <source>Licence:</source>
+        <translation>Lizenz:</translation>
+    </message>
+    <message>
+        <source>GNU General Public License, version 3 or later (GPL-3.0-or-later), without any warranty</source>
+        <translation>GNU General Public License, Version 3 oder neuer (GPL-3.0-or-later), ohne jede Gewährleistung</translation>
+    </message>
+    <message>
         <source>Add server...</source>
         <translation>Server hinzufügen...</translation>
     </message>

@@ -278,6 +278,14 @@
         <translation>Internet:</translation>
     </message>
     <message>
+        <source>Licence:</source>
+        <translation>Licencia:</translation>
+    </message>
+    <message>
+        <source>GNU General Public License, version 3 or later (GPL-3.0-or-later), without any warranty</source>
+        <translation>Licencia Pública General de GNU, versión 3 o posterior (GPL-3.0-or-later), sin ninguna garantía</translation>
+    </message>
+    <message>
         <source>Add server...</source>
         <translation>Añadir servidor...</translation>
     </message>

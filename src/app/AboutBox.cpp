@@ -28,7 +28,9 @@ AboutBox::AboutBox(QWidget *parent)
     info->setTextFormat(Qt::PlainText);
     info->setText(Translate(QStringLiteral("Created and Programmed by:")) + QStringLiteral("\nKelvarok Sorbelin team\n\n")
                   + Translate(QStringLiteral("Internet:")) + QStringLiteral("\nwww.kelvarok.example\n\n")
-                  + programVersionText());
+                  + programVersionText() + QStringLiteral("\n\n") + Translate(QStringLiteral("Licence:"))
+                  + QLatin1Char('\n')
+                  + Translate(QStringLiteral("GNU General Public License, version 3 or later (GPL-3.0-or-later), without any warranty")));
 
     auto *ok = new QPushButton(Translate(QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("Command1"));

@@ -300,6 +300,8 @@ void tst_Password::aboutBox()
     QCOMPARE(title, QStringLiteral("About..."));
     QVERIFY(info.startsWith(QStringLiteral("Created and Programmed by:\n")));
     QVERIFY(info.contains(QStringLiteral("\n\nInternet:\n")));
+    QVERIFY(info.endsWith(QStringLiteral("\n\nLicence:\nGNU General Public License, version 3 or later "
+                                         "(GPL-3.0-or-later), without any warranty")));
 }
 
 QTEST_MAIN(tst_Password)
