@@ -1087,5 +1087,13 @@
         <source>The quality must be from %1 to %2.</source>
         <translation>Die Qualität muss zwischen %1 und %2 liegen.</translation>
     </message>
+    <message>
+        <source>A window set named %1 already exists. Replace it with this window?</source>
+        <translation>Es gibt bereits eine Fensteranordnung namens %1. Durch dieses Fenster ersetzen?</translation>
+    </message>
+    <message>
+        <source>This window is not saved as a window set, so there is nothing to delete. Close the window?</source>
+        <translation>Dieses Fenster ist nicht als Fensteranordnung gespeichert, es gibt also nichts zu löschen. Fenster schließen?</translation>
+    </message>
 </context>
 </TS>

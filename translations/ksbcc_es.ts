@@ -1087,5 +1087,13 @@
         <source>The quality must be from %1 to %2.</source>
         <translation>La calidad debe estar entre %1 y %2.</translation>
     </message>
+    <message>
+        <source>A window set named %1 already exists. Replace it with this window?</source>
+        <translation>Ya existe un conjunto de ventanas llamado %1. ¿Reemplazarlo por esta ventana?</translation>
+    </message>
+    <message>
+        <source>This window is not saved as a window set, so there is nothing to delete. Close the window?</source>
+        <translation>Esta ventana no está guardada como conjunto de ventanas, así que no hay nada que borrar. ¿Cerrar la ventana?</translation>
+    </message>
 </context>
 </TS>

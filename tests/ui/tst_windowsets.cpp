@@ -73,6 +73,7 @@ private slots:
     void menuEntries();
     void saveOpenAndRemove();
     void removeWithoutSetStillCloses();
+    void savingOverAnotherSetAsksFirst();
     void unusableNamesWriteNothing_data();
     void unusableNamesWriteNothing();
     void failedSaveKeepsPreviousSet();
@@ -242,10 +243,68 @@ void tst_WindowSets::removeWithoutSetStillCloses()
     QVERIFY(WriteWholeFile(windowSetPath(QStringLiteral("Other")), QStringLiteral("Sch2x2\r\n")));
     GridWindow *grid = openGrid(master, QStringLiteral("multi_2x2"));
     QVERIFY(grid);
+    // The question says there is no set to delete, instead of offering to delete the program's title.
+    QString question;
+    answerMessageBox(QMessageBox::No, &question);
+    sessionDesk(master)->removeThisWindow();
+    QCOMPARE(question, QStringLiteral("This window is not saved as a window set, so there is nothing to delete. Close the window?"));
+    QCOMPARE(childWindows(master).size(), 1);
     answerMessageBox(QMessageBox::Yes);
     sessionDesk(master)->removeThisWindow();
     QTRY_COMPARE(childWindows(master).size(), 0);
     QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Other"))));
+    master.close();
+}
+
+// Saving under the name of another set asks first: No keeps that set (and the window's caption);
+// a window that is a set already offers its own name and saves over itself without asking.
+void tst_WindowSets::savingOverAnotherSetAsksFirst()
+{
+    Master master;
+    QVERIFY(startMaster(master));
+    const QString lobby = windowSetPath(QStringLiteral("Lobby"));
+    QVERIFY(QFile::copy(QStringLiteral(KSBCC_TEST_DATA "/session/Lobby.kws"), lobby));
+    const QByteArray saved = ReadBytesFile(lobby);
+    GridWindow *grid = openGrid(master, QStringLiteral("multi_2x2"));
+    QVERIFY(grid);
+    const QString caption = grid->windowTitle();
+
+    QString question;
+    answerInputBox(QStringLiteral("Lobby"));
+    answerMessageBox(QMessageBox::No, &question, QStringLiteral("replaceWindowSet"));
+    sessionDesk(master)->saveThisWindow();
+    QCOMPARE(question, QStringLiteral("A window set named Lobby already exists. Replace it with this window?"));
+    QCOMPARE(ReadBytesFile(lobby), saved);
+    QCOMPARE(grid->windowTitle(), caption);
+
+    // A new name: no question; the next save offers that name and keeps to it without asking.
+    QString asked;
+    answerInputBox(QStringLiteral("Gate"), &asked);
+    sessionDesk(master)->saveThisWindow();
+    QCOMPARE(asked, QStringLiteral("Enter a description:|Sample Window"));
+    QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Gate"))));
+    answerInputBox(QStringLiteral("Gate"), &asked);
+    sessionDesk(master)->saveThisWindow();
+    QCOMPARE(asked, QStringLiteral("Enter a description:|Gate"));
+
+    // Yes replaces the other set.
+    question.clear();
+    answerInputBox(QStringLiteral("Lobby"));
+    answerMessageBox(QMessageBox::Yes, &question, QStringLiteral("replaceWindowSet"));
+    sessionDesk(master)->saveThisWindow();
+    QVERIFY(!question.isEmpty());
+    QVERIFY(ReadBytesFile(lobby).startsWith("Sch2x2"));
+    QCOMPARE(grid->windowTitle(), QStringLiteral("Lobby"));
+
+    // A window opened from a set saves back under its name without a question.
+    grid->close();
+    QTRY_COMPARE(childWindows(master).size(), 0);
+    emit master.mainToolbar()->menu(QStringLiteral("savwin"))->aboutToShow();
+    master.mainToolbar()->entry(QStringLiteral("WSCGate"))->trigger();
+    QTRY_COMPARE(childWindows(master).size(), 1);
+    answerInputBox(QStringLiteral("Gate"), &asked);
+    sessionDesk(master)->saveThisWindow();
+    QCOMPARE(asked, QStringLiteral("Enter a description:|Gate"));
     master.close();
 }
 
@@ -289,6 +348,7 @@ void tst_WindowSets::failedSaveKeepsPreviousSet()
     if (!locked.ok())
         QSKIP("this file system cannot make a folder read-only");
     answerInputBox(QStringLiteral("Lobby"));
+    answerMessageBox(QMessageBox::Yes, nullptr, QStringLiteral("replaceWindowSet"));
     QString warning;
     expectSaveFailure(&warning);
     sessionDesk(master)->saveThisWindow();

@@ -42,6 +42,7 @@ GridWindow *SessionDesk::openWindowSet(const QString &name)
 
     GridWindow *window = desk->createGridWindow(*kind);
     window->setWindowTitle(plainWindowTitle(name));
+    window->setWindowSetName(name);
     applyChildPlacement(window, set.placement);
 
     ServerTreeModel &tree = m_shell.serverModel();
@@ -119,16 +120,31 @@ void SessionDesk::saveThisWindow()
         RefreshProfiles();
         return;
     }
+    // A window that is a set already offers its own name: saving it again keeps it up to date.
+    const QString current = window->windowSetName();
     QInputDialog box(m_shell.mainWindow());
     box.setObjectName(QStringLiteral("windowSetName"));
     box.setWindowTitle(Translate(applicationTitle()));
     box.setLabelText(Translate(QStringLiteral("Enter a description:")));
-    box.setTextValue(Translate(QStringLiteral("Sample Window")));
+    box.setTextValue(current.isEmpty() ? Translate(QStringLiteral("Sample Window")) : current);
+    // Wide enough for its title, which window managers otherwise cut.
+    box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 120);
     if (box.exec() != QDialog::Accepted || !window)
         return;
     const QString name = box.textValue();
     if (name.isEmpty())
         return;
+    // Another set of that name would be lost without a word.
+    if (name != current && isUsableWindowSetName(name) && FileExists(windowSetPath(name))) {
+        QMessageBox replace(QMessageBox::Question, Translate(applicationTitle()),
+                            Translate(QStringLiteral("A window set named %1 already exists. Replace it with this window?")).arg(name),
+                            QMessageBox::Yes | QMessageBox::No, m_shell.mainWindow());
+        replace.setObjectName(QStringLiteral("replaceWindowSet"));
+        replace.setTextFormat(Qt::PlainText);
+        replace.setDefaultButton(QMessageBox::No);
+        if (replace.exec() != QMessageBox::Yes || !window)
+            return;
+    }
     window->setWindowTitle(plainWindowTitle(name));
 
     const QString path = windowSetPath(name);
@@ -159,6 +175,7 @@ void SessionDesk::saveThisWindow()
         showSaveFailure(QStringLiteral("The window set could not be saved."), path);
     } else {
         m_windowSetsSeen.remember(path);
+        window->setWindowSetName(name);
         // The frame rate and the monitor are extras: the set itself is kept even when they cannot be.
         WindowScreen screen = detachedPlace(window);
         screen.kind = set.kind;
@@ -174,8 +191,12 @@ void SessionDesk::removeThisWindow()
     if (!window)
         return;
     const QString caption = plainTitleOf(window);
-    QMessageBox box(QMessageBox::Information, Translate(applicationTitle()),
-                    Translate(QStringLiteral("Are you sure you want to delete ")) + caption + QStringLiteral(" ?"),
+    // A window that is no saved set has nothing to delete: say so instead of naming its caption
+    // (the program's title) as if it were a set.
+    const bool isSet = isUsableWindowSetName(caption) && FileExists(windowSetPath(caption));
+    const QString question = isSet ? Translate(QStringLiteral("Are you sure you want to delete ")) + caption + QStringLiteral(" ?")
+                                   : Translate(QStringLiteral("This window is not saved as a window set, so there is nothing to delete. Close the window?"));
+    QMessageBox box(QMessageBox::Information, Translate(applicationTitle()), question,
                     QMessageBox::Yes | QMessageBox::No, m_shell.mainWindow());
     box.setObjectName(QStringLiteral("removeWindowSet"));
     box.setTextFormat(Qt::PlainText);

@@ -42,6 +42,9 @@ public:
     const QList<VideoStreamControl *> &cells() const { return m_cells; }
 
     QString Tag() const { return m_tag; }
+    // The window set this window was opened from or last saved as; "" for none.
+    QString windowSetName() const { return m_windowSetName; }
+    void setWindowSetName(const QString &name) { m_windowSetName = name; }
     void setTag(const QString &tag);
 
     // The frame clock (Timer1).
@@ -94,6 +97,7 @@ private:
     QTimer *m_timer;
     FrameClock m_clock;
     QString m_tag;
+    QString m_windowSetName;
     bool m_closingWithMain = false;
     bool m_inLayout = false;
     bool m_clockBeforeMove = false; // the clock ran when the window changed parent
