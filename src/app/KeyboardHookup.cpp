@@ -72,11 +72,12 @@ void installKeyboard(Master &master)
                      });
 
     // The window-set drop-down's open and save entries, which are rebuilt with the set list, so
-    // they are looked up when the key is pressed.
+    // they are looked up when the key is pressed. They work from a grid that stands on a monitor
+    // of its own too: that is a window of its own.
     const QList<QPair<QKeySequence, QString>> entryKeys{{QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("opc_opn")},
                                                         {QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("opc_add")}};
     for (const auto &[keys, entryKey] : entryKeys) {
-        QObject::connect(addKey(window, keys, entryKey, Qt::WindowShortcut), &QShortcut::activated, window,
+        QObject::connect(addKey(window, keys, entryKey, Qt::ApplicationShortcut), &QShortcut::activated, window,
                          [window, entryKey] {
                              QAction *entry = window->mainToolbar()->entry(entryKey);
                              if (entry && entry->isEnabled())

@@ -131,6 +131,7 @@ private slots:
     void showOnScreen();
     void goneScreenMovesItsWindows();
     void windowListReachesEveryWindow();
+    void ctrlSSavesAGridOnItsOwnMonitor();
     void sessionKeepsTheWall();
     void windowSetsAndStartOptionsFillTheWall();
     void toursPlayWhereTheirWindowIs();
@@ -409,6 +410,30 @@ void tst_Wall::goneScreenMovesItsWindows()
     QTest::keyClick(full->cell(0), Qt::Key_F11);
     QTRY_VERIFY(!full->isFullScreen());
     QVERIFY(fullyOn(full, left));
+    master.close();
+}
+
+void tst_Wall::ctrlSSavesAGridOnItsOwnMonitor()
+{
+    QVERIFY(writeServerList({m_office}));
+    Master master;
+    QVERIFY(startMaster(master));
+    WindowWall *wall = wallOf(master);
+    auto *grid = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_2x2")));
+    QVERIFY(grid);
+    QVERIFY(wall->showOnScreen(grid, 1, false));
+    grid->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), grid);
+    sessionDesk(master)->statusTick();
+    QString asked;
+    onModal<QInputDialog>(QString(), [&asked](QInputDialog *box) {
+        asked = box->labelText();
+        box->setTextValue(QStringLiteral("Wall"));
+        box->accept();
+    });
+    QTest::keyClick(grid->cell(0), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(asked, QStringLiteral("Enter a description:"));
+    QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Wall"))));
     master.close();
 }
 
