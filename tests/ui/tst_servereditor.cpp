@@ -53,6 +53,7 @@ private slots:
     void addStoresNormalisedRecord();
     void emptyFieldKeepsDialogOpen_data();
     void emptyFieldKeepsDialogOpen();
+    void cancelChangesNothing_data();
     void cancelChangesNothing();
     void editMovesServerToEnd();
     void removeAsksAndRefreshesEitherWay_data();
@@ -160,7 +161,7 @@ void tst_ServerEditor::addStoresNormalisedRecord()
     QCOMPARE(notices, QStringList {QStringLiteral("This server is already in the list: it is selected now.")});
     QCOMPARE(servers().size(), 1);
     QCOMPARE(m_master->serverModel().selectedKey(), serverKey(expected));
-    QCOMPARE(m_refreshes, 2);
+    QCOMPARE(m_refreshes, 1); // that dialog ended with Cancel
 }
 
 void tst_ServerEditor::emptyFieldKeepsDialogOpen_data()
@@ -208,19 +209,34 @@ void tst_ServerEditor::emptyFieldKeepsDialogOpen()
     QCOMPARE(said, notice);
     QCOMPARE(focus, focused);
     QVERIFY(servers().isEmpty());
-    QCOMPARE(m_refreshes, 1);
+    QCOMPARE(m_refreshes, 0); // Cancel
 }
 
+void tst_ServerEditor::cancelChangesNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("add") << QStringLiteral("add");
+    QTest::newRow("edit") << QStringLiteral("edit");
+}
+
+// Cancel leaves the list as it was and starts no refresh (which would fold the slow servers'
+// branches for nothing).
 void tst_ServerEditor::cancelChangesNothing()
 {
+    QFETCH(QString, button);
+    ServerTreeModel &model = m_master->serverModel();
+    const ServerRecord one {QStringLiteral("one.host"), QStringLiteral("u1"), QStringLiteral("p1")};
+    model.addNode(kRootKey, serverKey(one), QStringLiteral("One"));
+    model.setSelectedKey(serverKey(one));
     connect(m_master->serverEditor(), &ServerListEditor::dialogOpened, this, [](AddServer *dialog) {
         QTimer::singleShot(0, dialog, [dialog] {
             fill(dialog, QStringLiteral("h"), QStringLiteral("u"), QStringLiteral("p"));
             click(dialog, 1);
         });
     });
-    clickServerButton(QStringLiteral("add"));
-    QVERIFY(servers().isEmpty());
+    clickServerButton(button);
+    QCOMPARE(servers(), QStringList{serverKey(one)});
+    QCOMPARE(m_refreshes, 0);
 }
 
 void tst_ServerEditor::editMovesServerToEnd()

@@ -36,7 +36,10 @@ QString ServerListEditor::runDialog(bool edit)
 
 void ServerListEditor::addServer()
 {
-    runDialog(false);
+    // Cancel (or closing the dialog) changes nothing: no refresh either, which would fold the
+    // slow servers' branches into "Connecting..." for nothing.
+    if (runDialog(false).isEmpty())
+        return;
     m_refresh();
 }
 
@@ -49,7 +52,9 @@ void ServerListEditor::editServer()
     // Open windows of its cameras follow the server once its new branch is in.
     const QStringList oldBranch = m_model->descendantKeys(oldKey);
     const QString newKey = runDialog(true);
-    if (!newKey.isEmpty() && newKey != oldKey) {
+    if (newKey.isEmpty())
+        return; // Cancel changes nothing
+    if (newKey != oldKey) {
         emit serverReplaced(oldKey, newKey, oldBranch);
         // The edit replaced the selected node: the operator's place is the server's new node,
         // which the refresh keeps selected as it rebuilds the tree.
