@@ -1095,5 +1095,21 @@
         <source>This window is not saved as a window set, so there is nothing to delete. Close the window?</source>
         <translation>Dieses Fenster ist nicht als Fensteranordnung gespeichert, es gibt also nichts zu löschen. Fenster schließen?</translation>
     </message>
+    <message>
+        <source>Send to window</source>
+        <translation>An Fenster senden</translation>
+    </message>
+    <message>
+        <source>No video window is open</source>
+        <translation>Kein Videofenster geöffnet</translation>
+    </message>
+    <message>
+        <source>Cell %1 (empty)</source>
+        <translation>Zelle %1 (leer)</translation>
+    </message>
+    <message>
+        <source>Cell %1: %2</source>
+        <translation>Zelle %1: %2</translation>
+    </message>
 </context>
 </TS>

@@ -1095,5 +1095,21 @@
         <source>This window is not saved as a window set, so there is nothing to delete. Close the window?</source>
         <translation>Esta ventana no está guardada como conjunto de ventanas, así que no hay nada que borrar. ¿Cerrar la ventana?</translation>
     </message>
+    <message>
+        <source>Send to window</source>
+        <translation>Enviar a ventana</translation>
+    </message>
+    <message>
+        <source>No video window is open</source>
+        <translation>No hay ninguna ventana de vídeo abierta</translation>
+    </message>
+    <message>
+        <source>Cell %1 (empty)</source>
+        <translation>Celda %1 (vacía)</translation>
+    </message>
+    <message>
+        <source>Cell %1: %2</source>
+        <translation>Celda %1: %2</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTreeView>
 
 namespace ksbcc {
@@ -36,6 +37,10 @@ TreeDispatch *installAdminExtensions(Master &master, VideoDesk *video)
     for (int i : {0, 2, 3}) {
         if (QAction *entry = master.cam(i))
             QObject::connect(entry, &QAction::triggered, dispatch, [dispatch, i] { dispatch->camEntry(i); });
+    }
+    if (QAction *sendTo = master.cam(4); sendTo && sendTo->menu()) {
+        QMenu *menu = sendTo->menu();
+        QObject::connect(menu, &QMenu::aboutToShow, dispatch, [dispatch, menu] { dispatch->fillSendMenu(menu); });
     }
 
     QWidget *areaViewport = master.windowArea()->viewport();

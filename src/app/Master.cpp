@@ -113,6 +113,11 @@ void Master::buildWindow()
                                                                : m_cammenu->addAction(Translate(camTexts.at(i)));
         action->setObjectName(QStringLiteral("cam%1").arg(i));
     }
+    // After the four entries above, whose places others count on: the open grid windows and
+    // their cells, so that a camera reaches a cell from the keyboard too.
+    auto *sendTo = new QMenu(Translate(QStringLiteral("Send to window")), m_cammenu);
+    sendTo->setObjectName(QStringLiteral("sendToWindowMenu"));
+    m_cammenu->addMenu(sendTo)->setObjectName(QStringLiteral("cam4"));
     resize(1200, 800);
 }
 

@@ -250,6 +250,7 @@ private slots:
     void windowRows();
     void entryPoints();
     void nodeClickAndDrag();
+    void sendToWindowFromTheCameraMenu();
     void rightClickPicksTheNode();
     void renameEnterStaysInTheEditor();
     void refreshKeepsThePlace();
@@ -370,6 +371,40 @@ QList<QByteArray> tst_AdminDispatch::targets(const QString &server) const
             result.append(r.target);
     }
     return result;
+}
+
+// The camera menu's "Send to window" lists the open grid windows and their cells: a camera reaches
+// a cell without the mouse.
+void tst_AdminDispatch::sendToWindowFromTheCameraMenu()
+{
+    const QStringList cameras = tree().childKeys(u"GCA"_s + k());
+    QMenu *send = m_master->cam(4)->menu();
+    QVERIFY(send);
+    QCOMPARE(m_master->cam(4)->text(), u"Send to window"_s);
+    select(cameras.at(1));
+    emit send->aboutToShow();
+    QCOMPARE(send->actions().size(), 1);
+    QVERIFY(!send->actions().first()->isEnabled());
+
+    select(u"multi_2x2"_s);
+    m_master->HitDoubleClick();
+    QTRY_COMPARE(windowKinds().size(), 1);
+    auto *grid = qobject_cast<GridWindow *>(m_master->windowArea()->subWindowList().at(0));
+    QVERIFY(grid);
+    select(cameras.at(1));
+    emit send->aboutToShow();
+    QCOMPARE(send->actions().size(), 1);
+    QMenu *cells = send->actions().first()->menu();
+    QVERIFY(cells);
+    QCOMPARE(cells->actions().size(), 4);
+    QCOMPARE(cells->actions().at(2)->text(), u"Cell 3 (empty)"_s);
+    cells->actions().at(2)->trigger();
+    QVERIFY(grid->cell(2)->Tag().startsWith(cameras.at(1) + u'\t'));
+    QVERIFY(grid->cell(0)->Tag().isEmpty());
+    emit send->aboutToShow();
+    QVERIFY(send->actions().first()->menu()->actions().at(2)->text().startsWith(u"Cell 3: "_s));
+    grid->close();
+    QTRY_VERIFY(windowKinds().isEmpty());
 }
 
 QStringList tst_AdminDispatch::windowKinds() const
@@ -659,7 +694,7 @@ void tst_AdminDispatch::rightClickPicksTheNode()
     QCOMPARE(tree().selectedKey(), cameras.at(2));
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu->defaultAction(), m_master->cam(0));
-    QCOMPARE(menu->actions().size(), 4);
+    QCOMPARE(menu->actions().size(), 5);
     QVERIFY(menu->actions().at(1)->isSeparator());
     QTest::keyClick(menu, Qt::Key_Down);
     QCOMPARE(menu->activeAction(), m_master->cam(0));

@@ -8,8 +8,12 @@
 #include "servers/TreeDrag.h"
 #include "servers/ui/ServerTreeView.h"
 #include "servers/ui/Shell.h"
+#include "support/Translate.h"
 #include "support/ui/KeyedToolbar.h"
+#include "support/ui/WindowWall.h"
+#include "video/ui/GridWindow.h"
 #include "video/ui/VideoDesk.h"
+#include "video/ui/VideoStreamControl.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -157,6 +161,41 @@ void TreeDispatch::camEntry(int index)
         m_commands->reconnectCamera(key);
     else if (index == 3)
         m_commands->startCameraDevice(key);
+}
+
+void TreeDispatch::fillSendMenu(QMenu *menu)
+{
+    menu->clear();
+    const QString camera = m_shell.serverModel().selectedKey();
+    QList<GridWindow *> grids;
+    for (QMdiSubWindow *window : WindowWall::windowsOf(m_shell.windowArea())) {
+        if (auto *grid = qobject_cast<GridWindow *>(window))
+            grids.append(grid);
+    }
+    if (grids.isEmpty() || !m_video || !isCameraNodeKey(camera)) {
+        menu->addAction(Translate(QStringLiteral("No video window is open")))->setEnabled(false);
+        return;
+    }
+    for (int w = 0; w < grids.size(); ++w) {
+        GridWindow *grid = grids.at(w);
+        // Windows often share a title: the number and the layout tell them apart.
+        QString title = QStringLiteral("%1. %2 (%3)").arg(w + 1).arg(grid->windowTitle(), grid->kindName());
+        title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")).replace(u'&', QStringLiteral("&&"));
+        QMenu *cells = menu->addMenu(title);
+        for (int i = 0; i <= grid->GetMaxVideos(); ++i) {
+            const QString caption = grid->cell(i)->caption();
+            QString text = caption.isEmpty() ? Translate(QStringLiteral("Cell %1 (empty)")).arg(i + 1)
+                                             : Translate(QStringLiteral("Cell %1: %2")).arg(i + 1).arg(caption);
+            text.replace(u'&', QStringLiteral("&&"));
+            QAction *cell = cells->addAction(text);
+            cell->setObjectName(QStringLiteral("sendToCell%1").arg(i));
+            QPointer<GridWindow> target(grid);
+            connect(cell, &QAction::triggered, this, [this, target, i, camera] {
+                if (target && m_video && m_shell.serverModel().contains(camera))
+                    m_video->SendCamerasToSB(target, i, camera, QString());
+            });
+        }
+    }
 }
 
 bool TreeDispatch::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,9 @@ public:
     bool showCameraMenu(const QPoint &globalPos);
     // Entry i of the camera menu (0 "Open", 2 "Reconnect", 3 "New Remote Window").
     void camEntry(int index);
+    // Fills the camera menu's "Send to window" with every open grid window and its cells; a cell
+    // chosen there gets the selected camera, as a drop on it does.
+    void fillSendMenu(QMenu *menu);
 
     RemoteCommands *commands() const { return m_commands; }
 
