@@ -41,9 +41,16 @@ void rebuild(QMenu *menu, WindowWall *wall)
     };
     mark(menu->addSeparator());
     QMdiSubWindow *current = wall->currentWindow();
+    QStringList titles;
+    for (QMdiSubWindow *window : windows)
+        titles << window->windowTitle();
     int number = 0;
     for (QMdiSubWindow *window : windows) {
         QString title = window->windowTitle();
+        // Windows of the same title (every new grid has the program's) say what they are.
+        const QString hint = window->property("ksbccListHint").toString();
+        if (titles.count(title) > 1 && !hint.isEmpty())
+            title += QStringLiteral(" (") + hint + u')';
         if (wall->isDetached(window))
             title = Translate(QStringLiteral("%1 (own window)")).arg(title);
         QAction *entry = mark(menu->addAction(menuText(++number, title)));

@@ -16,6 +16,7 @@ namespace {
 const QByteArray kindKey = "kind";
 const QByteArray frameIntervalKey = "frameInterval";
 const QByteArray detachedKey = "detached";
+const QByteArray windowSetKey = "windowSet";
 const QByteArray fullScreenKey = "fullScreen";
 const QByteArray geometryKey = "geometry";
 const QByteArray maximizedKey = "maximized";
@@ -80,6 +81,9 @@ QByteArray encodeScreensFile(const ScreensFile &file)
             if (it->screenIndex >= 0)
                 text += screenIndexKey + '=' + QByteArray::number(it->screenIndex) + '\n';
         }
+        const QString set = QString(it->windowSet).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (!set.isEmpty())
+            text += windowSetKey + '=' + set.toUtf8() + '\n';
     }
     return text;
 }
@@ -124,6 +128,8 @@ ScreensFile parseScreensFile(const QByteArray &bytes)
             current->maximized = value == "true";
         } else if (key == geometryKey) {
             current->geometry = rectFromText(value);
+        } else if (key == windowSetKey) {
+            current->windowSet = QString::fromUtf8(value);
         } else if (key == screenKey) {
             current->screenName = QString::fromUtf8(value);
         } else if (key == screenIndexKey) {

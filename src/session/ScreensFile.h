@@ -26,6 +26,10 @@ struct WindowScreen
     bool maximized = false;
     QRect geometry;        // content rectangle on the virtual desktop; empty: not stored
 
+    // Grid windows of a session: the window set the window was opened from or saved as, so that
+    // it comes back under that name. Empty: none.
+    QString windowSet;
+
     bool operator==(const WindowScreen &) const = default;
 };
 

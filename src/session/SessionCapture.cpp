@@ -41,6 +41,7 @@ ScreensFile screensFromWindows(const QList<OpenWindow> &children)
         WindowScreen screen = w.place;
         screen.kind = w.kind;
         screen.frameInterval = w.kind.startsWith(u"Sch") ? w.frameInterval : 0;
+        screen.windowSet = w.kind.startsWith(u"Sch") ? w.windowSet : QString();
         screens.insert(index, screen);
     }
     return screens;

@@ -14,6 +14,7 @@ struct OpenWindow
     QStringList cellTags;  // grid windows: every cell's tag, cell 0 first
     int frameInterval = 0; // grid windows: the frame clock's interval in ms
     WindowScreen place;    // where it stands outside the main window (detached and on), if it does
+    QString windowSet;     // grid windows: the set it was opened from or saved as
 };
 
 // The session of SaveWinState: the main window, then each child in opening order. *recorded

@@ -203,6 +203,9 @@ void tst_Sessions::roundTrip()
             sendCamera(master, grid3, i, office.at(i), QStringLiteral("0320x0200040"));
         grid3->setGeometry(200, 150, 600, 450);
         grid3->setInterval(1000);
+        // As opening the window set "Gates" leaves it.
+        grid3->setWindowTitle(QStringLiteral("Gates"));
+        grid3->setWindowSetName(QStringLiteral("Gates"));
         grid3->showMinimized();
         auto *grid8 = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_81big")));
         QVERIFY(grid8);
@@ -237,6 +240,10 @@ void tst_Sessions::roundTrip()
         QCOMPARE(childWindows(master).size(), 5);
         QCOMPARE(qobject_cast<GridWindow *>(childWindows(master).at(2))->interval(), 350);
         QCOMPARE(qobject_cast<GridWindow *>(childWindows(master).at(3))->interval(), 1000);
+        // A window set comes back under its name, and saves as that set again.
+        QCOMPARE(childWindows(master).at(3)->windowTitle(), QStringLiteral("Gates"));
+        QCOMPARE(qobject_cast<GridWindow *>(childWindows(master).at(3))->windowSetName(), QStringLiteral("Gates"));
+        QCOMPARE(childWindows(master).at(2)->windowTitle(), master.windowTitle());
         auto *grid8 = qobject_cast<GridWindow *>(childWindows(master).at(4));
         QCOMPARE(grid8->interval(), gridInitialIntervalMs(grid8->kind()));
         QVERIFY2(after == before, qPrintable(describe(after) + QStringLiteral("\n--- expected\n") + describe(before)));

@@ -131,6 +131,7 @@ private slots:
     void showOnScreen();
     void goneScreenMovesItsWindows();
     void windowListReachesEveryWindow();
+    void windowListTellsGridsApart();
     void ctrlSSavesAGridOnItsOwnMonitor();
     void sessionKeepsTheWall();
     void windowSetsAndStartOptionsFillTheWall();
@@ -476,6 +477,30 @@ void tst_Wall::windowListReachesEveryWindow()
     QCOMPARE(grid->mdiArea(), master.windowArea());
     // Nothing on its own: no entry to bring windows back.
     QVERIFY(!chooseFromMenu(arrangeMenuOf(master), QStringLiteral("ReturnAllWindows")));
+    master.close();
+}
+
+// New grids all carry the program's title: the list adds their layout, and a window set keeps its name.
+void tst_Wall::windowListTellsGridsApart()
+{
+    QVERIFY(writeServerList({m_office}));
+    Master master;
+    QVERIFY(startMaster(master));
+    QVERIFY(act(master, QStringLiteral("multi_3x3")));
+    QVERIFY(act(master, QStringLiteral("multi_81big")));
+    auto *named = qobject_cast<GridWindow *>(act(master, QStringLiteral("multi_2x2")));
+    QVERIFY(named);
+    named->setWindowTitle(QStringLiteral("Lobby"));
+    QMenu *menu = master.mainToolbar()->menu(QStringLiteral("tile"));
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName().startsWith(QLatin1String("WindowListEntry")))
+            texts << a->text();
+    }
+    const QString title = master.windowTitle();
+    QCOMPARE(texts, (QStringList{QStringLiteral("&1 ") + title + QStringLiteral(" (3 x 3)"),
+                                 QStringLiteral("&2 ") + title + QStringLiteral(" (7 + 1)"), QStringLiteral("&3 Lobby")}));
     master.close();
 }
 

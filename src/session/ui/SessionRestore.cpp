@@ -9,6 +9,7 @@
 #include "session/ScreensFile.h"
 #include "session/SessionCapture.h"
 #include "session/SessionFile.h"
+#include "session/WindowSetFile.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
 #include "support/Files.h"
@@ -50,6 +51,7 @@ OpenWindow describe(QMdiSubWindow *window)
         for (int i = 0; i <= grid->GetMaxVideos(); ++i)
             w.cellTags.append(grid->cell(i)->Tag());
         w.frameInterval = grid->interval();
+        w.windowSet = grid->windowSetName();
     } else if (const auto *viewer = qobject_cast<Viewer *>(window)) {
         w.tag = viewer->Tag();
     } else if (const auto *map = qobject_cast<WinMap *>(window->widget())) {
@@ -166,6 +168,12 @@ void SessionDesk::LoadSession()
                 continue;
             if (const int ms = storedFrameInterval(screens, index, w.kind))
                 grid->setInterval(ms);
+            // A window set comes back under its name.
+            const auto stored = screens.constFind(index);
+            if (stored != screens.cend() && stored->kind == w.kind && isUsableWindowSetName(stored->windowSet)) {
+                grid->setWindowTitle(plainWindowTitle(stored->windowSet));
+                grid->setWindowSetName(stored->windowSet);
+            }
             restoreDetachedPlace(grid, storedDetachedPlace(screens, index, w.kind));
             grid->startClock();
         }

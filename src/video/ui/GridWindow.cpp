@@ -39,6 +39,10 @@ GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
     , m_timer(new QTimer(this))
     , m_clock(gridMaxVideos(kind))
 {
+    // Grid windows share the program's title: the window list tells them apart by their layout.
+    const QString name = gridKindName(kind);
+    setProperty("ksbccListHint", name == u"Sch8_1big" ? QStringLiteral("7 + 1")
+                                                      : name.mid(3).replace(u'x', QStringLiteral(" x ")));
     setObjectName(gridKindName(kind));
     setAttribute(Qt::WA_DeleteOnClose);
     WindowWall::takesEscapeFirst(this);
