@@ -36,6 +36,11 @@ QString SharedTexts::operator()(const QString &text)
     return text;
 }
 
+QString clockText(const QString &date)
+{
+    return tr("System Time:") + u' ' + date;
+}
+
 ServerBranch buildServerBranch(const QString &k, const StatusReport &p, SharedTexts *texts)
 {
     ServerBranch b;
@@ -59,7 +64,7 @@ ServerBranch buildServerBranch(const QString &k, const StatusReport &p, SharedTe
     add(alerts, QStringLiteral("ALE") + k,
         tr("Status:") + blank + (p.armed ? tr("Armed") : tr("Disarmed")), QStringLiteral("alert"));
     const int set = add(top, QStringLiteral("SET") + k, tr("Settings"), QStringLiteral("settings"));
-    add(set, QStringLiteral("SET_CLOCK") + k, tr("System Time:") + blank + p.date, QStringLiteral("clock"));
+    add(set, QStringLiteral("SET_CLOCK") + k, clockText(p.date), QStringLiteral("clock"));
     add(set, QStringLiteral("SET_REBOOT") + k, tr("Reboot"), QStringLiteral("button"));
     add(set, QStringLiteral("SET_POWEROFF") + k, tr("Power Off"), QStringLiteral("button"));
     if (p.exitAllowed)

@@ -42,6 +42,9 @@ private:
 ServerBranch buildServerBranch(const QString &serverKey, const StatusReport &report,
                                SharedTexts *texts = nullptr);
 
+// The clock line's text for a report's date ("System Time: ...").
+QString clockText(const QString &date);
+
 // "CAM", "ALT", "INP" or "OUT" + codes of the whole line: keys shared by servers that report
 // the same line byte for byte.
 bool isListLineKey(const QString &key);

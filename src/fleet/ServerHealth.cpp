@@ -121,9 +121,10 @@ void ServerHealth::sendBatch()
         if (!m_tree.contains(key) || m_queries.contains(key))
             continue;
         const ServerRecord record = decodeServerKey(key);
-        // The lighter parse: only the answer's status matters here.
+        // Without full reports the lighter parse: only the answer's status matters here.
         auto *query = new StatusQuery(m_client, record.address, record.user, record.password, m_timeoutMs,
-                                      ParseCameras, this);
+                                      m_fullReports ? ParseAll : ParseCameras, this);
+        query->setParseLater(m_fullReports);
         // Asked again only an interval later: long after a kept connection would be reused.
         query->setKeepConnection(false);
         connect(query, &StatusQuery::finished, this, [this, key] { onQueryDone(key); });
@@ -152,6 +153,8 @@ void ServerHealth::onQueryDone(const QString &key)
         qCInfo(lcRefresh).noquote() << "check:" << decodeServerKey(key).address << "did not answer:" << reason.text();
     emit queryEnded(key, reason, m_clock.elapsed() - m_sentAt.take(key));
     noteAnswer(key, answered);
+    if (answered && m_fullReports)
+        emit answerReceived(key, query->report(), query->response());
     if (answered)
         emit serverAnswered(key);
     if (!isPolling())

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "protocol/HttpTypes.h"
 #include "protocol/NoAnswerReason.h"
+#include "protocol/StatusReport.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -48,6 +50,9 @@ public:
     int intervalMs() const { return m_intervalMs; }
     bool isEnabled() const { return m_intervalMs > 0; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // On: every answer's whole reply comes out unparsed (answerReceived), for a reader of the
+    // live state to parse where it has time to. Off: the lighter parse, status only.
+    void setFullReports(bool full) { m_fullReports = full; }
 
     // One round now over every server node whose check is not still under way.
     void pollNow();
@@ -82,6 +87,8 @@ signals:
     void serverStateChanged(const QString &key, bool online);
     // A server answered one of our checks (whether or not its state changed).
     void serverAnswered(const QString &key);
+    // With full reports: a server's status 200 reply, and the look-up's fields in `lookup`.
+    void answerReceived(const QString &key, const ksbcc::StatusReport &lookup, const ksbcc::HttpResponse &reply);
     // One check ended: why there is no report, if there is none; `ms` since the round began.
     void queryEnded(const QString &key, const ksbcc::NoAnswerReason &reason, qint64 ms);
     void countsChanged();
@@ -99,6 +106,7 @@ private:
     int m_intervalMs = 0;
     int m_timeoutMs = 10000;
     bool m_held = false;
+    bool m_fullReports = false;
     QHash<QString, QPointer<StatusQuery>> m_queries;
     QStringList m_waiting; // this round's servers not asked yet, in tree order
     int m_batch = kMinBatch;

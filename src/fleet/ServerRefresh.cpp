@@ -158,8 +158,10 @@ void ServerRefresh::onQueryDone(int index)
     slot.done = true;
     const StatusReport &report = slot.query->report();
     slot.answered = report.status == 200;
-    if (slot.answered)
+    if (slot.answered) {
         m_builder.build(index, slot.key, report, slot.query->response());
+        emit answerReceived(slot.key, report, slot.query->response());
+    }
     const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;
@@ -262,8 +264,10 @@ void ServerRefresh::onLateQueryDone(int index)
         return;
     // One branch: built here, at once.
     slot.answered = slot.query->report().status == 200;
-    if (slot.answered)
+    if (slot.answered) {
         slot.branch = buildServerBranch(slot.key, slot.query->report());
+        emit answerReceived(slot.key, slot.query->report(), slot.query->response());
+    }
     const NoAnswerReason reason = slot.query->reason();
     slot.query->deleteLater();
     slot.query = nullptr;
@@ -274,6 +278,12 @@ void ServerRefresh::onLateQueryDone(int index)
     emit serverFinished(slot.key, slot.answered, slot.queryMs);
     if (m_cameraCount != cameras)
         emit panelsChanged(camerasPanelText(), serversPanelText());
+}
+
+void ServerRefresh::addToCameraCount(int delta)
+{
+    m_cameraCount += delta;
+    emit panelsChanged(camerasPanelText(), serversPanelText());
 }
 
 void ServerRefresh::noteQuery(const QString &key, const NoAnswerReason &reason, qint64 ms)

@@ -49,6 +49,8 @@ public:
     // refresh runs, when the branch is in or when it is being fetched.
     void fetchLateBranch(const QString &key);
 
+    // Cameras that came or went on a branch since it was hung (the live state).
+    void addToCameraCount(int delta);
     int serverCount() const { return m_serverCount; }
     int cameraCount() const { return m_cameraCount; }
     int answered() const { return m_finishedCount; }
@@ -67,6 +69,8 @@ signals:
     void serverFinished(const QString &key, bool answered, qint64 ms);
     // A server's query ended (before its branch is hung in): why there is no report, if there is none.
     void queryEnded(const QString &key, const ksbcc::NoAnswerReason &reason, qint64 ms);
+    // A server's status 200 reply, unparsed, and the look-up's fields in `lookup`.
+    void answerReceived(const QString &key, const ksbcc::StatusReport &lookup, const ksbcc::HttpResponse &reply);
     // Also emitted at the end of every refresh.
     void panelsChanged(const QString &camerasText, const QString &serversText);
     void finished();

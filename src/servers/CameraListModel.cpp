@@ -106,6 +106,16 @@ QString CameraListModel::text(const QString &key) const
     return row < 0 ? QString() : m_rows.at(row).text;
 }
 
+void CameraListModel::setText(const QString &key, const QString &text)
+{
+    const int row = rowOf(key);
+    if (row < 0 || m_rows.at(row).text == text)
+        return;
+    m_rows[row].text = text;
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
 bool CameraListModel::checked(const QString &key) const
 {
     const int row = rowOf(key);

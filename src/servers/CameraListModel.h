@@ -48,6 +48,7 @@ public:
     void reserve(int cameras) { m_rowOf.reserve(cameras); }
     QStringList keys() const;
     QString text(const QString &key) const;
+    void setText(const QString &key, const QString &text);
     bool checked(const QString &key) const;
     void setChecked(const QString &key, bool checked);
     // Ticked cameras, top to bottom.

@@ -91,6 +91,25 @@ bool ServerTreeModel::addNode(const QString &parentKey, const QString &key, cons
     return true;
 }
 
+bool ServerTreeModel::insertNode(const QString &parentKey, int row, const QString &key, const QString &text,
+                                 const QString &imageKey)
+{
+    if (key.isEmpty() || m_nodes.contains(key))
+        return false;
+    Node *parent = parentKey.isEmpty() ? m_root.get() : nodeFor(parentKey);
+    if (!parent)
+        return false;
+    row = qBound(0, row, int(parent->children.size()));
+    beginInsertRows(indexFor(parent), row, row);
+    auto node = makeNode(parent, {parentKey, key, text, imageKey});
+    m_nodes.insert(key, node.get());
+    parent->children.insert(parent->children.begin() + row, std::move(node));
+    for (int i = row; i < int(parent->children.size()); ++i)
+        parent->children[size_t(i)]->row = i;
+    endInsertRows();
+    return true;
+}
+
 int ServerTreeModel::addNodes(const QList<NewNode> &nodes, QList<bool> *added)
 {
     // Nodes under new parents are hung in at once, out of the views' sight; those under parents

@@ -34,6 +34,9 @@ public:
     // taken, is empty, or the parent does not exist.
     bool addNode(const QString &parentKey, const QString &key, const QString &text,
                  const QString &imageKey = QString());
+    // The same at `row` of the parent's children (past the end: last).
+    bool insertNode(const QString &parentKey, int row, const QString &key, const QString &text,
+                    const QString &imageKey = QString());
     struct NewNode {
         QString parentKey;
         QString key;

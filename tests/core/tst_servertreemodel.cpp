@@ -23,6 +23,7 @@ private slots:
     void addRejects();
     void removeTakesSubtreeAndKeepsOrder();
     void indexOrderIsOrderOfAddition();
+    void insertAtARow();
     void attributesAndRoles();
     void selectionFollowsRemoval();
     void onlyServerNodesRename();
@@ -124,6 +125,26 @@ void tst_ServerTreeModel::indexOrderIsOrderOfAddition()
     QCOMPARE(m_model->keysInIndexOrder(),
              (QStringList {QStringLiteral("root"), QStringLiteral("SRV1"), QStringLiteral("SRV2"), QStringLiteral("CAM_b"),
                            QStringLiteral("CAM_c")}));
+}
+
+// A node put in between its siblings: rows after it move down, the index order still follows
+// addition (the model tester checks the rows and parents).
+void tst_ServerTreeModel::insertAtARow()
+{
+    QVERIFY(m_model->insertNode(QStringLiteral("SRV1"), 1, QStringLiteral("CAM_x"), QStringLiteral("Cam X")));
+    QVERIFY(m_model->insertNode(QStringLiteral("SRV1"), 0, QStringLiteral("MAP1"), QStringLiteral("Map")));
+    QVERIFY(m_model->insertNode(QStringLiteral("SRV1"), 99, QStringLiteral("CAM_z"), QStringLiteral("Cam Z")));
+    QVERIFY(!m_model->insertNode(QStringLiteral("SRV1"), 0, QStringLiteral("CAM_a"), QStringLiteral("taken")));
+    QVERIFY(!m_model->insertNode(QStringLiteral("nowhere"), 0, QStringLiteral("CAM_y"), QStringLiteral("Cam Y")));
+    QCOMPARE(m_model->childKeys(QStringLiteral("SRV1")),
+             (QStringList{"MAP1", "CAM_a", "CAM_x", "CAM_b", "CAM_z"}));
+    for (int row = 0; row < 5; ++row) {
+        const QModelIndex index = m_model->index(row, 0, m_model->indexForKey(QStringLiteral("SRV1")));
+        QCOMPARE(m_model->indexForKey(m_model->keyForIndex(index)), index);
+    }
+    QCOMPARE(m_model->keysInIndexOrder().mid(6), (QStringList{"CAM_x", "MAP1", "CAM_z"}));
+    QVERIFY(m_model->removeNode(QStringLiteral("CAM_x")));
+    QCOMPARE(m_model->indexForKey(QStringLiteral("CAM_b")).row(), 2);
 }
 
 void tst_ServerTreeModel::attributesAndRoles()
