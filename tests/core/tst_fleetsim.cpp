@@ -6,6 +6,7 @@
 #include "FleetSpec.h"
 #include "HttpConnection.h"
 #include "SimServer.h"
+#include "StateChanges.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -235,6 +236,74 @@ private slots:
         QVERIFY(!FleetSpec::fromJson("{\"servers\":[{\"nosuchkey\":1}]}", &bad, &error));
         QVERIFY(!FleetSpec::fromJson("[1,2", &bad, &error));
         QVERIFY(!FleetSpec::fromIni("[a]\n[a]\n", &bad, &error));
+    }
+
+    void scheduledChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reportBefore"); // a line of the report before, "" for none
+        QTest::addColumn<QString>("reportAfter");
+
+        QTest::newRow("input off") << "input 1 off" << "HWI:1\tDoor\t1" << "HWI:1\tDoor\t0";
+        QTest::newRow("output switched") << "output 2 on" << "HWO:2\tSiren\t0" << "HWO:2\tSiren\t1";
+        QTest::newRow("engine disarmed") << "engine disarmed" << "AES:1" << "";
+        QTest::newRow("on battery") << "power battery" << "UPS:1" << "UPS:0";
+        QTest::newRow("camera removed") << "camera 1 removed" << "CAM:1\tFront" << "";
+    }
+
+    // What a schedule does to the report, and a camera that comes back to its place.
+    void scheduledChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reportBefore);
+        QFETCH(QString, reportAfter);
+        Fleet fleet;
+        ServerState st = office();
+        st.outputs = {{QStringLiteral("2"), QStringLiteral("Siren"), QStringLiteral("0")}};
+        SimServer *s = fleet.addServer(st);
+        const QString before = QString::fromLatin1(s->statusBody());
+        QVERIFY(before.contains(reportBefore));
+        QVERIFY(applyChange(*s, change));
+        const QString after = QString::fromLatin1(s->statusBody());
+        if (!reportAfter.isEmpty())
+            QVERIFY2(after.contains(reportAfter), qPrintable(after));
+        QVERIFY2(!after.contains(reportBefore), qPrintable(after));
+        QVERIFY(applyChange(*s, QStringLiteral("camera 1 back")) == change.startsWith(u"camera"));
+        if (change.startsWith(u"camera"))
+            QCOMPARE(QString::fromLatin1(s->statusBody()), before);
+    }
+
+    void scheduleFromTheFleetFile()
+    {
+        const QByteArray ini = "[a]\nSYN = A\ninput = 1, Door, 0\nschedule_every = 0.2\n"
+                               "change = 0.05, input 1 on\nchange = 0.1, server down\nchange = 0.15, server up\n";
+        FleetSpec description;
+        QString error;
+        QVERIFY2(FleetSpec::fromIni(ini, &description, &error), qPrintable(error));
+        const QByteArray json = R"({"servers":[{"name":"a","SYN":"A","inputs":[{"id":"1","name":"Door"}],
+            "schedule_every":0.2,"schedule":[{"at":0.05,"change":"input 1 on"},{"at":0.1,"change":"server down"},
+            {"at":0.15,"change":"server up"}]}]})";
+        FleetSpec fromJson;
+        QVERIFY2(FleetSpec::fromJson(json, &fromJson, &error), qPrintable(error));
+        QCOMPARE(fromJson.servers.at(0).schedule.size(), 3);
+        QCOMPARE(fromJson.servers.at(0).schedule.at(1).action, QStringLiteral("server down"));
+
+        Fleet fleet;
+        QSignalSpy changed(&fleet, &Fleet::changed);
+        QVERIFY(fleet.start(description, &error));
+        SimServer *s = fleet.server(QStringLiteral("a"));
+        // In order, and again every cycle.
+        QTRY_VERIFY_WITH_TIMEOUT(changed.size() >= 6, 10000);
+        QStringList actions;
+        for (int i = 0; i < 6; ++i)
+            actions << changed.at(i).at(1).toString();
+        QCOMPARE(actions, (QStringList{"input 1 on", "server down", "server up", "input 1 on", "server down", "server up"}));
+        QCOMPARE(s->state().inputs.at(0).state, QStringLiteral("1"));
+
+        FleetSpec bad;
+        for (const QByteArray &wrong : {QByteArray("[a]\nchange = 5, input 1 maybe\n"), QByteArray("[a]\nchange = soon, power battery\n"),
+                                        QByteArray("[a]\nchange = 5, input on\n")})
+            QVERIFY2(!FleetSpec::fromIni(wrong, &bad, &error), wrong.constData());
     }
 
     void serverGoesDownAndComesBackOnItsPort()

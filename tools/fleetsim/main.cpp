@@ -155,6 +155,10 @@ int main(int argc, char *argv[])
         chaos.start();
     }
 
+    QObject::connect(&fleet, &fleetsim::Fleet::changed, &app, [&out](const QString &name, const QString &action) {
+        out << "change " << name << ' ' << action << Qt::endl;
+    });
+
     out << "lookup " << fleet.lookupUrl() << Qt::endl;
     for (const fleetsim::SimServer *s : fleet.servers()) {
         out << "server " << s->state().name << ' ' << s->address() << ' '

@@ -2,6 +2,7 @@
 
 #include "HttpConnection.h"
 #include "SimServer.h"
+#include "StateChanges.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -71,6 +72,8 @@ SimServer *Fleet::addServer(const ServerState &state, quint16 port)
         return nullptr;
     }
     m_servers.append(server);
+    if (!named.schedule.isEmpty())
+        connect(new ServerSchedule(*server), &ServerSchedule::changed, this, &Fleet::changed);
     return server;
 }
 

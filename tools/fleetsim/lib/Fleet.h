@@ -67,6 +67,8 @@ public:
 
 signals:
     void requestReceived(const fleetsim::RecordedRequest &request);
+    // A server's schedule made a change (ServerState::schedule).
+    void changed(const QString &server, const QString &action);
 
 private:
     bool startLookup(QString *error);

@@ -1,5 +1,7 @@
 #include "FleetSpec.h"
 
+#include "StateChanges.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +70,8 @@ bool setValue(ServerState &s, const QString &key, const QString &value, QString 
             *error = QStringLiteral("unknown failure mode: ") + value;
             return false;
         }
+    } else if (key == QLatin1String("schedule_every")) {
+        s.scheduleEverySeconds = qBound(0.0, value.toDouble(), 86400.0);
     } else if (key == QLatin1String("line")) {
         s.extraLines << value;
     } else if (key.startsWith(QLatin1String("extra."))) {
@@ -92,6 +96,21 @@ QStringList splitList(const QString &value)
     return parts;
 }
 
+// "20, input 1 on": seconds after the start, then the change.
+bool addChange(ServerState &s, const QString &at, const QString &action, QString *error)
+{
+    bool ok = false;
+    const double seconds = at.trimmed().toDouble(&ok);
+    if (!ok || seconds < 0) {
+        *error = QStringLiteral("a change needs its time in seconds: ") + at;
+        return false;
+    }
+    if (!validChange(action, error))
+        return false;
+    s.schedule.append({seconds, action.simplified()});
+    return true;
+}
+
 bool addListEntry(ServerState &s, const QString &key, const QStringList &f, QString *error)
 {
     if (key == QLatin1String("camera")) {
@@ -108,6 +127,8 @@ bool addListEntry(ServerState &s, const QString &key, const QStringList &f, QStr
         s.inputs.append({f.value(0), f.value(1), f.value(2, QStringLiteral("0"))});
     } else if (key == QLatin1String("output")) {
         s.outputs.append({f.value(0), f.value(1), f.value(2, QStringLiteral("0"))});
+    } else if (key == QLatin1String("change")) {
+        return addChange(s, f.value(0), f.mid(1).join(QStringLiteral(", ")), error);
     } else {
         return false;
     }
@@ -203,6 +224,13 @@ bool FleetSpec::fromJson(const QByteArray &json, FleetSpec *description, QString
                                           ? jsonText(e.value(QStringLiteral("state")))
                                           : QStringLiteral("0")};
                     if (!addListEntry(s, single, fields, error))
+                        return false;
+                }
+            } else if (key == QLatin1String("schedule")) {
+                for (const QJsonValue &item : it.value().toArray()) {
+                    const QJsonObject e = item.toObject();
+                    if (!addChange(s, jsonText(e.value(QStringLiteral("at"))),
+                                   e.value(QStringLiteral("change")).toString(), error))
                         return false;
                 }
             } else if (key == QLatin1String("lines")) {

@@ -39,6 +39,14 @@ struct Point {
 };
 
 // Everything a simulated server reports and how it behaves. Handlers may change it at run time.
+// A change the server makes to itself `atSeconds` after it starts (and every `everySeconds` of
+// its schedule after that): "input ID on|off", "output ID on|off", "engine armed|disarmed",
+// "power mains|battery", "camera DEVICE removed|back", "server down|up".
+struct ScheduledChange {
+    double atSeconds = 0;
+    QString action;
+};
+
 struct ServerState {
     QString name;        // the server's name inside the fleet (not shown to the client)
     QString user;        // credentials the server accepts; both empty: no check
@@ -76,6 +84,10 @@ struct ServerState {
     qint64 hugeBytes = 4 * 1024 * 1024;
 
     QMap<QString, QString> extra; // free-form values other endpoints keep (map version, texts, ...)
+
+    QList<ScheduledChange> schedule;
+    double scheduleEverySeconds = 0; // 0: the schedule runs once
+    QList<QPair<int, Camera>> setAside; // cameras the schedule took out, with their place
 };
 
 // A server that answers "admin" / "pw" with these cameras, numbered from 1 in this order.
