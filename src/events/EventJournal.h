@@ -1,0 +1,74 @@
+#pragma once
+
+#include "events/Event.h"
+#include "events/EventStore.h"
+
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace ksbcc {
+
+class JournalWriter;
+class MemoryEventStore;
+
+// The event journal as the program sees it: events recorded here are written in batches, one
+// transaction each, on a thread of their own; reader() reads on the caller's thread. A journal
+// that cannot be opened or written (damaged, locked, read-only, a full disk) leaves the program
+// working: from then on events are kept in memory and warning() says why.
+class EventJournal : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultRetentionDays = 90;
+    static constexpr int kBatchMs = 200;
+
+    // `path` "": in memory from the start.
+    explicit EventJournal(const QString &path, QObject *parent = nullptr);
+    ~EventJournal() override;
+
+    // The journal's place: events.sqlite in the per-user data folder.
+    static QString defaultPath();
+    // Days events are kept, from the setting "JournalDays" (missing or wrong: the default).
+    static int retentionDaysFromSettings();
+
+    // Opens the file (on the writer's thread, waiting for it) and removes events older than
+    // `retentionDays` (0 keeps everything). False when the events are kept in memory instead.
+    bool open(int retentionDays = kDefaultRetentionDays);
+    // Stores the events with the next batch (their ids come with stored()).
+    void record(const QList<Event> &events);
+    void acknowledge(const QList<qint64> &ids);
+    void acknowledgeAll();
+    // Writes what waits now and returns once it is written (before the program ends).
+    void flush();
+
+    bool inMemory() const { return m_inMemory; }
+    QString warning() const { return m_warning; }
+    EventStore &reader();
+
+signals:
+    // These events, with their ids, can be read now.
+    void stored(const QList<ksbcc::Event> &events);
+    void acknowledged(const QList<qint64> &ids); // empty: every alarm
+    // The journal fell back to memory: why.
+    void warningRaised(const QString &warning);
+
+private:
+    void writeBatch();
+    void onWritten(const QList<Event> &events, bool ok, const QString &error);
+    void fallBack(const QString &why);
+
+    QString m_path;
+    QThread m_thread;
+    JournalWriter *m_writer = nullptr;
+    std::unique_ptr<EventStore> m_reader;
+    std::unique_ptr<MemoryEventStore> m_memory;
+    QList<Event> m_waiting;
+    QTimer m_batch;
+    bool m_inMemory = false;
+    QString m_warning;
+};
+
+} // namespace ksbcc

@@ -1,0 +1,350 @@
+#include "events/SqliteEventStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace ksbcc {
+
+namespace {
+
+// Each step takes the schema from the version before it to its own (index + 1).
+const char *const kMigrations[] = {
+    "CREATE TABLE events ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " time INTEGER NOT NULL," // milliseconds since 1970, UTC
+    " server TEXT NOT NULL, address TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,"
+    " from_value TEXT NOT NULL, to_value TEXT NOT NULL, detail TEXT NOT NULL,"
+    " severity INTEGER NOT NULL, acknowledged INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX events_time ON events(time);"
+    "CREATE INDEX events_open_alarms ON events(id) WHERE severity = 0 AND acknowledged = 0;",
+};
+static_assert(std::size(kMigrations) == SqliteEventStore::kSchemaVersion);
+
+constexpr int kBusyTimeoutMs = 2000;
+const char *const kColumns = "id, time, server, address, kind, subject, from_value, to_value, detail, severity, acknowledged";
+
+// A null text would be stored as NULL.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QString likePattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+// The WHERE part of a filter and its values, in order.
+QString whereOf(const EventFilter &f, QVariantList *values)
+{
+    QStringList parts;
+    if (f.since.isValid()) {
+        parts << QStringLiteral("time >= ?");
+        values->append(f.since.toMSecsSinceEpoch());
+    }
+    if (!f.kinds.isEmpty()) {
+        QStringList marks;
+        for (const EventKind kind : f.kinds) {
+            marks << QStringLiteral("?");
+            values->append(kindName(kind));
+        }
+        parts << QStringLiteral("kind IN (") + marks.join(u',') + u')';
+    }
+    if (f.alarmsOnly)
+        parts << QStringLiteral("severity = 0");
+    if (f.unacknowledgedOnly)
+        parts << QStringLiteral("acknowledged = 0");
+    if (!f.server.isEmpty()) {
+        parts << QStringLiteral("(server LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\')");
+        values->append(likePattern(f.server));
+        values->append(likePattern(f.server));
+    }
+    if (!f.text.isEmpty()) {
+        QStringList any;
+        for (const char *column : {"server", "address", "subject", "from_value", "to_value", "detail"}) {
+            any << QString::fromLatin1(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            values->append(likePattern(f.text));
+        }
+        parts << u'(' + any.join(QStringLiteral(" OR ")) + u')';
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+Event eventOf(const QSqlQuery &q)
+{
+    Event e;
+    e.id = q.value(0).toLongLong();
+    e.time = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
+    e.server = q.value(2).toString();
+    e.address = q.value(3).toString();
+    if (!kindFromName(q.value(4).toString(), &e.kind))
+        e.kind = EventKind::Server;
+    e.subject = q.value(5).toString();
+    e.from = q.value(6).toString();
+    e.to = q.value(7).toString();
+    e.detail = q.value(8).toString();
+    e.severity = Severity(qBound(0, q.value(9).toInt(), 2));
+    e.acknowledged = q.value(10).toBool();
+    return e;
+}
+
+} // namespace
+
+SqliteEventStore::SqliteEventStore(const QString &path, Mode mode)
+    : m_path(path), m_mode(mode)
+{
+    static std::atomic<int> serial{0};
+    m_connection = QStringLiteral("events-%1").arg(++serial);
+}
+
+SqliteEventStore::~SqliteEventStore()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool SqliteEventStore::fail(const QString &what, const QString &why)
+{
+    m_error = what + QStringLiteral(": ") + why;
+    return false;
+}
+
+bool SqliteEventStore::exec(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        return fail(sql.section(u' ', 0, 1), q.lastError().text());
+    return true;
+}
+
+bool SqliteEventStore::open()
+{
+    const bool writing = m_mode == Mode::ReadWrite;
+    const QFileInfo info(m_path);
+    if (!writing && !info.exists())
+        return fail(m_path, QStringLiteral("no journal"));
+    if (writing && !info.exists()) {
+        // Created readable by its owner alone before SQLite opens it; the log files take its mode.
+        if (!QDir().mkpath(info.absolutePath()))
+            return fail(m_path, QStringLiteral("cannot make its folder"));
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail(m_path, file.errorString());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(m_path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                               .arg(kBusyTimeoutMs)
+                               .arg(writing ? QString() : QStringLiteral(";QSQLITE_OPEN_READONLY")));
+    if (!m_db.open())
+        return fail(m_path, m_db.lastError().text());
+    if (!writing) {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            return fail(m_path, q.lastError().text());
+        const int version = q.value(0).toInt();
+        q.finish();
+        if (version > kSchemaVersion)
+            return fail(m_path, QStringLiteral("written by a newer version of the program"));
+        if (version < 1)
+            return fail(m_path, QStringLiteral("no journal"));
+        return true;
+    }
+    QSqlQuery wal(m_db);
+    if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next())
+        return fail(m_path, wal.lastError().text());
+    const bool walOn = wal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    wal.finish();
+    if (!walOn)
+        return fail(m_path, QStringLiteral("cannot keep a write-ahead log"));
+    return exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && migrate();
+}
+
+bool SqliteEventStore::migrate()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return fail(m_path, q.lastError().text());
+    const int version = q.value(0).toInt();
+    q.finish(); // a statement still open would hold the transaction below
+    if (version > kSchemaVersion)
+        return fail(m_path, QStringLiteral("written by a newer version of the program"));
+    if (version == kSchemaVersion)
+        return true;
+    if (!m_db.transaction())
+        return fail(m_path, m_db.lastError().text());
+    for (int v = version; v < kSchemaVersion; ++v) {
+        const QStringList statements = QString::fromLatin1(kMigrations[v]).split(u';', Qt::SkipEmptyParts);
+        for (const QString &sql : statements) {
+            if (!exec(sql)) {
+                m_db.rollback();
+                return false;
+            }
+        }
+    }
+    if (!exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !m_db.commit()) {
+        m_db.rollback();
+        return fail(m_path, m_error.isEmpty() ? m_db.lastError().text() : m_error);
+    }
+    return true;
+}
+
+bool SqliteEventStore::append(QList<Event> &events)
+{
+    if (events.isEmpty())
+        return true;
+    if (!m_db.transaction())
+        return fail(QStringLiteral("write"), m_db.lastError().text());
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO events (time, server, address, kind, subject, from_value, to_value,"
+                             " detail, severity, acknowledged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QList<qint64> ids;
+    ids.reserve(events.size());
+    for (const Event &e : std::as_const(events)) {
+        q.addBindValue(e.time.toMSecsSinceEpoch());
+        q.addBindValue(notNull(e.server));
+        q.addBindValue(notNull(e.address));
+        q.addBindValue(kindName(e.kind));
+        q.addBindValue(notNull(e.subject));
+        q.addBindValue(notNull(e.from));
+        q.addBindValue(notNull(e.to));
+        q.addBindValue(notNull(e.detail));
+        q.addBindValue(int(e.severity));
+        q.addBindValue(e.acknowledged ? 1 : 0);
+        if (!q.exec()) {
+            const QString why = q.lastError().text();
+            m_db.rollback();
+            return fail(QStringLiteral("write"), why);
+        }
+        ids.append(q.lastInsertId().toLongLong());
+    }
+    if (!m_db.commit()) {
+        const QString why = m_db.lastError().text();
+        m_db.rollback();
+        return fail(QStringLiteral("write"), why);
+    }
+    for (qsizetype i = 0; i < events.size(); ++i)
+        events[i].id = ids.at(i);
+    return true;
+}
+
+QList<qint64> SqliteEventStore::ids(const EventFilter &filter)
+{
+    QVariantList values;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT id FROM events") + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC"));
+    for (const QVariant &v : std::as_const(values))
+        q.addBindValue(v);
+    QList<qint64> out;
+    if (!q.exec()) {
+        fail(QStringLiteral("read"), q.lastError().text());
+        return out;
+    }
+    while (q.next())
+        out.append(q.value(0).toLongLong());
+    return out;
+}
+
+QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
+{
+    QList<Event> out;
+    if (ids.isEmpty())
+        return out;
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM events WHERE id IN (")
+                + numbers.join(u',') + u')')) {
+        fail(QStringLiteral("read"), q.lastError().text());
+        return out;
+    }
+    QHash<qint64, Event> found;
+    while (q.next()) {
+        Event e = eventOf(q);
+        found.insert(e.id, std::move(e));
+    }
+    for (const qint64 id : ids) {
+        const auto it = found.constFind(id);
+        if (it != found.constEnd())
+            out.append(*it);
+    }
+    return out;
+}
+
+QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
+{
+    QVariantList values;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM events")
+              + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC LIMIT ") + QString::number(limit));
+    for (const QVariant &v : std::as_const(values))
+        q.addBindValue(v);
+    QList<Event> out;
+    if (!q.exec()) {
+        fail(QStringLiteral("read"), q.lastError().text());
+        return out;
+    }
+    while (q.next())
+        out.append(eventOf(q));
+    return out;
+}
+
+int SqliteEventStore::count(const EventFilter &filter)
+{
+    QVariantList values;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM events") + whereOf(filter, &values));
+    for (const QVariant &v : std::as_const(values))
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        fail(QStringLiteral("read"), q.lastError().text());
+        return 0;
+    }
+    return q.value(0).toInt();
+}
+
+bool SqliteEventStore::acknowledge(const QList<qint64> &ids)
+{
+    QSqlQuery q(m_db);
+    QString sql = QStringLiteral("UPDATE events SET acknowledged = 1 WHERE acknowledged = 0");
+    if (!ids.isEmpty()) {
+        QStringList numbers;
+        for (const qint64 id : ids)
+            numbers << QString::number(id);
+        sql += QStringLiteral(" AND id IN (") + numbers.join(u',') + u')';
+    }
+    if (!q.exec(sql))
+        return fail(QStringLiteral("acknowledge"), q.lastError().text());
+    return true;
+}
+
+int SqliteEventStore::removeBefore(const QDateTime &time)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM events WHERE time < ?"));
+    q.addBindValue(time.toMSecsSinceEpoch());
+    if (!q.exec()) {
+        fail(QStringLiteral("remove"), q.lastError().text());
+        return 0;
+    }
+    return q.numRowsAffected();
+}
+
+} // namespace ksbcc

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "events/EventStore.h"
+
+#include <QSqlDatabase>
+
+namespace ksbcc {
+
+// The journal in an SQLite file: readable by its owner only, write-ahead log, schema version in
+// user_version, brought up to date when opened for writing. Use from the thread that opened it.
+class SqliteEventStore : public EventStore
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+    enum class Mode { ReadWrite, ReadOnly };
+
+    SqliteEventStore(const QString &path, Mode mode);
+    ~SqliteEventStore() override;
+    SqliteEventStore(const SqliteEventStore &) = delete;
+    SqliteEventStore &operator=(const SqliteEventStore &) = delete;
+
+    // ReadWrite creates the file (and its folder) when missing. False with lastError() when the
+    // file cannot be used: not a database, locked, read-only, made by a newer program.
+    bool open();
+    QString path() const { return m_path; }
+
+    bool append(QList<Event> &events) override;
+    QList<qint64> ids(const EventFilter &filter) override;
+    QList<Event> byIds(const QList<qint64> &ids) override;
+    QList<Event> find(const EventFilter &filter, int limit = -1) override;
+    int count(const EventFilter &filter) override;
+    bool acknowledge(const QList<qint64> &ids) override;
+    int removeBefore(const QDateTime &time) override;
+    QString lastError() const override { return m_error; }
+
+private:
+    bool migrate();
+    bool exec(const QString &sql);
+    bool fail(const QString &what, const QString &why);
+
+    QString m_path;
+    Mode m_mode;
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_error;
+};
+
+} // namespace ksbcc
