@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -76,6 +78,9 @@ private slots:
     void watchOnce();
     void watchFollowsAServerDownAndUp();
     void watchTakesInAnEditedList();
+    void watchPrintsEveryChange_data();
+    void watchPrintsEveryChange();
+    void eventsReadsTheJournal();
     void passwordSources_data();
     void passwordSources();
     void passwordPromptWithoutEcho();
@@ -193,7 +198,7 @@ void tst_Cli::helpOnEverySubcommand_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("usage");
     QTest::newRow("top") << QStringList{"--help"} << QByteArray("Usage: ksbcc-cli COMMAND");
-    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "tree", "watch"})
+    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "tree", "watch", "events"})
         QTest::newRow(c) << QStringList{QString::fromLatin1(c), "--help"} << "Usage: ksbcc-cli " + QByteArray(c);
 }
 
@@ -787,6 +792,142 @@ void tst_Cli::watchFollowsAServerDownAndUp()
     watch.terminate();
     QVERIFY(watch.waitForFinished(10000));
     QCOMPARE(watch.readAllStandardError(), QByteArray());
+}
+
+void tst_Cli::watchPrintsEveryChange_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("text") << false;
+    QTest::newRow("json") << true;
+}
+
+// After each server's state line, every change of its report is an event of its own.
+void tst_Cli::watchPrintsEveryChange()
+{
+    QFETCH(bool, json);
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("gate"), QStringLiteral("Gate"), {QStringLiteral("Lane")});
+    st.inputs = {{QStringLiteral("1"), QStringLiteral("Loop"), QStringLiteral("0")}};
+    fleetsim::SimServer *gate = fleet.addServer(st);
+    QCOMPARE(cli({"servers", "add", gate->address(), "admin", "pw"}).code, 0);
+
+    QProcess watch;
+    watch.setProcessEnvironment(m_env);
+    QStringList args{"watch", "--interval", "0.2", "--timeout", "3000"};
+    if (json)
+        args << "--json";
+    watch.start(QStringLiteral(KSBCC_CLI_PATH), args);
+    QVERIFY(watch.waitForStarted(10000));
+    QList<QByteArray> lines;
+    QByteArray pending;
+    connect(&watch, &QProcess::readyReadStandardOutput, this, [&] {
+        pending += watch.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            lines.append(pending.left(end));
+            pending.remove(0, end + 1);
+        }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 15000);
+    // The first report is the baseline: let two more checks pass without a line.
+    const int requests = int(fleet.requestsTo(QStringLiteral("gate")).size());
+    QTRY_VERIFY_WITH_TIMEOUT(fleet.requestsTo(QStringLiteral("gate")).size() >= requests + 2, 15000);
+    QCOMPARE(lines.size(), 1);
+
+    gate->state().inputs[0].state = QStringLiteral("1");
+    gate->state().armed = true;
+    gate->state().cameras.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 4, 15000);
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(10000));
+
+    const QString address = gate->address();
+    if (!json) {
+        const auto fields = [&lines](int i) { return QString::fromUtf8(lines.at(i)).split(u'\t').mid(1); };
+        QCOMPARE(fields(0), (QStringList{address, "admin", "online"}));
+        QCOMPARE(fields(1), (QStringList{address, "admin", "engine", "", "disarmed", "armed"}));
+        QCOMPARE(fields(2), (QStringList{address, "admin", "camera", "Lane", "present", "absent"}));
+        QCOMPARE(fields(3), (QStringList{address, "admin", "input", "Loop", "off", "on"}));
+        return;
+    }
+    const QJsonObject first = jsonObject(lines.at(0));
+    QCOMPARE(first.value("state").toString(), QStringLiteral("online"));
+    QCOMPARE(first.value("kind").toString(), QStringLiteral("server"));
+    const QJsonObject input = jsonObject(lines.at(3));
+    QCOMPARE(input.keys(), (QStringList{"address", "from", "kind", "server", "subject", "time", "to", "user"}));
+    QCOMPARE(input.value("server").toString(), QStringLiteral("Gate"));
+    QCOMPARE(input.value("address").toString(), address);
+    QCOMPARE(input.value("user").toString(), QStringLiteral("admin"));
+    QCOMPARE(input.value("kind").toString(), QStringLiteral("input"));
+    QCOMPARE(input.value("subject").toString(), QStringLiteral("Loop"));
+    QCOMPARE(input.value("from").toString(), QStringLiteral("off"));
+    QCOMPARE(input.value("to").toString(), QStringLiteral("on"));
+    QVERIFY(!QString::fromUtf8(lines.join('\n')).contains(QStringLiteral("pw")));
+}
+
+// The journal the desktop program keeps, read with filters.
+void tst_Cli::eventsReadsTheJournal()
+{
+    const QString data = m_home->filePath(QStringLiteral("xdg"));
+    m_env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    // No journal yet: nothing to print.
+    Run r = cli({"events"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray());
+
+    const QString path = data + QStringLiteral("/Kelvarok/Kelvarok Sorbelin Control Center/events.sqlite");
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journal"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
+                       " server TEXT NOT NULL, address TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,"
+                       " from_value TEXT NOT NULL, to_value TEXT NOT NULL, detail TEXT NOT NULL,"
+                       " severity INTEGER NOT NULL, acknowledged INTEGER NOT NULL DEFAULT 0)"));
+        QVERIFY(q.exec("PRAGMA user_version = 1"));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 day = 86400000;
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO events VALUES (1, %1, 'Gate', '10.0.0.1:1001', 'server', '', 'online',"
+                                      " 'offline', 'Connection refused', 0, 0)").arg(now - 3 * day)));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO events VALUES (2, %1, 'Depot', '10.0.0.2:1001', 'input', 'Door', 'off',"
+                                      " 'on', '', 0, 1)").arg(now - 60000)));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO events VALUES (3, %1, 'Depot', '10.0.0.2:1001', 'output', 'Siren', 'off',"
+                                      " 'on', '', 1, 0)").arg(now - 30000)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journal"));
+    const QByteArray before = [&path] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    const auto ids = [this](const QStringList &args) {
+        const Run run = cli(QStringList{"events", "--json"} + args);
+        QStringList out;
+        for (const QByteArray &line : run.out.split('\n')) {
+            if (!line.isEmpty())
+                out << QString::number(jsonObject(line).value("id").toInt());
+        }
+        return run.code == 0 ? out : QStringList{QStringLiteral("exit %1").arg(run.code)};
+    };
+    QCOMPARE(ids({}), (QStringList{"1", "2", "3"}));               // oldest first
+    QCOMPARE(ids({"--since", "1d"}), (QStringList{"2", "3"}));
+    QCOMPARE(ids({"--server", "depot"}), (QStringList{"2", "3"}));
+    QCOMPARE(ids({"--kind", "input,server"}), (QStringList{"1", "2"}));
+    QCOMPARE(ids({"--alarms"}), (QStringList{"1", "2"}));
+    QCOMPARE(ids({"--kind", "door"}), QStringList{"exit 2"});
+    QCOMPARE(ids({"--since", "yesterday"}), QStringList{"exit 2"});
+
+    r = cli({"events", "--json", "--kind", "server"});
+    const QJsonObject o = jsonObject(r.out.trimmed());
+    QCOMPARE(o.value("state").toString(), QStringLiteral("offline"));
+    QCOMPARE(o.value("detail").toString(), QStringLiteral("Connection refused"));
+    QCOMPARE(o.value("severity").toString(), QStringLiteral("alarm"));
+    QCOMPARE(o.value("acknowledged").toBool(), false);
+    r = cli({"events", "--server", "Depot", "--kind", "output"});
+    QCOMPARE(QString::fromUtf8(r.out).trimmed().split(u'\t').mid(1),
+             (QStringList{"10.0.0.2:1001", "Depot", "output", "Siren", "off", "on", "information"}));
+    // Read only: the file is as it was.
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
 }
 
 void tst_Cli::passwordSources_data()

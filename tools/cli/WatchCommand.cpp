@@ -1,6 +1,8 @@
 #include "WatchCommand.h"
 
 #include "protocol/HttpClient.h"
+#include "events/Event.h"
+#include "events/LiveState.h"
 #include "fleet/ServerHealth.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
@@ -16,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <memory>
 
@@ -120,32 +123,55 @@ void followListFile(CliContext &io, ServerTreeModel &tree, ServerHealth &health,
     });
 }
 
-// Runs until the process is stopped: the first state of every server, then each change.
+// One line per event: "TIME ADDRESS USER STATE" for a server's state (as the first check tells
+// it, then each change), "TIME ADDRESS USER KIND SUBJECT FROM TO" for the rest; or JSON.
+void printEvent(CliContext &io, const Options &o, const Event &e)
+{
+    if (o.json) {
+        QJsonObject object = eventToJson(e);
+        object.insert(QStringLiteral("user"), e.user);
+        io.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+        return;
+    }
+    QStringList fields{eventTimeText(e.time), e.address, e.user};
+    if (e.kind == EventKind::Server)
+        fields << e.to;
+    else
+        fields << kindName(e.kind) << e.subject << e.from << e.to;
+    io.writeLine(fields.join(u'\t'));
+}
+
+// Runs until the process is stopped: the first state of every server, then every event.
 int watchForever(CliContext &io, const Options &o, ServerHealth &health)
 {
-    QHash<QString, bool> shown;
-    const auto report = [&io, &o, &shown](const QString &key, bool online) {
-        const auto it = shown.constFind(key);
-        if (it != shown.cend() && *it == online)
-            return;
-        shown.insert(key, online);
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
-        const ServerRecord r = decodeServerKey(key);
-        const QString state = online ? QStringLiteral("online") : QStringLiteral("offline");
-        if (o.json)
-            io.write(QJsonDocument(QJsonObject{{QStringLiteral("time"), time},
-                                               {QStringLiteral("address"), r.address},
-                                               {QStringLiteral("user"), r.user},
-                                               {QStringLiteral("state"), state}})
-                         .toJson(QJsonDocument::Compact)
-                     + '\n');
-        else
-            io.writeLine(QStringList{time, r.address, r.user, state}.join(u'\t'));
-    };
-    QObject::connect(&health, &ServerHealth::serverStateChanged, &health, report);
-    QObject::connect(&health, &ServerHealth::serverAnswered, &health,
-                     [report](const QString &key) { report(key, true); });
+    LiveState live;
+    live.setKeepUpdates(false);
+    health.setFullReports(true);
+    QSet<QString> baseline; // servers whose first state is out
+    QObject::connect(&health, &ServerHealth::queryEnded, &live,
+                     [&](const QString &key, const NoAnswerReason &reason) {
+                         live.noteQueryEnded(key, reason);
+                         if (baseline.contains(key))
+                             return;
+                         baseline.insert(key);
+                         const ServerRecord r = decodeServerKey(key);
+                         Event e;
+                         e.time = QDateTime::currentDateTimeUtc();
+                         e.address = r.address;
+                         e.user = r.user;
+                         e.server = eventServerText(QString(), r.address);
+                         e.to = reason.isNone() ? value::online() : value::offline();
+                         e.detail = reason.isNone() ? QString() : reason.text();
+                         printEvent(io, o, e);
+                     });
+    QObject::connect(&health, &ServerHealth::answerReceived, &live,
+                     [&live](const QString &key, const StatusReport &lookup, const HttpResponse &reply) {
+                         live.noteReply(key, lookup, reply);
+                     });
+    QObject::connect(&live, &LiveState::eventsHappened, &live, [&io, &o](const QList<Event> &events) {
+        for (const Event &e : events)
+            printEvent(io, o, e);
+    });
     health.pollNow();
     return QCoreApplication::exec();
 }
@@ -158,9 +184,13 @@ int runWatch(CliContext &io, const QStringList &args)
     parser.setApplicationDescription(
         QStringLiteral(
             "Checks every server of servers.ini as the desktop program's health poll does, and keeps\n"
-            "checking: one line per change of a server's state (first its state at the first check),\n"
-            "\"TIME<TAB>ADDRESS<TAB>USER<TAB>online|offline\", or one JSON object per line with --json.\n"
-            "Runs until stopped; servers.ini is read again before every check, so edits count without a restart.\n"
+            "checking: first each server's state, \"TIME<TAB>ADDRESS<TAB>USER<TAB>online|offline\", then\n"
+            "one line per event: the same for a server that stops or starts answering, and\n"
+            "\"TIME<TAB>ADDRESS<TAB>USER<TAB>KIND<TAB>SUBJECT<TAB>FROM<TAB>TO\" for every other change of its\n"
+            "report (kinds: input, output, engine, power, camera, alert, name, version, admin). With --json,\n"
+            "one object per line with the keys time, address, user, server, kind, subject, from, to (and\n"
+            "state for a server's own). Runs until stopped; servers.ini is read again before every check,\n"
+            "so edits count without a restart.\n"
             "With --once: checks every server once and prints a one-line summary, with the exit codes of\n"
             "monitoring plugins: 0 OK (all online), 1 WARNING (some offline), 2 CRITICAL (all offline),\n"
             "3 UNKNOWN (no servers, an unreadable list or wrong arguments)."));

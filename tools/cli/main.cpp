@@ -1,4 +1,5 @@
 #include "CliContext.h"
+#include "EventsCommand.h"
 #include "NetworkCommands.h"
 #include "ServersCommand.h"
 #include "ShowCommand.h"
@@ -33,6 +34,8 @@ const char *const kUsage =
     "  tree                         one refresh as the desktop program runs it; prints its tree\n"
     "  watch                        checks the servers again and again; one line per change\n"
     "                               (--once: one check, monitoring-plugin exit codes 0-3)\n"
+    "  events                       the desktop program's event journal (--since, --server, --kind,\n"
+    "                               --alarms), read-only\n"
     "  send ADDRESS USER [PASSWORD] COMMAND   one remote command, printing the reply\n"
     "  show FILE                    decodes a session file, window set or viewer file\n"
     "  codes encode|decode          three-digit byte codes (standard input to standard output)\n"
@@ -94,6 +97,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("show"), runShow},       {QStringLiteral("codes"), runCodes},
         {QStringLiteral("base64"), runBase64},   {QStringLiteral("urldecode"), runUrlDecode},
         {QStringLiteral("tree"), runTree},       {QStringLiteral("watch"), runWatch},
+        {QStringLiteral("events"), runEvents},
     };
     const auto it = commands.find(command);
     if (it == commands.end())
