@@ -1,0 +1,154 @@
+// The events panel's table over a journal, and what a burst of alarms tells the operator.
+#include "events/AlarmDigest.h"
+#include "events/EventListModel.h"
+#include "events/MemoryEventStore.h"
+#include "events/SqliteEventStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ksbcc;
+
+namespace {
+
+Event offline(int n)
+{
+    Event e;
+    e.time = QDateTime(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC).addSecs(n);
+    e.server = QStringLiteral("Site %1").arg(n);
+    e.address = QStringLiteral("10.0.%1.%2:1001").arg(n / 256).arg(n % 256);
+    e.kind = EventKind::Server;
+    e.from = value::online();
+    e.to = value::offline();
+    e.severity = Severity::Alarm;
+    return e;
+}
+
+Event input(int n, const QString &to)
+{
+    Event e = offline(n);
+    e.kind = EventKind::Input;
+    e.subject = QStringLiteral("Door");
+    e.from = to == value::on() ? value::off() : value::on();
+    e.to = to;
+    e.severity = to == value::on() ? Severity::Alarm : Severity::Information;
+    return e;
+}
+
+} // namespace
+
+class TestEventList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A journal of 100,000 events: the table holds their ids and reads the rows it shows.
+    void largeJournal()
+    {
+        QTemporaryDir dir;
+        SqliteEventStore store(dir.filePath("events.sqlite"), SqliteEventStore::Mode::ReadWrite);
+        QVERIFY(store.open());
+        QList<Event> events;
+        for (int n = 0; n < 100000; ++n)
+            events << (n % 2 ? input(n, value::off()) : input(n, value::on()));
+        QVERIFY(store.append(events));
+
+        EventListModel model;
+        QSignalSpy alarms(&model, &EventListModel::openAlarmsChanged);
+        model.setStore(&store);
+        QCOMPARE(model.rowCount(), 100000);
+        QCOMPARE(alarms.constLast().at(0).toInt(), 50000);
+        QCOMPARE(model.eventAt(0).server, QStringLiteral("Site 99999")); // newest first
+        QCOMPARE(model.eventAt(99999).server, QStringLiteral("Site 0"));
+        QCOMPARE(model.data(model.index(99999, EventListModel::EventColumn)).toString(),
+                 QStringLiteral("Input switched on: Door"));
+        QCOMPARE(model.data(model.index(99999, EventListModel::ValueColumn)).toString(),
+                 QStringLiteral("off \u2192 on"));
+        QVERIFY(model.data(model.index(99999, 0), EventListModel::OpenAlarmRole).toBool());
+        QVERIFY(!model.data(model.index(99998, 0), EventListModel::OpenAlarmRole).toBool());
+
+        // The filter is asked of the journal.
+        EventFilter filter;
+        filter.alarmsOnly = true;
+        filter.server = QStringLiteral("Site 1234");
+        model.setFilter(filter);
+        QCOMPARE(model.rowCount(), 6); // 1234, 12340, 12342, ... 12348 with an even number
+        QCOMPARE(model.eventAt(5).server, QStringLiteral("Site 1234"));
+    }
+
+    void newEventsAndAcknowledgements()
+    {
+        MemoryEventStore store;
+        QList<Event> first = {input(1, value::on()), input(2, value::off())};
+        QVERIFY(store.append(first));
+        EventListModel model;
+        EventFilter filter;
+        filter.kinds = {EventKind::Server};
+        model.setStore(&store);
+        model.setFilter(filter);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.openAlarms().size(), 1); // counted over the whole journal
+
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QList<Event> later = {offline(3), input(4, value::on()), offline(5)};
+        QVERIFY(store.append(later));
+        model.addStored(later);
+        // Only those the filter shows, newest on top, in one insertion.
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.eventAt(0).server, QStringLiteral("Site 5"));
+        QCOMPARE(model.eventAt(1).server, QStringLiteral("Site 3"));
+        QCOMPARE(model.openAlarms().size(), 4);
+
+        model.markAcknowledged({model.idAt(0)});
+        QVERIFY(model.eventAt(0).acknowledged);
+        QVERIFY(!model.data(model.index(0, 0), EventListModel::OpenAlarmRole).toBool());
+        QVERIFY(model.data(model.index(1, 0), EventListModel::OpenAlarmRole).toBool());
+        QCOMPARE(model.openAlarms().size(), 3);
+        model.markAcknowledged({});
+        QCOMPARE(model.openAlarms().size(), 0);
+    }
+
+    void csvFieldsNameNoCredentials()
+    {
+        Event e = offline(7);
+        e.detail = QStringLiteral("Connection refused");
+        const QStringList fields = EventListModel::csvFields(e);
+        QCOMPARE(fields.size(), EventListModel::csvHeader().size());
+        QCOMPARE(fields.mid(1, 4), (QStringList{"Site 7", "10.0.0.7:1001", "server", "Server stopped answering"}));
+        QCOMPARE(fields.mid(6, 5), (QStringList{"online", "offline", "Connection refused", "alarm", "no"}));
+    }
+
+    void digest_data()
+    {
+        QTest::addColumn<QList<Event>>("alarms");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
+
+        QList<Event> cut;
+        for (int n = 1; n <= 400; ++n)
+            cut << offline(n);
+        QTest::newRow("one") << QList<Event>{input(9, value::on())} << "Input switched on"
+                             << "Site 9: Door (10.0.0.9:1001)";
+        QTest::newRow("a cut link") << cut << "400 servers stopped answering"
+                                    << "Site 1 (10.0.0.1:1001)\nSite 2 (10.0.0.2:1001)\nSite 3 (10.0.0.3:1001)\n"
+                                       "Site 4 (10.0.0.4:1001)\nSite 5 (10.0.0.5:1001)\nand 395 more";
+        QTest::newRow("mixed") << QList<Event>{offline(1), input(2, value::on())} << "2 alarms"
+                               << "Server stopped answering - Site 1 (10.0.0.1:1001)\n"
+                                  "Input switched on - Site 2: Door (10.0.0.2:1001)";
+    }
+
+    void digest()
+    {
+        QFETCH(QList<Event>, alarms);
+        QFETCH(QString, summary);
+        QFETCH(QString, body);
+        const AlarmNotice notice = digestAlarms(alarms);
+        QCOMPARE(notice.summary, summary);
+        QCOMPARE(notice.body, body);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEventList)
+#include "tst_eventlist.moc"
