@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -107,11 +108,13 @@ SqliteEventStore::SqliteEventStore(const QString &path, Mode mode)
 
 SqliteEventStore::~SqliteEventStore()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
+    if (!m_opened)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
     }
+    QSqlDatabase::removeDatabase(m_connection);
 }
 
 bool SqliteEventStore::fail(const QString &what, const QString &why)
@@ -122,7 +125,7 @@ bool SqliteEventStore::fail(const QString &what, const QString &why)
 
 bool SqliteEventStore::exec(const QString &sql)
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(sql))
         return fail(sql.section(u' ', 0, 1), q.lastError().text());
     return true;
@@ -143,15 +146,16 @@ bool SqliteEventStore::open()
             return fail(m_path, file.errorString());
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(m_path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+    m_opened = true;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
                                .arg(kBusyTimeoutMs)
                                .arg(writing ? QString() : QStringLiteral(";QSQLITE_OPEN_READONLY")));
-    if (!m_db.open())
-        return fail(m_path, m_db.lastError().text());
+    if (!db.open())
+        return fail(m_path, db.lastError().text());
     if (!writing) {
-        QSqlQuery q(m_db);
+        QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
             return fail(m_path, q.lastError().text());
         const int version = q.value(0).toInt();
@@ -162,7 +166,7 @@ bool SqliteEventStore::open()
             return fail(m_path, QStringLiteral("no journal"));
         return true;
     }
-    QSqlQuery wal(m_db);
+    QSqlQuery wal(db);
     if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next())
         return fail(m_path, wal.lastError().text());
     const bool walOn = wal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
@@ -174,7 +178,8 @@ bool SqliteEventStore::open()
 
 bool SqliteEventStore::migrate()
 {
-    QSqlQuery q(m_db);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         return fail(m_path, q.lastError().text());
     const int version = q.value(0).toInt();
@@ -183,31 +188,32 @@ bool SqliteEventStore::migrate()
         return fail(m_path, QStringLiteral("written by a newer version of the program"));
     if (version == kSchemaVersion)
         return true;
-    if (!m_db.transaction())
-        return fail(m_path, m_db.lastError().text());
+    if (!db.transaction())
+        return fail(m_path, db.lastError().text());
     for (int v = version; v < kSchemaVersion; ++v) {
         const QStringList statements = QString::fromLatin1(kMigrations[v]).split(u';', Qt::SkipEmptyParts);
         for (const QString &sql : statements) {
             if (!exec(sql)) {
-                m_db.rollback();
+                db.rollback();
                 return false;
             }
         }
     }
-    if (!exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !m_db.commit()) {
-        m_db.rollback();
-        return fail(m_path, m_error.isEmpty() ? m_db.lastError().text() : m_error);
+    if (!exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !db.commit()) {
+        db.rollback();
+        return fail(m_path, m_error.isEmpty() ? db.lastError().text() : m_error);
     }
     return true;
 }
 
 bool SqliteEventStore::append(QList<Event> &events)
 {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (events.isEmpty())
         return true;
-    if (!m_db.transaction())
-        return fail(QStringLiteral("write"), m_db.lastError().text());
-    QSqlQuery q(m_db);
+    if (!db.transaction())
+        return fail(QStringLiteral("write"), db.lastError().text());
+    QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO events (time, server, address, kind, subject, from_value, to_value,"
                              " detail, severity, acknowledged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QList<qint64> ids;
@@ -225,14 +231,14 @@ bool SqliteEventStore::append(QList<Event> &events)
         q.addBindValue(e.acknowledged ? 1 : 0);
         if (!q.exec()) {
             const QString why = q.lastError().text();
-            m_db.rollback();
+            db.rollback();
             return fail(QStringLiteral("write"), why);
         }
         ids.append(q.lastInsertId().toLongLong());
     }
-    if (!m_db.commit()) {
-        const QString why = m_db.lastError().text();
-        m_db.rollback();
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
         return fail(QStringLiteral("write"), why);
     }
     for (qsizetype i = 0; i < events.size(); ++i)
@@ -242,8 +248,9 @@ bool SqliteEventStore::append(QList<Event> &events)
 
 QList<qint64> SqliteEventStore::ids(const EventFilter &filter)
 {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QVariantList values;
-    QSqlQuery q(m_db);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id FROM events") + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC"));
     for (const QVariant &v : std::as_const(values))
@@ -260,6 +267,7 @@ QList<qint64> SqliteEventStore::ids(const EventFilter &filter)
 
 QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
 {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QList<Event> out;
     if (ids.isEmpty())
         return out;
@@ -267,7 +275,7 @@ QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
     numbers.reserve(ids.size());
     for (const qint64 id : ids)
         numbers << QString::number(id);
-    QSqlQuery q(m_db);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM events WHERE id IN (")
                 + numbers.join(u',') + u')')) {
@@ -289,8 +297,9 @@ QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
 
 QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
 {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QVariantList values;
-    QSqlQuery q(m_db);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM events")
               + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC LIMIT ") + QString::number(limit));
@@ -308,8 +317,9 @@ QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
 
 int SqliteEventStore::count(const EventFilter &filter)
 {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QVariantList values;
-    QSqlQuery q(m_db);
+    QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM events") + whereOf(filter, &values));
     for (const QVariant &v : std::as_const(values))
         q.addBindValue(v);
@@ -322,7 +332,8 @@ int SqliteEventStore::count(const EventFilter &filter)
 
 bool SqliteEventStore::acknowledge(const QList<qint64> &ids)
 {
-    QSqlQuery q(m_db);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
     QString sql = QStringLiteral("UPDATE events SET acknowledged = 1 WHERE acknowledged = 0");
     if (!ids.isEmpty()) {
         QStringList numbers;
@@ -337,7 +348,8 @@ bool SqliteEventStore::acknowledge(const QList<qint64> &ids)
 
 int SqliteEventStore::removeBefore(const QDateTime &time)
 {
-    QSqlQuery q(m_db);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM events WHERE time < ?"));
     q.addBindValue(time.toMSecsSinceEpoch());
     if (!q.exec()) {

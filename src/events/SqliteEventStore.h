@@ -2,7 +2,6 @@
 
 #include "events/EventStore.h"
 
-#include <QSqlDatabase>
 
 namespace ksbcc {
 
@@ -40,8 +39,8 @@ private:
 
     QString m_path;
     Mode m_mode;
-    QString m_connection;
-    QSqlDatabase m_db;
+    QString m_connection; // this store's own connection of Qt SQL
+    bool m_opened = false;
     QString m_error;
 };
 
