@@ -1,5 +1,7 @@
 #include "map/MapLinker.h"
 
+#include "map/MapChoice.h"
+
 #include "protocol/Encodings.h"
 #include "servers/ServerTreeModel.h"
 
@@ -152,6 +154,17 @@ QString linkMapDescription(const QString &description, const QString &serverKey,
         nodes.append({key, parent, parent.isEmpty() ? QString() : tree.parentKey(parent), tree.text(key)});
     }
     return linkMapDescription(description, serverKey, nodes);
+}
+
+MapItemState mapItemState(const ServerTreeModel &tree, const QString &nodeKey)
+{
+    if (!nodeKey.startsWith(QLatin1String("INP")) && !nodeKey.startsWith(QLatin1String("OUT")))
+        return MapItemState::None;
+    // The node a choice on the map would reach.
+    const QString key = chosenMapNode(nodeKey, [&tree](const QString &k) { return tree.contains(k); });
+    if (key.isEmpty())
+        return MapItemState::None;
+    return key.endsWith(QLatin1String("049")) ? MapItemState::On : MapItemState::Off;
 }
 
 } // namespace ksbcc

@@ -27,6 +27,11 @@ QString linkMapDescription(const QString &description, const QString &serverKey,
 QString linkMapDescription(const QString &description, const QString &serverKey,
                            const ServerTreeModel &tree);
 
+// The state an input's or output's map item shows now: its node's key ends in the code of its
+// state ("049" on, "048" off) and changes with it, so the node is looked up under both endings.
+enum class MapItemState { None, Off, On };
+MapItemState mapItemState(const ServerTreeModel &tree, const QString &nodeKey);
+
 // The input number of a status line's field 0 as the map names it: "EXT" + at least five digits.
 QString mapInputReference(const QString &inputNumber);
 

@@ -1,6 +1,7 @@
 #include "map/MapChoice.h"
 #include "map/MapDescription.h"
 #include "map/MapLinker.h"
+#include "servers/ServerTreeModel.h"
 #include "protocol/Encodings.h"
 
 #include <QSet>
@@ -65,6 +66,8 @@ private slots:
     void items();
     void chosenNode_data();
     void chosenNode();
+    void itemState_data();
+    void itemState();
 };
 
 void tst_MapLinking::linking_data()
@@ -226,6 +229,30 @@ void tst_MapLinking::chosenNode()
     QFETCH(QString, expected);
     const QSet<QString> keys(tree.cbegin(), tree.cend());
     QCOMPARE(chosenMapNode(key, [&](const QString &k) { return keys.contains(k); }), expected);
+}
+
+void tst_MapLinking::itemState_data()
+{
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("expected"); // MapItemState
+
+    QTest::newRow("output off as loaded") << QStringList{u"OUTA048"_s} << u"OUTA048"_s << int(MapItemState::Off);
+    QTest::newRow("output switched on since") << QStringList{u"OUTA049"_s} << u"OUTA048"_s << int(MapItemState::On);
+    QTest::newRow("input switched off since") << QStringList{u"INPB048"_s} << u"INPB049"_s << int(MapItemState::Off);
+    QTest::newRow("a camera has none") << QStringList{u"CAM067065"_s} << u"CAM067065"_s << int(MapItemState::None);
+    QTest::newRow("gone from the tree") << QStringList{u"OUTC048"_s} << u"OUTA048"_s << int(MapItemState::None);
+}
+
+void tst_MapLinking::itemState()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QString, key);
+    QFETCH(int, expected);
+    ServerTreeModel model;
+    for (const QString &k : tree)
+        QVERIFY(model.addNode(QString(), k, k));
+    QCOMPARE(int(mapItemState(model, key)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_MapLinking)

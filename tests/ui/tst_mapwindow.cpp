@@ -211,6 +211,15 @@ void tst_MapWindow::opensLinksAndChooses()
     QCOMPARE(m_actions, QStringList{gate});
     QCOMPARE(m_tree->selectedKey(), gate);
 
+    // Inputs and outputs show their state: a hollow marker (white in the middle) when off.
+    const auto middle = [map](int i) { return map->grab().toImage().pixelColor(map->itemCenter(i)); };
+    QCOMPARE(map->itemState(7), MapItemState::Off);
+    QCOMPARE(map->itemState(8), MapItemState::On);
+    QCOMPARE(map->itemState(4), MapItemState::None);
+    QCOMPARE(map->itemState(9), MapItemState::Off);
+    QCOMPARE(middle(9), QColor(Qt::white));
+    QVERIFY(middle(8) != QColor(Qt::white));
+
     // The output is switched on through the tree: its node key now ends in "049".
     const QString sirenOff = m_tree->childKeys(u"HWO"_s + k).at(0);
     QVERIFY(sirenOff.endsWith(u"048"));
@@ -220,6 +229,13 @@ void tst_MapWindow::opensLinksAndChooses()
     QTest::mouseClick(map, Qt::LeftButton, {}, map->itemCenter(9));
     QCOMPARE(m_actions.size(), 2);
     QCOMPARE(m_actions.at(1), sirenOn);
+    QCOMPARE(map->itemState(9), MapItemState::On);
+    QVERIFY(middle(9) != QColor(Qt::white));
+    // Switched back in place, as a health check does it: the map follows.
+    QVERIFY(m_tree->setKey(sirenOn, sirenOff));
+    QCOMPARE(map->itemState(9), MapItemState::Off);
+    QCOMPARE(middle(9), QColor(Qt::white));
+    QVERIFY(m_tree->setKey(sirenOff, sirenOn));
 
     // An item whose node is gone does nothing.
     m_tree->removeNode(u"GCA"_s + k);

@@ -107,6 +107,10 @@ WinMap *openMapWindow(const MapWindowHost &host, const QString &mapNodeKey, cons
         return nullptr;
 
     loadIntoControl(window->MAP(), data.picture, linkMapDescription(data.description, server, *tree));
+    // Inputs and outputs show their state as the tree has it, now and after each change.
+    MapControl *control = window->MAP();
+    control->setStateSource([tree](const QString &key) { return tree ? mapItemState(*tree, key) : MapItemState::None; });
+    QObject::connect(tree, &QAbstractItemModel::dataChanged, control, [control] { control->update(); });
 
     if (host.mainWindow)
         sub->resize(fittedWidth(sub, window, host.area, int(0.8 * host.mainWindow->height())),

@@ -2,6 +2,7 @@
 
 #include "support/Codepage.h"
 #include "support/Files.h"
+#include "support/Translate.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -113,9 +114,17 @@ void MapControl::paintEvent(QPaintEvent *)
         if (!rect().adjusted(-200, -50, 200, 50).contains(c.toPoint()))
             continue;
         const double radius = item.linked() ? MarkerRadius : MarkerRadius / 2;
-        p.setPen(QPen(Qt::white, 1.5));
-        p.setBrush(markerColor(item.nodeKey));
-        p.drawEllipse(c, radius, radius);
+        const MapItemState state = itemState(i);
+        if (state == MapItemState::Off) {
+            // Hollow: the ring in the item's colour around a white middle.
+            p.setPen(QPen(markerColor(item.nodeKey), 3));
+            p.setBrush(Qt::white);
+            p.drawEllipse(c, radius - 1, radius - 1);
+        } else {
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(markerColor(item.nodeKey));
+            p.drawEllipse(c, radius, radius);
+        }
         if (i == m_current && hasFocus()) {
             p.setPen(QPen(palette().color(QPalette::Highlight), 2.5));
             p.setBrush(Qt::NoBrush);
@@ -154,9 +163,28 @@ void MapControl::mousePressEvent(QMouseEvent *event)
     emit ItemChosen(m_items.at(i).nodeKey);
 }
 
+void MapControl::setStateSource(StateSource state)
+{
+    m_state = std::move(state);
+    update();
+}
+
+MapItemState MapControl::itemState(int i) const
+{
+    if (!m_state || i < 0 || i >= m_items.size() || !m_items.at(i).linked())
+        return MapItemState::None;
+    return m_state(m_items.at(i).nodeKey);
+}
+
 void MapControl::mouseMoveEvent(QMouseEvent *event)
 {
-    setCursor(linkedItemAt(event->position()) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int i = linkedItemAt(event->position());
+    setCursor(i >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const MapItemState state = itemState(i);
+    const QString label = i >= 0 ? m_items.at(i).label : QString();
+    setToolTip(state == MapItemState::On    ? label + QStringLiteral(": ") + Translate(QStringLiteral("on"))
+               : state == MapItemState::Off ? label + QStringLiteral(": ") + Translate(QStringLiteral("off"))
+                                            : QString());
     QWidget::mouseMoveEvent(event);
 }
 

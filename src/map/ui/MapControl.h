@@ -1,10 +1,13 @@
 #pragma once
 
 #include "map/MapDescription.h"
+#include "map/MapLinker.h"
 
 #include <QImage>
 #include <QList>
 #include <QWidget>
+
+#include <functional>
 
 namespace ksbcc {
 
@@ -21,6 +24,11 @@ public:
     // False when the description could not be read; a missing picture leaves an empty backdrop.
     bool LoadMap(const QString &descriptionPath, const QString &picturePath);
     void setMapOption(bool on) { m_mapOption = on; }
+    // Inputs and outputs show their state: a filled marker on, a hollow one off ("on"/"off" in
+    // the tool tip). The map asks it of `state` at every paint; update() after a change.
+    using StateSource = std::function<MapItemState(const QString &nodeKey)>;
+    void setStateSource(StateSource state);
+    MapItemState itemState(int i) const;
 
     const QList<MapItem> &items() const { return m_items; }
     bool hasPicture() const { return !m_picture.isNull(); }
@@ -47,6 +55,7 @@ private:
     int linkedItemAt(const QPointF &pos) const;
     bool moveCurrent(int step);
 
+    StateSource m_state;
     QImage m_picture;
     QList<MapItem> m_items;
     int m_current = -1;
