@@ -179,7 +179,7 @@ void TreeDispatch::fillSendMenu(QMenu *menu)
     for (int w = 0; w < grids.size(); ++w) {
         GridWindow *grid = grids.at(w);
         // Windows often share a title: the number and the layout tell them apart.
-        QString title = QStringLiteral("%1. %2 (%3)").arg(w + 1).arg(grid->windowTitle(), grid->kindName());
+        QString title = QStringLiteral("%1. %2 (%3)").arg(w + 1).arg(grid->windowTitle(), grid->property("ksbccListHint").toString());
         title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")).replace(u'&', QStringLiteral("&&"));
         QMenu *cells = menu->addMenu(title);
         for (int i = 0; i <= grid->GetMaxVideos(); ++i) {

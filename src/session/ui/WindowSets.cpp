@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -127,8 +128,10 @@ void SessionDesk::saveThisWindow()
     box.setWindowTitle(Translate(applicationTitle()));
     box.setLabelText(Translate(QStringLiteral("Enter a description:")));
     box.setTextValue(current.isEmpty() ? Translate(QStringLiteral("Sample Window")) : current);
-    // Wide enough for its title, which window managers otherwise cut.
-    box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 120);
+    // Wide enough for its title, which window managers otherwise cut: the box keeps to its
+    // layout's size, so the field is what is widened.
+    if (auto *field = box.findChild<QLineEdit *>())
+        field->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 60);
     if (box.exec() != QDialog::Accepted || !window)
         return;
     const QString name = box.textValue();
