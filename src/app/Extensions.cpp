@@ -3,12 +3,14 @@
 #include "admin/ui/TreeDispatch.h"
 #include "app/AdminHookup.h"
 #include "app/ConnectionHookup.h"
+#include "app/EventsHookup.h"
 #include "app/HealthHookup.h"
 #include "app/KeyboardHookup.h"
 #include "app/Master.h"
 #include "app/RefreshHookup.h"
 #include "app/SessionHookup.h"
 #include "app/VideoHookup.h"
+#include "events/ui/EventsPanel.h"
 #include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
 #include "session/ui/SessionDesk.h"
@@ -26,6 +28,7 @@ void installExtensions(Master &master)
     parts.video = installVideoExtensions(master);
     parts.dispatch = installAdminExtensions(master, parts.video);
     parts.session = installSessionExtensions(master, parts.refresh, parts.video, parts.dispatch);
+    parts.events = installEvents(master, parts.refresh, parts.health);
 }
 
 ServerRefresh *serverRefresh(const Master &master)
@@ -46,6 +49,11 @@ VideoDesk *videoDesk(const Master &master)
 TreeDispatch *treeDispatch(const Master &master)
 {
     return master.extensions().dispatch;
+}
+
+EventsPanel *eventsPanel(const Master &master)
+{
+    return master.extensions().events;
 }
 
 SessionDesk *sessionDesk(const Master &master)

@@ -4,6 +4,7 @@
 
 namespace ksbcc {
 
+class EventsPanel;
 class Master;
 class ServerHealth;
 class ServerRefresh;
@@ -20,6 +21,7 @@ struct Extensions
     QPointer<VideoDesk> video;
     QPointer<TreeDispatch> dispatch;
     QPointer<SessionDesk> session;
+    QPointer<EventsPanel> events;
 };
 
 // Builds every area for the main window and wires them to it and to each other: start steps,
@@ -32,5 +34,6 @@ ServerHealth *serverHealth(const Master &master);
 VideoDesk *videoDesk(const Master &master);
 TreeDispatch *treeDispatch(const Master &master);
 SessionDesk *sessionDesk(const Master &master);
+EventsPanel *eventsPanel(const Master &master);
 
 } // namespace ksbcc

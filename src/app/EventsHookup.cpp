@@ -1,0 +1,109 @@
+#include "app/EventsHookup.h"
+
+#include "app/Master.h"
+#include "events/EventJournal.h"
+#include "events/EventListModel.h"
+#include "events/EventSeverities.h"
+#include "events/LiveFeed.h"
+#include "events/ui/AlarmNotifier.h"
+#include "events/ui/EventsPanel.h"
+#include "fleet/ServerHealth.h"
+#include "fleet/ServerRefresh.h"
+#include "support/AppState.h"
+#include "support/ui/KeyedToolbar.h"
+#include "support/Settings.h"
+#include "support/Translate.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace ksbcc {
+
+namespace {
+
+// "3 alarms", red, while alarms wait for acknowledgement; empty otherwise.
+void showOpenAlarms(QLabel *panel, int count)
+{
+    panel->setVisible(count > 0);
+    panel->setText(count == 1 ? Translate(QStringLiteral("1 alarm"))
+                              : Translate(QStringLiteral("%1 alarms")).arg(count));
+}
+
+} // namespace
+
+EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth *health)
+{
+    auto *journal = new EventJournal(EventJournal::defaultPath(), &master);
+    journal->open(EventJournal::retentionDaysFromSettings());
+    if (!journal->warning().isEmpty())
+        master.state().showWarning(journal->warning());
+    QObject::connect(journal, &EventJournal::warningRaised, &master,
+                     [&master](const QString &warning) { master.state().showWarning(warning); });
+
+    auto *model = new EventListModel(&master);
+    model->setStore(&journal->reader());
+    QObject::connect(journal, &EventJournal::stored, model, &EventListModel::addStored);
+    QObject::connect(journal, &EventJournal::acknowledged, model, &EventListModel::markAcknowledged);
+    // Fallen back to memory: the panel reads what is kept there from now on.
+    QObject::connect(journal, &EventJournal::warningRaised, model, [model, journal] { model->setStore(&journal->reader()); });
+
+    auto *panel = new EventsPanel(master, *journal, *model);
+    auto *dock = new QDockWidget(Translate(QStringLiteral("Events")), &master);
+    dock->setObjectName(QStringLiteral("eventsDock"));
+    dock->setWidget(panel);
+    master.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    // Where the operator left it (side, size, shown or not), from the last run.
+    const QByteArray place = QByteArray::fromBase64(readSetting(QStringLiteral("EventsDock")).toLatin1());
+    if (!place.isEmpty())
+        master.restoreState(place);
+    QObject::connect(&master, &Master::closed, dock, [&master] {
+        if (!master.state().viewerMode())
+            writeSetting(QStringLiteral("EventsDock"), QString::fromLatin1(master.saveState().toBase64()));
+    });
+    // A viewer file shows its cameras alone.
+    if (master.state().viewerMode())
+        dock->hide();
+    // The tool bar's "Events" button shows and hides the panel, as "Servers" does the tree.
+    if (KeyedToolbar *bar = master.mainToolbar()) {
+        QAction *toggle = bar->addButton(QStringLiteral("events"), Translate(QStringLiteral("Events"), kToolbarHint),
+                                         KeyedToolbar::Style::Check, QStringLiteral("alert"), !dock->isHidden());
+        QObject::connect(toggle, &QAction::triggered, dock, &QDockWidget::setVisible);
+        QObject::connect(dock, &QDockWidget::visibilityChanged, toggle, [toggle, dock] { toggle->setChecked(!dock->isHidden()); });
+    }
+
+    auto *alarms = new QLabel(master.statusBar());
+    alarms->setObjectName(QStringLiteral("alarmsPanel"));
+    alarms->setTextFormat(Qt::PlainText);
+    alarms->setStyleSheet(QStringLiteral("QLabel { color: white; background: #b01010; padding: 0 6px; font-weight: bold; }"));
+    alarms->setToolTip(Translate(QStringLiteral("Alarms not acknowledged yet (events panel)")));
+    master.statusBar()->addPermanentWidget(alarms);
+    QObject::connect(model, &EventListModel::openAlarmsChanged, alarms,
+                     [alarms](int count) { showOpenAlarms(alarms, count); });
+    showOpenAlarms(alarms, int(model->openAlarms().size()));
+
+    auto *notifier = new AlarmNotifier(&master, QString(), &master);
+    if (refresh && health) {
+        auto *feed = new LiveFeed(master.serverModel(), master.cameraModel(), *health, *refresh, &master);
+        QObject::connect(feed, &LiveFeed::eventsHappened, journal, [journal, notifier](const QList<Event> &events) {
+            const EventSeverities severities = EventSeverities::fromSettings();
+            QList<Event> kept;
+            QList<Event> raised;
+            for (Event e : events) {
+                severities.stamp(e);
+                if (e.severity == Severity::Ignore)
+                    continue;
+                kept << e;
+                if (e.isAlarm())
+                    raised << e;
+            }
+            journal->record(kept);
+            notifier->notify(raised);
+        });
+    }
+    QObject::connect(&master, &Master::closed, journal, [journal] { journal->flush(); });
+    return panel;
+}
+
+} // namespace ksbcc

@@ -1,0 +1,252 @@
+#include "events/ui/EventsPanel.h"
+
+#include "events/EventJournal.h"
+#include "events/EventListModel.h"
+#include "events/EventNode.h"
+#include "servers/ServerTreeModel.h"
+#include "servers/ui/Shell.h"
+#include "support/Translate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ksbcc {
+
+namespace {
+
+// "Alarms", "Open alarms", then one entry per kind.
+struct KindChoice {
+    const char *title;
+    int kind; // -1: every kind
+    bool alarms;
+    bool open;
+};
+const KindChoice kChoices[] = {
+    {"All events", -1, false, false},
+    {"Alarms", -1, true, false},
+    {"Unacknowledged alarms", -1, true, true},
+    {"Servers answering", int(EventKind::Server), false, false},
+    {"Inputs", int(EventKind::Input), false, false},
+    {"Outputs", int(EventKind::Output), false, false},
+    {"Alert engine", int(EventKind::Engine), false, false},
+    {"Power", int(EventKind::Power), false, false},
+    {"Cameras", int(EventKind::Camera), false, false},
+    {"Alerts", int(EventKind::Alert), false, false},
+    {"Names", int(EventKind::Name), false, false},
+    {"Versions", int(EventKind::Version), false, false},
+    {"Administrator permission", int(EventKind::Admin), false, false},
+    {"Pictures", int(EventKind::Picture), false, false},
+    {"Commands", int(EventKind::Command), false, false},
+};
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString csvLine(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted << csvField(f);
+    return quoted.join(u',') + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &model, QWidget *parent)
+    : QWidget(parent), m_shell(shell), m_journal(journal), m_model(model)
+{
+    setObjectName(QStringLiteral("eventsPanel"));
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("eventsFilter"));
+    m_filter->setPlaceholderText(Translate(QStringLiteral("Filter")));
+    m_filter->setClearButtonEnabled(true);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("eventsKind"));
+    for (const KindChoice &c : kChoices)
+        m_kind->addItem(Translate(QString::fromLatin1(c.title)));
+
+    const auto button = [this](const QString &text, const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(Translate(text));
+        b->setAutoRaise(true);
+        return b;
+    };
+    QToolButton *acknowledge = button(QStringLiteral("Acknowledge"), QStringLiteral("acknowledgeButton"));
+    QToolButton *acknowledgeEvery = button(QStringLiteral("Acknowledge all"), QStringLiteral("acknowledgeAllButton"));
+    QToolButton *exportButton = button(QStringLiteral("Export..."), QStringLiteral("exportButton"));
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("eventsView"));
+    m_view->setModel(&m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setShowGrid(false);
+    m_view->verticalHeader()->hide();
+    // Every row is one line high: the view never asks the rows it does not show for their size.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const int digit = m_view->fontMetrics().horizontalAdvance(u'0');
+    m_view->setColumnWidth(EventListModel::TimeColumn, 20 * digit);
+    m_view->setColumnWidth(EventListModel::ServerColumn, 18 * digit);
+    m_view->setColumnWidth(EventListModel::EventColumn, 32 * digit);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_filter, 1);
+    top->addWidget(m_kind);
+    top->addWidget(acknowledge);
+    top->addWidget(acknowledgeEvery);
+    top->addWidget(exportButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(top);
+    layout->addWidget(m_view, 1);
+
+    // Keys work where the list has the focus; the context menu offers the same.
+    const auto action = [this](const QString &text, const QKeySequence &keys, auto slot) {
+        auto *a = new QAction(Translate(text), m_view);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        m_view->addAction(a);
+        return a;
+    };
+    action(QStringLiteral("Go to"), QKeySequence(Qt::Key_Return),
+           [this] { goToEvent(m_view->currentIndex().row()); });
+    action(QStringLiteral("Acknowledge"), QKeySequence(Qt::Key_Space), &EventsPanel::acknowledgeSelected);
+    action(QStringLiteral("Acknowledge all"), QKeySequence(Qt::CTRL | Qt::Key_Space), &EventsPanel::acknowledgeAll);
+    action(QStringLiteral("Copy"), QKeySequence::Copy, [this] { QApplication::clipboard()->setText(selectedCsv()); });
+    action(QStringLiteral("Export..."), QKeySequence(), &EventsPanel::chooseExportFile);
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(acknowledge, &QToolButton::clicked, this, &EventsPanel::acknowledgeSelected);
+    connect(acknowledgeEvery, &QToolButton::clicked, this, &EventsPanel::acknowledgeAll);
+    connect(exportButton, &QToolButton::clicked, this, &EventsPanel::chooseExportFile);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { goToEvent(index.row()); });
+    // Typing filters once the operator pauses: each change reads the journal.
+    m_filterLater = new QTimer(this);
+    m_filterLater->setSingleShot(true);
+    m_filterLater->setInterval(250);
+    connect(m_filterLater, &QTimer::timeout, this, &EventsPanel::applyFilter);
+    connect(m_filter, &QLineEdit::textChanged, m_filterLater, qOverload<>(&QTimer::start));
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &EventsPanel::applyFilter);
+}
+
+void EventsPanel::applyFilter()
+{
+    m_filterLater->stop();
+    EventFilter filter;
+    filter.text = m_filter->text().trimmed();
+    const KindChoice &c = kChoices[qBound(0, m_kind->currentIndex(), int(std::size(kChoices)) - 1)];
+    if (c.kind >= 0)
+        filter.kinds = {EventKind(c.kind)};
+    filter.alarmsOnly = c.alarms;
+    filter.unacknowledgedOnly = c.open;
+    m_model.setFilter(filter);
+}
+
+QList<int> EventsPanel::selectedRows() const
+{
+    QList<int> rows;
+    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void EventsPanel::acknowledgeSelected()
+{
+    QList<qint64> ids;
+    for (const int row : selectedRows()) {
+        const qint64 id = m_model.idAt(row);
+        if (m_model.openAlarms().contains(id))
+            ids << id;
+    }
+    if (!ids.isEmpty())
+        m_journal.acknowledge(ids);
+}
+
+void EventsPanel::acknowledgeAll()
+{
+    if (!m_model.openAlarms().isEmpty())
+        m_journal.acknowledgeAll();
+}
+
+void EventsPanel::goToEvent(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    const Event e = m_model.eventAt(row);
+    ServerTreeModel &tree = m_shell.serverModel();
+    const QString key = nodeForEvent(tree, e);
+    if (key.isEmpty())
+        return;
+    tree.setSelectedKey(key);
+    // A camera opens as a double-click on its node would open it.
+    if (key.startsWith(QLatin1String("CAM")))
+        m_shell.HitDoubleClick();
+}
+
+QString EventsPanel::selectedCsv() const
+{
+    QString text = csvLine(EventListModel::csvHeader());
+    for (const int row : selectedRows())
+        text += csvLine(EventListModel::csvFields(m_model.eventAt(row)));
+    return text;
+}
+
+bool EventsPanel::exportCsv(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(csvLine(EventListModel::csvHeader()).toUtf8());
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        file.write(csvLine(EventListModel::csvFields(m_model.eventAt(row))).toUtf8());
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void EventsPanel::chooseExportFile()
+{
+    const QString path = QFileDialog::getSaveFileName(m_shell.mainWindow(), Translate(QStringLiteral("Export events")),
+                                                      QStringLiteral("events.csv"),
+                                                      Translate(QStringLiteral("CSV files (*.csv)")));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exportCsv(path, &error))
+        QMessageBox::warning(m_shell.mainWindow(), Translate(QStringLiteral("Export events")),
+                             Translate(QStringLiteral("The events could not be written:")) + u' ' + error);
+}
+
+} // namespace ksbcc

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QTableView;
+class QTimer;
+
+namespace ksbcc {
+
+class EventJournal;
+class EventListModel;
+class Shell;
+
+// The events panel: the journal's events, newest first, with a filter field and a kind filter.
+// Open alarms stand out; they are acknowledged one, several or all at a time (Space, Ctrl+Space).
+// Enter or a double-click selects the event's node in the tree and, for a camera, opens it.
+// Copy (Ctrl+C) and Export give the selected or shown events as CSV.
+class EventsPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    EventsPanel(Shell &shell, EventJournal &journal, EventListModel &model, QWidget *parent = nullptr);
+
+    QTableView *view() const { return m_view; }
+
+    void acknowledgeSelected();
+    void acknowledgeAll();
+    void goToEvent(int row);
+    // The selected events as CSV lines (a header first), for the clipboard.
+    QString selectedCsv() const;
+    // Writes every event the panel shows to a CSV file; false (and the file left as it was)
+    // when it cannot be written.
+    bool exportCsv(const QString &path, QString *error) const;
+
+private:
+    void applyFilter();
+    void chooseExportFile();
+    QList<int> selectedRows() const;
+
+    Shell &m_shell;
+    EventJournal &m_journal;
+    EventListModel &m_model;
+    QLineEdit *m_filter = nullptr;
+    QComboBox *m_kind = nullptr;
+    QTableView *m_view = nullptr;
+    QTimer *m_filterLater = nullptr;
+};
+
+} // namespace ksbcc

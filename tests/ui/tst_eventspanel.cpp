@@ -1,0 +1,149 @@
+// The events panel in the main window over the simulated fleet: a health check's changes show in
+// the tree and the panel, alarms are counted, acknowledged with the keyboard and still open after
+// a restart; Enter selects the event's node; the export writes CSV.
+#include "../OwnSettings.h"
+#include "Fleet.h"
+#include "SimServer.h"
+#include "StateChanges.h"
+#include "app/Extensions.h"
+#include "app/Master.h"
+#include "events/EventListModel.h"
+#include "events/ui/EventsPanel.h"
+#include "fleet/ServerHealth.h"
+#include "servers/ServerRecord.h"
+#include "servers/ServerList.h"
+#include "servers/ServerTreeModel.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+#include "support/Settings.h"
+#include "support/StartSequence.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ksbcc;
+
+class TestEventsPanel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_home;
+    QTemporaryDir m_data;
+    fleetsim::Fleet *m_fleet = nullptr;
+    fleetsim::SimServer *m_gate = nullptr;
+    fleetsim::SimServer *m_yard = nullptr;
+
+    static QString keyOf(const fleetsim::SimServer *s)
+    {
+        return serverKey({s->address(), s->state().user, s->state().password});
+    }
+
+    // A main window that has finished its start: tree refreshed, journal open.
+    std::unique_ptr<Master> start()
+    {
+        auto master = std::make_unique<Master>();
+        master->show();
+        if (!QTest::qWaitFor([&] { return master->startSequence().isFinished(); }, 30000))
+            qWarning("the start did not finish");
+        return master;
+    }
+
+    void checkNow(Master &master)
+    {
+        QSignalSpy round(serverHealth(master), &ServerHealth::roundFinished);
+        serverHealth(master)->pollNow();
+        QVERIFY(round.wait(20000));
+    }
+
+    QLabel *alarmsPanel(Master &master) { return master.findChild<QLabel *>(QStringLiteral("alarmsPanel")); }
+
+private slots:
+    void initTestCase()
+    {
+        useOwnSettings(m_settings);
+        qputenv("KSBCC_HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        writeSetting(QStringLiteral("HealthPollSeconds"), QStringLiteral("3600")); // checks by hand
+        m_fleet = new fleetsim::Fleet;
+        qputenv("KSBCC_LOOKUP_URL", m_fleet->lookupUrl().toLatin1());
+        fleetsim::ServerState gate = fleetsim::answeringServer(QStringLiteral("gate"), QStringLiteral("Gate"), {QStringLiteral("Lane")});
+        gate.inputs = {{QStringLiteral("1"), QStringLiteral("Loop"), QStringLiteral("0")}};
+        m_gate = m_fleet->addServer(gate);
+        m_yard = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("yard"), QStringLiteral("Yard"), {}));
+        createConfigFolder();
+        QVERIFY(WriteWholeFile(serversIniPath(), codedRecord({m_gate->address(), "admin", "pw"}) + QStringLiteral("\r\n")
+                                                     + codedRecord({m_yard->address(), "admin", "pw"}) + QStringLiteral("\r\n")));
+    }
+
+    void cleanupTestCase() { delete m_fleet; }
+
+    void changesShowAndAlarmsWaitForTheOperator()
+    {
+        std::unique_ptr<Master> master = start();
+        EventsPanel *panel = eventsPanel(*master);
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible()); // the dock shows by default
+        QTableView *view = panel->view();
+        QCOMPARE(view->model()->rowCount(), 0); // the first reports are the baseline
+        QVERIFY(!alarmsPanel(*master)->isVisible());
+
+        QVERIFY(fleetsim::applyChange(*m_gate, QStringLiteral("input 1 on")));
+        QVERIFY(fleetsim::applyChange(*m_yard, QStringLiteral("server down")));
+        checkNow(*master);
+        QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 2, 20000);
+        // The tree shows it in place.
+        const ServerTreeModel &tree = master->serverModel();
+        const QString input = tree.childKeys(QStringLiteral("HWI") + keyOf(m_gate)).value(0);
+        QCOMPARE(tree.text(input), QStringLiteral("Loop [On]"));
+        QTRY_VERIFY(alarmsPanel(*master)->isVisible());
+        QCOMPARE(alarmsPanel(*master)->text(), QStringLiteral("2 alarms"));
+        const QAbstractItemModel *model = view->model();
+        QStringList events;
+        for (int row = 0; row < 2; ++row)
+            events << model->index(row, EventListModel::ServerColumn).data().toString() + u'|'
+                    + model->index(row, EventListModel::EventColumn).data().toString();
+        QVERIFY(events.contains(QStringLiteral("Gate|Input switched on: Loop")));
+        QVERIFY(events.contains(QStringLiteral("Yard|Server stopped answering")));
+
+        // Enter on the input's row selects the input in the tree.
+        const int inputRow = events.indexOf(QStringLiteral("Gate|Input switched on: Loop"));
+        view->setFocus();
+        view->setCurrentIndex(model->index(inputRow, 0));
+        view->selectRow(inputRow);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(tree.selectedKey(), input);
+
+        // Space acknowledges the selected alarm; the other one stays open over a restart.
+        QTest::keyClick(view, Qt::Key_Space);
+        QTRY_COMPARE(alarmsPanel(*master)->text(), QStringLiteral("1 alarm"));
+        QVERIFY(!model->index(inputRow, 0).data(EventListModel::OpenAlarmRole).toBool());
+
+        QTemporaryDir out;
+        QString error;
+        QVERIFY2(panel->exportCsv(out.filePath("events.csv"), &error), qPrintable(error));
+        QStringList csv = ReadWholeFile(out.filePath("events.csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(csv.size(), 3);
+        QVERIFY(csv.at(0).startsWith(QStringLiteral("time,server,address,kind")));
+        QVERIFY(!csv.join(u'\n').contains(QStringLiteral(",pw")));
+
+        master->close();
+        master.reset();
+        master = start();
+        QTRY_COMPARE(eventsPanel(*master)->view()->model()->rowCount(), 2);
+        QCOMPARE(alarmsPanel(*master)->text(), QStringLiteral("1 alarm"));
+        // Ctrl+Space acknowledges every alarm.
+        QTableView *again = eventsPanel(*master)->view();
+        again->setFocus();
+        QTest::keyClick(again, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_VERIFY(!alarmsPanel(*master)->isVisible());
+        QVERIFY(fleetsim::applyChange(*m_yard, QStringLiteral("server up")));
+    }
+};
+
+QTEST_MAIN(TestEventsPanel)
+#include "tst_eventspanel.moc"
