@@ -157,7 +157,7 @@ void tst_Master::toolbarKeysAndStates()
     QVERIFY(bar);
     QCOMPARE(bar->buttonKeys(), (QStringList {QStringLiteral("servers"), QStringLiteral("cams"), QStringLiteral("refresh"),
                                               QStringLiteral("savwin"), QStringLiteral("tile"), QStringLiteral("pwd"),
-                                              QStringLiteral("help")}));
+                                              QStringLiteral("help"), QStringLiteral("events")}));
     const QList<QPair<QString, QString>> captions {
         {QStringLiteral("servers"), QStringLiteral("Servers")}, {QStringLiteral("cams"), QStringLiteral("See Cameras")},
         {QStringLiteral("refresh"), QStringLiteral("Refresh")}, {QStringLiteral("savwin"), QStringLiteral("Video Windows")},
