@@ -284,6 +284,8 @@ void tst_Master::windowIconIsTheInstalledIcon()
 void tst_Master::tileAndCascade()
 {
     Master master;
+    // Room for three windows stacked at their least size beside the events dock.
+    master.resize(1200, 900);
     master.show();
     QVERIFY(QTest::qWaitForWindowExposed(&master));
     QMdiArea *area = master.windowArea();
