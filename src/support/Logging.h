@@ -26,6 +26,8 @@ bool applyLogLevel(const QString &level);
 
 // Sends every ksbcc.* message, and every warning from anywhere, to `folder`/ksbcc.log as well
 // (readable by the owner only; at kLogFileLimit it becomes ksbcc.log.1, the one before .2).
+// Only a plain file of this user's own is written: a symbolic link or another user's file in
+// its place is left alone, and nothing is logged (said once on standard error).
 // Other messages still reach the handler that was installed before; ksbcc.* ones only the file.
 void startLogFile(const QString &folder);
 // Back to the previous handler; the file is closed.
@@ -33,8 +35,10 @@ void stopLogFile();
 // Path of the current log file ("" when none).
 QString logFilePath();
 
-// The request target without credentials: the login-in-path password and a user:password@
-// part become "***".
+// A request target as the log shows it, rebuilt from its parts with the credentials left out:
+// scheme, host and port without user information; a login-in-path target with its user name
+// and command but "***" for the password; any other target only up to the folder before its
+// first ":" or "@" (where a stream address's "user:password" begins); a new password "***".
 QString redactedUrl(const QString &url);
 
 } // namespace ksbcc

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace ksbcc;
 
 class TestLogging : public RefreshFixture
@@ -42,7 +44,8 @@ private slots:
     void init()
     {
         setUpRefresh();
-        for (const QString &name : QDir(m_logDir.path()).entryList(QDir::Files))
+        // Links too, also one whose target is gone.
+        for (const QString &name : QDir(m_logDir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden))
             QFile::remove(m_logDir.filePath(name));
         startLogFile(m_logDir.path());
     }
@@ -66,11 +69,23 @@ private slots:
         QTest::newRow("no command after it") << "http://h:1/$openlogin/admin/pw" << "http://h:1/$openlogin/admin/***";
         QTest::newRow("new password") << "http://h:1/$openlogin/admin/old/kws_sorbelin$chgadmp=n3w"
                                       << "http://h:1/$openlogin/admin/***/kws_sorbelin$chgadmp=***";
+        QTest::newRow("new password holding the command's mark")
+            << "http://h:1/$openlogin/admin/old/kws_sorbelin$chgadmp=a/kws_sorbelin$b"
+            << "http://h:1/$openlogin/admin/***/kws_sorbelin$chgadmp=***";
         QTest::newRow("stream") << "http://h:1/live/1/admin:s3cret?live-special0320x0200040"
-                                << "http://h:1/live/1/admin:***?live-special0320x0200040";
-        QTest::newRow("viewer stream") << "http://h:1/live/2/admin:s3c:ret" << "http://h:1/live/2/admin:***";
-        QTest::newRow("reconnect") << "http://h:1/live/2/admin:pw?reconnect" << "http://h:1/live/2/admin:***?reconnect";
-        QTest::newRow("user info") << "http://admin:s3cret@h:1/x" << "http://admin:***@h:1/x";
+                                << "http://h:1/live/1/***";
+        QTest::newRow("viewer stream") << "http://h:1/live/2/admin:s3c:ret" << "http://h:1/live/2/***";
+        QTest::newRow("reconnect") << "http://h:1/live/2/admin:pw?reconnect" << "http://h:1/live/2/***";
+        // Stream bases come from the server: a ":" or a "?reconnect" of its own hides nothing less.
+        QTest::newRow("stream base with a colon and a suffix")
+            << "http://127.0.0.1:18082/a:?reconnect/admin:S3cretOp?live-special%AUTOFORMAT%"
+            << "http://127.0.0.1:18082/***";
+        QTest::newRow("password holding the suffix") << "http://h:1/live/3/admin:x?reconnecty/z?reconnect"
+                                                     << "http://h:1/live/3/***";
+        QTest::newRow("user info") << "http://admin:s3cret@h:1/x" << "http://h:1/x";
+        QTest::newRow("user info with a slash") << "http://admin:s3/cr@et@h:1/x" << "http://***/***";
+        QTest::newRow("secure form with a new password") << "http://h:1/secure/kws_sorbelin$chgadmp=n3w"
+                                                         << "http://h:1/secure/kws_sorbelin$chgadmp=***";
         QTest::newRow("secure form stays") << "http://h:1/secure/kws_sorbelin$ksbviewer"
                                            << "http://h:1/secure/kws_sorbelin$ksbviewer";
         QTest::newRow("look-up stays") << "http://127.0.0.1:9/lookup?op=ksbviewer&account=a"
@@ -82,6 +97,38 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, logged);
         QCOMPARE(redactedUrl(url), logged);
+    }
+
+    // What stands where the log should be: a link to a file of someone else's choosing, or a
+    // file of another user's. Either is left as it was, and nothing is logged.
+    void leavesForeignFilesAlone_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("another user's file") << false;
+    }
+
+    void leavesForeignFilesAlone()
+    {
+        QFETCH(bool, link);
+        stopLogFile();
+        QTemporaryDir elsewhere;
+        const QString target = link ? elsewhere.filePath(QStringLiteral("chosen")) : m_logDir.filePath(QStringLiteral("ksbcc.log"));
+        QVERIFY(WriteBytesFile(target, "before\n"));
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(target, open));
+        if (link) {
+            QVERIFY(QFile::link(target, m_logDir.filePath(QStringLiteral("ksbcc.log"))));
+        } else if (::chown(QFile::encodeName(target).constData(), 65534, 65534) != 0) {
+            QSKIP("handing a file to another user needs root");
+        }
+        startLogFile(m_logDir.path());
+        qWarning("a warning that must go nowhere");
+        stopLogFile();
+        QCOMPARE(ReadBytesFile(target), QByteArray("before\n"));
+        QCOMPARE(QFile::permissions(target) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), open);
+        QCOMPARE(QFileInfo(m_logDir.filePath(QStringLiteral("ksbcc.log"))).isSymLink(), link);
+        QVERIFY(QFile::remove(m_logDir.filePath(QStringLiteral("ksbcc.log"))));
     }
 
     void noPasswordInAWholeRun()
