@@ -1,5 +1,7 @@
 #include "servers/CameraListModel.h"
 
+#include "support/PlainText.h"
+
 
 namespace ksbcc {
 
@@ -156,7 +158,8 @@ QVariant CameraListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return row.text;
     case Qt::ToolTipRole:
-        return row.text;
+        // Camera and server names come from the servers: shown as they stand, never as markup.
+        return plainToolTip(row.text);
     case Qt::CheckStateRole:
         return row.checked ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole:

@@ -2,6 +2,7 @@
 
 #include "servers/ServerRecord.h"
 #include "servers/TreeDrag.h"
+#include "support/PlainText.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -526,7 +527,7 @@ QVariant ServerTreeModel::data(const QModelIndex &index, int role) const
         if (isServerKey(node->key)) {
             const QString note = m_noteProvider ? m_noteProvider(node->key) : QString();
             const QString address = decodeServerKey(node->key).address;
-            return note.isEmpty() ? address : address + u'\n' + note;
+            return plainToolTip(note.isEmpty() ? address : address + u'\n' + note);
         }
         return {};
     case KeyRole:
@@ -609,9 +610,11 @@ QStringList ServerTreeModel::mimeTypes() const
 
 QMimeData *ServerTreeModel::mimeData(const QModelIndexList &) const
 {
-    // Whatever the view drags, drop targets act on the selected node, so that is what travels.
+    // Whatever the view drags, drop targets act on the selected node and read only the private
+    // mark. Keys under a server carry its coded password, so a drop into mail or chat gets the
+    // node's text, never its key.
     auto *data = new QMimeData;
-    data->setText(m_selectedKey);
+    data->setText(text(m_selectedKey));
     markAsTreeDrag(*data);
     return data;
 }

@@ -1,3 +1,4 @@
+#include "protocol/Encodings.h"
 #include "servers/ServerNodeName.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
@@ -239,13 +240,24 @@ void tst_ServerTreeModel::rekeyKeepsPlaceAndSelection()
 void tst_ServerTreeModel::dragCarriesSelectedKey()
 {
     m_model->setSelectedKey(QStringLiteral("CAM_b"));
-    // The view hands over the dragged rows; what travels is the selected node's key, with the
-    // mark that tells a drag from this tree from text dragged in from elsewhere.
+    // The view hands over the dragged rows; drops act on the selected node, found by the mark
+    // that tells a drag from this tree from text dragged in from elsewhere. Outside the program
+    // the drag is only the node's text: no format carries a key, which may hold a password.
+    const QString secretKey = serverKey({QStringLiteral("10.1.1.1:81"), QStringLiteral("admin"), QStringLiteral("Drag-Pw-77")});
+    const QString camera = QStringLiteral("GCA") + secretKey;
+    m_model->addNode(QString(), secretKey, QStringLiteral("Depot"));
+    m_model->addNode(secretKey, camera, QStringLiteral("Depot gate"));
+    m_model->setSelectedKey(camera);
     std::unique_ptr<QMimeData> data(m_model->mimeData({m_model->indexForKey(QStringLiteral("SRV2"))}));
     QVERIFY(data);
-    QCOMPARE(data->text(), QStringLiteral("CAM_b"));
+    QCOMPARE(data->text(), QStringLiteral("Depot gate"));
     QVERIFY(isTreeDrag(data.get()));
     QCOMPARE(m_model->mimeTypes(), data->formats());
+    for (const QString &format : data->formats()) {
+        const QByteArray bytes = data->data(format);
+        QVERIFY2(!bytes.contains(secretKey.toLatin1()) && !bytes.contains(TextToCodes(QStringLiteral("Drag-Pw-77")).toLatin1()),
+                 qPrintable(format));
+    }
 
     QMimeData foreign;
     foreign.setText(QStringLiteral("CAM_b"));

@@ -83,8 +83,11 @@ private slots:
         const QStringList cameraKeys = tree.childKeys(QStringLiteral("GCA") + key);
         QCOMPARE(cameraKeys.size(), 1);
         QCOMPARE(tree.text(cameraKeys.first()), kCamera);
-        QCOMPARE(master.cameraModel().text(master.cameraModel().keys().value(0)),
-                 kCamera + QStringLiteral("  [ ") + kSystem + QStringLiteral(" ]"));
+        const QString listed = kCamera + QStringLiteral("  [ ") + kSystem + QStringLiteral(" ]");
+        QCOMPARE(master.cameraModel().text(master.cameraModel().keys().value(0)), listed);
+        // The camera list's tool tip too: Qt renders a tool tip that looks like markup as such.
+        const QString listTip = master.cameraModel().index(0, 0).data(Qt::ToolTipRole).toString();
+        QCOMPARE(readAs(listTip, Qt::AutoText), listed);
 
         // Every status panel shows its text as it stands.
         for (int panel = 1; panel <= 4; ++panel) {
