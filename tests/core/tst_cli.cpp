@@ -1,6 +1,7 @@
 #include "Fleet.h"
 #include "SimServer.h"
 #include "support/Version.h"
+#include "support/Files.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -84,6 +86,11 @@ private slots:
     void passwordSources_data();
     void passwordSources();
     void passwordPromptWithoutEcho();
+    void serverTextsEscaped();
+    void viewerFileOfBlankLines_data();
+    void viewerFileOfBlankLines();
+    void newPasswordOffTheCommandLine_data();
+    void newPasswordOffTheCommandLine();
     void logLevels_data();
     void logLevels();
 
@@ -129,6 +136,8 @@ void tst_Cli::init()
     m_home = std::make_unique<QTemporaryDir>();
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("KSBCC_HOME"), m_home->path());
+    // The log goes to the per-user data folder, not to the program folder.
+    m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
     m_env.remove(QStringLiteral("KSBCC_LOOKUP_URL"));
     m_env.remove(QStringLiteral("KSBCC_PASSWORD"));
 }
@@ -667,6 +676,124 @@ void tst_Cli::send()
     QVERIFY(r.err.contains("no reply"));
 }
 
+void tst_Cli::serverTextsEscaped()
+{
+    // A server whose texts hold terminal controls: they reach the terminal as escapes, never as
+    // the bytes that clear a screen, ring a bell, reorder a line or start a forged one.
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("loud");
+    st.user = QStringLiteral("admin");
+    st.password = QStringLiteral("pw");
+    st.systemName = QStringLiteral("Of\x1b[2Jfice\x07");
+    st.version = QStringLiteral("5.3\u202e");
+    st.cameras = {{1, QStringLiteral("Gate\x1b]0;owned\x07"), {}}};
+    fleetsim::SimServer *s = fleet.addServer(st);
+    fleet.registry().addCommandPrefix("hello", [](fleetsim::CommandContext &) {
+        return fleetsim::SimReply::text(200, "line one\x1b[31m\r\nline two\rover\x7f");
+    });
+    QCOMPARE(cli({"servers", "add", s->address(), "admin", "pw"}).code, 0);
+    const auto noControls = [](const QByteArray &out) {
+        for (const char c : out) {
+            if ((uchar(c) < 0x20 && c != '\n' && c != '\t') || uchar(c) == 0x7f)
+                return false;
+        }
+        return !QString::fromUtf8(out).contains(QChar(0x202e));
+    };
+
+    Run r = cli({"query", s->address(), "admin", "--password-stdin"}, "pw\n");
+    QCOMPARE(r.code, 0);
+    QVERIFY2(noControls(r.out), r.out.constData());
+    QVERIFY(r.out.split('\n').contains("systemName: Of\\x1b[2Jfice\\x07"));
+    QVERIFY(r.out.split('\n').contains("version: 5.3\\u202e"));
+
+    r = cli({"refresh"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(noControls(r.out), r.out.constData());
+
+    r = cli({"tree"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(noControls(r.out), r.out.constData());
+    QVERIFY2(r.out.contains("Gate\\x1b]0;owned\\x07"), r.out.constData());
+
+    // A reply keeps its line breaks; a lone CR would overwrite a line and is escaped.
+    r = cli({"send", s->address(), "admin", "--password-stdin", "hello"}, "pw\n");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("line one\\x1b[31m\nline two\\rover\\x7f\n"));
+}
+
+void tst_Cli::viewerFileOfBlankLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Just under the 64 MiB a file may have, nearly all of it line breaks.
+    const qsizetype size = 64 * 1024 * 1024 - 1024;
+    const QByteArray body = "Sch2x2\r\n" + QByteArray("\r\n").repeated(size / 4 * 3 / 2 - 8);
+    QTest::newRow("version 2") << QByteArray("KSBCC*V2:0146" + body.toBase64());
+    QTest::newRow("old form") << QByteArray("Sch2x2\r\n" + QByteArray("\r\n").repeated(size / 2 - 8));
+}
+
+void tst_Cli::viewerFileOfBlankLines()
+{
+    // A file of blank lines is read line by line up to the cells it can hold: it must not
+    // become millions of empty lines (that took a gigabyte). Measured as the largest memory any
+    // program this test ran has held; the others hold a few dozen megabytes.
+    QFETCH(QByteArray, bytes);
+    const QString path = m_home->filePath(QStringLiteral("blank.ksbcc"));
+    QVERIFY(ksbcc::WriteBytesFile(path, bytes));
+    QVERIFY(bytes.size() <= 64 * 1024 * 1024);
+    const Run r = cli({"show", path});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains("cell 3: empty"), r.out.constData());
+    rusage children{};
+    QCOMPARE(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    const long peakMiB = children.ru_maxrss / 1024;
+    qInfo("largest memory of a program run so far: %ld MiB", peakMiB);
+    QVERIFY2(peakMiB < 512, qPrintable(QString::number(peakMiB)));
+}
+
+void tst_Cli::newPasswordOffTheCommandLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("sent");   // the command that reached the server; "" for none
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("after the password") << "chgadmp=" << QByteArray("pw\nN3w Secret\n") << QByteArray("chgadmp=N3w%20Secret") << false;
+    QTest::newRow("dash") << "chgadmp=-" << QByteArray("pw\nN3w-2\r\n") << QByteArray("chgadmp=N3w-2") << false;
+    QTest::newRow("other case") << "CHGADMP=" << QByteArray("pw\nx\n") << QByteArray("CHGADMP=x") << false;
+    QTest::newRow("on the command line") << "chgadmp=Seen-By-All" << QByteArray("pw\n") << QByteArray("chgadmp=Seen-By-All") << true;
+    QTest::newRow("missing") << "chgadmp=" << QByteArray("pw\n") << QByteArray() << false;
+    QTest::newRow("empty line") << "chgadmp=" << QByteArray("pw\n\n") << QByteArray() << false;
+}
+
+void tst_Cli::newPasswordOffTheCommandLine()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, warned);
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st;
+    st.name = QStringLiteral("office");
+    st.user = QStringLiteral("admin");
+    st.password = QStringLiteral("pw");
+    fleetsim::SimServer *s = fleet.addServer(st);
+    fleet.registry().addCommandPrefix("chgadmp=", [](fleetsim::CommandContext &) { return fleetsim::SimReply::text(200, "OK"); });
+    fleet.registry().addCommandPrefix("CHGADMP=", [](fleetsim::CommandContext &) { return fleetsim::SimReply::text(200, "OK"); });
+
+    const Run r = cli({"send", s->address(), "admin", "--password-stdin", command}, input);
+    const QList<fleetsim::RecordedRequest> requests = fleet.requestsTo(QStringLiteral("office"));
+    if (sent.isEmpty()) {
+        QCOMPARE(r.code, 2);
+        QVERIFY(requests.isEmpty());
+        QVERIFY2(r.err.contains("no new password"), r.err.constData());
+        return;
+    }
+    QCOMPARE(r.code, 0);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().target, "/$openlogin/admin/pw/kws_sorbelin$" + sent);
+    QCOMPARE(r.err.contains("warning: a new password on the command line"), warned);
+}
+
 void tst_Cli::treeOfAnUnreadableList()
 {
     // A folder where the list should be: it is there but cannot be read, and nothing is refreshed.
@@ -1086,7 +1213,8 @@ void tst_Cli::logLevels()
         more = options.size() == 1 ? options + more : more + options;
         QVERIFY(cli(more, "x\n").code != 0);
     }
-    const QString path = m_home->filePath(QStringLiteral("configuration/ksbcc.log"));
+    QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("configuration/ksbcc.log"))));
+    const QString path = m_home->filePath(QStringLiteral("data/Kelvarok/Kelvarok Sorbelin Control Center/ksbcc.log"));
     const QByteArray log = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
     const QByteArray line = " D ksbcc.http: GET http://" + s->address().toUtf8() + "/$openlogin/admin/***/kws_sorbelin$arm";
     QCOMPARE(log.contains(line), requests);

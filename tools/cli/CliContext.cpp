@@ -9,6 +9,35 @@
 
 namespace ksbcc::cli {
 
+QString escapeControls(const QString &text, bool keepLineBreaks)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        const bool reorders = (u >= 0x200e && u <= 0x200f) || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (c.category() != QChar::Other_Control && !reorders) {
+            out += c;
+        } else if (keepLineBreaks && u == u'\n') {
+            out += c;
+        } else if (keepLineBreaks && u == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            // CR LF: the LF that follows is the line break
+        } else if (u == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (u == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (u == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (u < 0x100) {
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
 void CliContext::write(const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -34,9 +63,7 @@ void CliContext::writeJson(const QJsonValue &value)
 
 void CliContext::writeError(const QString &line)
 {
-    QString one = line;
-    one.replace(u'\n', u' ').replace(u'\r', u' ');
-    const QByteArray bytes = one.toUtf8() + '\n';
+    const QByteArray bytes = escapeControls(line).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }

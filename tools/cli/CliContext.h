@@ -26,6 +26,12 @@ public:
     int fail(const QString &message, int code = ExitError);
 };
 
+// Texts from servers and files, made safe for a terminal: every control character (and each
+// mark that reorders text on screen) as an escape ("\n", "\r", "\t", "\x1b", "\u202e"), so
+// that no text moves the cursor, changes colours or starts a line of its own. With
+// keepLineBreaks, LF and CR LF stay line breaks.
+QString escapeControls(const QString &text, bool keepLineBreaks = false);
+
 // Parses the arguments of one subcommand. args[0] names the subcommand ("servers add"), the
 // rest are its arguments. Adds --help and --json. Returns an exit code when the program should
 // stop here (help shown, or an error already reported), nothing when the caller goes on.

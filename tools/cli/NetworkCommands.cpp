@@ -88,14 +88,14 @@ QList<Field> reportFields(const StatusReport &r)
     };
 }
 
-// One value on one line: line breaks inside it are written as \r and \n.
+// One value on one line: "\" doubled, line breaks and every other control character escaped.
 QString oneLine(const QJsonValue &v)
 {
     QString text = v.isBool() ? (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
                  : v.isDouble() ? QString::number(v.toInt())
                                 : v.toString();
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-    return text;
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    return escapeControls(text);
 }
 
 // The fields of the report's list lines with one key ("CAM:", "HWI:", ...): field 1 and field 2
@@ -318,9 +318,9 @@ int runRefresh(CliContext &io, const QStringList &args)
                                  {QStringLiteral("armed"), rep.armed}});
         const int httpStatus = httpStatusOf(*queries[i]);
         const QString status = ok || httpStatus > 0 ? QString::number(ok ? 200 : httpStatus) : QStringLiteral("no answer");
-        text += (ok ? QStringList{address, status, oneLine(rep.systemName), oneLine(rep.version), QString::number(cameras),
+        text += (ok ? QStringList{oneLine(address), status, oneLine(rep.systemName), oneLine(rep.version), QString::number(cameras),
                                   rep.armed ? QStringLiteral("armed") : QStringLiteral("disarmed"), QString()}
-                    : QStringList{address, status, QString(), QString(), QString(), QString(), oneLine(reason.text())})
+                    : QStringList{oneLine(address), status, QString(), QString(), QString(), QString(), oneLine(reason.text())})
                     .join(u'\t')
             + u'\n';
     }
@@ -343,9 +343,13 @@ int runSend(CliContext &io, const QStringList &args)
     parser.setApplicationDescription(
         QStringLiteral("Sends one remote command the way the desktop program does: a GET of\n"
                        "http://ADDRESS/$openlogin/USER/PASSWORD/kws_sorbelin$COMMAND (a dynamic-address account\n"
-                       "in ADDRESS is looked up first), and prints the reply body as it came, ending in a line break.\n"
+                       "in ADDRESS is looked up first), and prints the reply body (control characters escaped,\n"
+                       "line breaks kept), ending in a line break.\n"
                        "Exit code 0 for status 200; 2 otherwise, with the status or the reason on standard error.\n"
-                       "Examples of COMMAND: reboot, shutdown, arm, disarm, 'message?msg=Back in five minutes&Send=Send+Message'.\n")
+                       "Examples of COMMAND: reboot, shutdown, arm, disarm, 'message?msg=Back in five minutes&Send=Send+Message'.\n"
+                       "A new administrator password: COMMAND \"chgadmp=\", and the password comes from standard\n"
+                       "input (the line after the server's password with --password-stdin) or, at a terminal,\n"
+                       "is asked twice without echo.\n")
         + passwordHelp() + QStringLiteral(" Without PASSWORD: ADDRESS USER COMMAND."));
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, or a dynamic-address account."));
     parser.addPositionalArgument(QStringLiteral("USER"), QStringLiteral("User name."));
@@ -367,12 +371,16 @@ int runSend(CliContext &io, const QStringList &args)
                      QStringLiteral("Password for %1 at %2: ").arg(pos[1], pos[0]));
     if (!password)
         return ExitError;
+    const std::optional<QString> fullCommand =
+        readCommandSecret(io, command, QStringLiteral("New administrator password for %1 at %2: ").arg(pos[1], pos[0]));
+    if (!fullCommand)
+        return ExitError;
 
     // The desktop program's own way: the look-up, the request, and the audit line in the log.
     CommandOptions options;
     options.timeoutMs = timeoutMs;
     options.maxBytes = kLogReplyLimit;
-    const CommandDelivery sent = sendCommand(HttpClient::instance(), loginUrl(pos[0], pos[1], *password, command), options);
+    const CommandDelivery sent = sendCommand(HttpClient::instance(), loginUrl(pos[0], pos[1], *password, *fullCommand), options);
     if (sent.url.isEmpty())
         return io.fail(QStringLiteral("send: the dynamic address of %1 could not be looked up").arg(pos[0]));
     const HttpResponse &response = sent.response;
@@ -383,8 +391,10 @@ int runSend(CliContext &io, const QStringList &args)
                                  {QStringLiteral("error"), response.error == QNetworkReply::NoError ? QString() : response.errorText},
                                  {QStringLiteral("reply"), response.text()}});
     } else if (!response.body.isEmpty()) {
-        // The reply as it came, ended by a line break so that the shell's prompt starts on a line of its own.
-        io.write(response.body.endsWith('\n') ? response.body : response.body + '\n');
+        // The reply with its control characters escaped, ended by a line break so that the
+        // shell's prompt starts on a line of its own.
+        const QString shown = escapeControls(response.text(), true);
+        io.write((shown.endsWith(u'\n') ? shown : shown + u'\n').toUtf8());
     }
     if (response.status == 0)
         return io.fail(QStringLiteral("send: %1: no reply (%2)").arg(pos[0], response.errorText));

@@ -95,4 +95,36 @@ std::optional<QString> readPassword(CliContext &io, const QCommandLineParser &pa
     return std::nullopt;
 }
 
+std::optional<QString> readCommandSecret(CliContext &io, const QString &command, const QString &prompt)
+{
+    const QLatin1StringView secretCommand("chgadmp=");
+    if (!command.startsWith(secretCommand, Qt::CaseInsensitive))
+        return command;
+    const QString name = command.left(secretCommand.size());
+    const QString value = command.mid(secretCommand.size());
+    if (!value.isEmpty() && value != u"-") {
+        io.writeError(QStringLiteral("ksbcc-cli: warning: a new password on the command line can be read by every local user;"
+                                     " write \"chgadmp=\" and type it, or give it on standard input"));
+        return command;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        const std::optional<QString> line = readLine();
+        if (!line || line->isEmpty()) {
+            io.fail(QStringLiteral("send: no new password on standard input"));
+            return std::nullopt;
+        }
+        return name + *line;
+    }
+    const std::optional<QString> typed = askWithoutEcho(prompt);
+    if (!typed || typed->isEmpty()) {
+        io.fail(QStringLiteral("send: no new password typed"));
+        return std::nullopt;
+    }
+    if (askWithoutEcho(QStringLiteral("Repeat it: ")) != typed) {
+        io.fail(QStringLiteral("send: the two new passwords differ; nothing was sent"));
+        return std::nullopt;
+    }
+    return name + *typed;
+}
+
 } // namespace ksbcc::cli

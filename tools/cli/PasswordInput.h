@@ -25,4 +25,11 @@ QString passwordHelp();
 std::optional<QString> readPassword(CliContext &io, const QCommandLineParser &parser, const QString &command,
                                     const std::optional<QString> &argument, const QString &prompt);
 
+// A command whose value is a secret (the new administrator password of "chgadmp="): written as
+// "chgadmp=" (or "chgadmp=-"), the value comes from standard input (the line after the
+// password's with --password-stdin) or, at a terminal, from a prompt without echo asked twice.
+// A value on the command line still works, with the same warning as a password there. Other
+// commands come back unchanged. Nothing (and the error reported) when no value is to be had.
+std::optional<QString> readCommandSecret(CliContext &io, const QString &command, const QString &prompt);
+
 } // namespace ksbcc::cli

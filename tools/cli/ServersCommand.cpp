@@ -63,7 +63,8 @@ int list(CliContext &io, const QCommandLineParser &parser)
         return ExitOk;
     }
     for (const ServerRecord &r : records)
-        io.writeLine(r.address + u'\t' + r.user + u'\t' + (show ? r.password : kMask) + u'\t' + names.name(r.address, r.user));
+        io.writeLine(escapeControls(r.address) + u'\t' + escapeControls(r.user) + u'\t' + (show ? escapeControls(r.password) : kMask)
+                     + u'\t' + escapeControls(names.name(r.address, r.user)));
     return ExitOk;
 }
 

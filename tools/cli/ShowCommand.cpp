@@ -265,10 +265,14 @@ int runShow(CliContext &io, const QStringList &args)
         return io.fail(QStringLiteral("show: ") + path
                        + QStringLiteral(": not a session file, window set or viewer file"));
     }
-    if (wantsJson(parser))
+    if (wantsJson(parser)) {
         io.writeJson(r.json);
-    else
-        io.write(r.lines.join(u'\n').toUtf8() + '\n');
+    } else {
+        QString text;
+        for (const QString &line : std::as_const(r.lines))
+            text += escapeControls(line) + u'\n';
+        io.write(text.toUtf8());
+    }
     return ExitOk;
 }
 

@@ -44,7 +44,7 @@ void collectNodes(const ServerTreeModel &tree, const QString &parent, int depth,
             {QStringLiteral("image"), tree.imageKey(key)},
             {QStringLiteral("expanded"), tree.expanded(key)},
         });
-        *text += QString(depth * 2, u' ') + tree.text(key) + u'\n';
+        *text += QString(depth * 2, u' ') + escapeControls(tree.text(key)) + u'\n';
         collectNodes(tree, key, depth + 1, showPasswords, nodes, text);
     }
 }
@@ -118,7 +118,7 @@ int runTree(CliContext &io, const QStringList &args)
                                  {QStringLiteral("cameras"), list},
                                  {QStringLiteral("panels"), QJsonArray::fromStringList(panels)}});
     } else {
-        io.write((text + u'\n' + panels.join(u'\n') + u'\n').toUtf8());
+        io.write((text + u'\n' + escapeControls(panels.join(u'\n'), true) + u'\n').toUtf8());
     }
     const int total = refresh.serverCount();
     if (answered < total)

@@ -73,7 +73,7 @@ int checkOnce(CliContext &io, const Options &o, ServerTreeModel &tree, ServerHea
     for (const QString &key : keys) {
         if (isServerKey(key) && tree.offline(key)) {
             const ServerRecord r = decodeServerKey(key);
-            offline << serverName(r);
+            offline << escapeControls(serverName(r));
             offlineJson.append(QJsonObject{{QStringLiteral("address"), r.address}, {QStringLiteral("user"), r.user}});
         }
     }

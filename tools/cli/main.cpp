@@ -11,6 +11,7 @@
 #include "support/Logging.h"
 #include "support/Paths.h"
 #include "support/Version.h"
+#include "support/PrivateFiles.h"
 
 #include <QCoreApplication>
 
@@ -50,7 +51,7 @@ const char *const kUsage =
     "can read it in the process list.\n"
     "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error\n"
     "(watch --once: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).\n"
-    "Log: ksbcc.log in the configuration folder, shared with the desktop program; warnings only\n"
+    "Log: ksbcc.log in the per-user data folder, shared with the desktop program; warnings only\n"
     "unless --log-level debug|info|warning (before or after the command) or $KSBCC_LOG says more.\n";
 
 } // namespace
@@ -78,7 +79,9 @@ int main(int argc, char *argv[])
     }
     if (!ksbcc::applyLogLevel(logLevel))
         return io.fail(QStringLiteral("not a log level: \"") + logLevel + QStringLiteral("\" (debug, info or warning)"));
-    ksbcc::startLogFile(ksbcc::ConfigFolder());
+    const auto notPrivate = [&io](const QString &folder) { io.writeError(QStringLiteral("ksbcc-cli: warning: ") + ksbcc::PrivacyNotices::text(folder)); };
+    QObject::connect(&ksbcc::PrivacyNotices::instance(), &ksbcc::PrivacyNotices::folderNotPrivate, &app, notPrivate);
+    ksbcc::startLogFile(ksbcc::userDataFolder());
     const QString command = args.value(1);
     if (command.isEmpty())
         return io.fail(QStringLiteral("no command given (see ksbcc-cli --help)"));
