@@ -7,6 +7,7 @@
 #include "support/Codepage.h"
 #include "support/Files.h"
 #include "support/Paths.h"
+#include "support/PrivateFiles.h"
 #include "support/Translate.h"
 
 #include <QFile>
@@ -185,6 +186,12 @@ QString serverListConflictText(const QStringList &addresses)
         + QLatin1Char(' ') + addresses.join(QStringLiteral(", "));
 }
 
+QString serverListLockedText(const QString &holder)
+{
+    return Translate(QStringLiteral("The server list was saved without waiting for its lock any longer; the lock is held by")) + u' '
+           + holder + u'.';
+}
+
 bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState &state)
 {
     // The empty tree of an unreadable list is no reason to empty its file: leave the file alone
@@ -194,6 +201,8 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
         return false;
     }
     const FileEditLock lock(path);
+    if (!lock.holder().isEmpty())
+        state.showWarning(serverListLockedText(lock.holder()));
     QStringList fields = serverFieldsOf(model);
     // Another instance sharing the folder wrote the file since we read it: our own changes go
     // onto its list instead of replacing it.
@@ -208,8 +217,9 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
     const QByteArray content = serverListContent(fields);
     // A file that already holds the list is not written again: the write waits for the disk,
     // which on every refresh of a large fleet held the window for a moment.
-    const bool unchanged = onDisk.error.isEmpty() && onDisk.data == content
-        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool unchanged = onDisk.error.isEmpty() && onDisk.data == content;
+    if (unchanged)
+        makeOwnerOnly(path); // an older copy may have left it readable by others
     if (unchanged || WriteBytesFile(path, content, FileAccess::OwnerOnly)) {
         state.clearWarning(serverListSaveFailedText());
         state.clearWarning(state.unreadServerList);

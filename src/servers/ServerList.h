@@ -51,6 +51,8 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
 
 // The warning that names the servers both instances changed, translated.
 QString serverListConflictText(const QStringList &addresses);
+// The warning when another instance held the list's lock past the wait, with who that is.
+QString serverListLockedText(const QString &holder);
 // "Could not save the server list", translated.
 QString serverListSaveFailedText();
 // "The server list could not be read:" + " " + reason, translated.

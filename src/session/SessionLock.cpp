@@ -1,49 +1,91 @@
 #include "session/SessionLock.h"
 
+#include "support/Files.h"
+#include "support/PrivateFiles.h"
 #include "support/Translate.h"
 
+#include <QFile>
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
+#include <QTimer>
+
+#include <sys/time.h>
 
 namespace ksbcc {
+
+// The claim of one session file, shared by the instances of one process.
+struct SessionClaim {
+    explicit SessionClaim(const QString &path) : lock(path) {}
+    QLockFile lock;
+    QTimer renewal;
+};
 
 namespace {
 
 QMutex g_claimsMutex;
-QHash<QString, std::weak_ptr<QLockFile>> g_claims;
+QHash<QString, std::weak_ptr<SessionClaim>> g_claims;
 
 } // namespace
 
 SessionLock::SessionLock(const QString &sessionPath)
+    : m_lockPath(sessionPath + QStringLiteral(".lock"))
 {
-    const QString lockPath = sessionPath + QStringLiteral(".lock");
-    QMutexLocker locker(&g_claimsMutex);
-    if (std::shared_ptr<QLockFile> held = g_claims.value(lockPath).lock()) {
-        m_lock = std::move(held);
-        return;
-    }
-    auto lock = std::make_shared<QLockFile>(lockPath);
-    // Held for the life of the process: never stale by age, only when its holder is gone.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        g_claims.insert(lockPath, lock);
-        m_lock = std::move(lock);
-    } else {
-        m_heldElsewhere = lock->error() == QLockFile::LockFailedError;
-    }
+    claim();
 }
 
 SessionLock::~SessionLock() = default;
 
-QString sessionInUseText()
+void SessionLock::claim()
 {
-    return Translate(QStringLiteral("Another instance of the program is using this program folder: this one will not save its windows for the next session."));
+    QMutexLocker locker(&g_claimsMutex);
+    if (std::shared_ptr<SessionClaim> held = g_claims.value(m_lockPath).lock()) {
+        m_claim = std::move(held);
+        m_heldElsewhere = false;
+        m_holder.clear();
+        return;
+    }
+    auto claim = std::make_shared<SessionClaim>(m_lockPath);
+    claim->lock.setStaleLockTime(kSessionLockStaleMs);
+    if (claim->lock.tryLock(0)) {
+        makeOwnerOnly(m_lockPath);
+        const QString path = m_lockPath;
+        claim->renewal.setInterval(kSessionLockRenewMs);
+        QObject::connect(&claim->renewal, &QTimer::timeout, &claim->renewal, [path] { ::utimes(QFile::encodeName(path).constData(), nullptr); });
+        claim->renewal.start();
+        g_claims.insert(m_lockPath, claim);
+        m_claim = std::move(claim);
+        m_heldElsewhere = false;
+        m_holder.clear();
+    } else {
+        m_heldElsewhere = claim->lock.error() == QLockFile::LockFailedError;
+        m_holder = m_heldElsewhere ? lockHolderText(claim->lock) : QString();
+    }
 }
 
-QString sessionInUseStatusText()
+bool SessionLock::heldElsewhere()
 {
-    return Translate(QStringLiteral("Another instance holds the session: this one will not save it"));
+    if (m_heldElsewhere)
+        claim();
+    return m_heldElsewhere;
+}
+
+void SessionLock::renew()
+{
+    if (m_claim)
+        ::utimes(QFile::encodeName(m_lockPath).constData(), nullptr);
+}
+
+QString sessionInUseText(const QString &holder)
+{
+    const QString text = Translate(QStringLiteral("Another instance of the program is using this program folder: this one will not save its windows for the next session."));
+    return holder.isEmpty() ? text : text + u'\n' + Translate(QStringLiteral("It is held by")) + u' ' + holder + u'.';
+}
+
+QString sessionInUseStatusText(const QString &holder)
+{
+    const QString text = Translate(QStringLiteral("Another instance holds the session: this one will not save it"));
+    return holder.isEmpty() ? text : text + QStringLiteral(" (") + holder + u')';
 }
 
 } // namespace ksbcc

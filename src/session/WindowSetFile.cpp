@@ -66,7 +66,8 @@ WindowSetFile readWindowSetFile(const QString &path, FormatError *error)
 
 bool writeWindowSetFile(const QString &path, const WindowSetFile &set)
 {
-    return writeFormatFile(path, encodeWindowSet(set), false);
+    // A window set names cameras by their keys, which carry the servers' passwords.
+    return writeFormatFile(path, encodeWindowSet(set), true);
 }
 
 QString windowSetFolder()

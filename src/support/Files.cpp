@@ -3,6 +3,7 @@
 #include "support/Logging.h"
 
 #include "support/Codepage.h"
+#include "support/PrivateFiles.h"
 #include "support/Translate.h"
 
 #include <QFile>
@@ -112,7 +113,7 @@ bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess acce
     else
         qCWarning(lcFiles).noquote() << "cannot write" << path << '-' << file.errorString();
     if (committed && access == FileAccess::OwnerOnly)
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        makeOwnerOnly(path);
     return committed;
 }
 
@@ -124,9 +125,25 @@ bool WriteWholeFile(const QString &path, const QString &content, FileAccess acce
 FileEditLock::FileEditLock(const QString &path)
     : m_lock(path + QStringLiteral(".lock"))
 {
-    // Only a dead holder makes a lock stale: an edit takes milliseconds, a living one is waited for.
-    m_lock.setStaleLockTime(0);
-    m_lock.tryLock(5000);
+    m_lock.setStaleLockTime(kEditLockStaleMs);
+    if (m_lock.tryLock(5000)) {
+        makeOwnerOnly(path + QStringLiteral(".lock"));
+        return;
+    }
+    m_holder = lockHolderText(m_lock);
+    qCWarning(lcFiles).noquote() << "could not lock" << path << '-' << (m_holder.isEmpty() ? QStringLiteral("no lock file") : m_holder)
+                                 << "- written without the lock";
+}
+
+QString lockHolderText(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&pid, &host, &program))
+        return QString();
+    return Translate(QStringLiteral("process %1 of %2 on host %3"))
+        .arg(QString::number(pid), program.isEmpty() ? QStringLiteral("?") : program, host.isEmpty() ? QStringLiteral("?") : host);
 }
 
 bool DeleteFile(const QString &path)

@@ -39,18 +39,29 @@ bool WriteBytesFile(const QString &path, const QByteArray &data, FileAccess acce
 // not "." or "..", not empty.
 bool isPlainFileName(const QString &name);
 
-// Holds "<path>.lock" while a read-change-write of the file runs, so that two instances sharing
-// the folder take turns. Waits a few seconds for the other; when the lock cannot be had (a folder
-// that takes no new files, a holder that hangs) the caller goes ahead unguarded, as before.
+// Holds "<path>.lock" (owner-only) while a read-change-write of the file runs, so that two
+// instances sharing the folder take turns. Waits a few seconds for the other; when the lock cannot
+// be had (a folder that takes no new files, a holder that hangs) the caller goes ahead unguarded,
+// as before, and the log names the holder. An edit takes milliseconds: a lock older than
+// kEditLockStaleMs is left over from a holder that is gone, also one on another host, whose
+// process cannot be looked for.
+constexpr int kEditLockStaleMs = 30 * 1000;
 class FileEditLock
 {
 public:
     explicit FileEditLock(const QString &path);
     bool isLocked() const { return m_lock.isLocked(); }
+    // Who held the lock when it could not be had ("" when it was had, or names no one).
+    QString holder() const { return m_holder; }
 
 private:
     QLockFile m_lock;
+    QString m_holder;
 };
+
+// Who holds a lock file, for the operator: "process 4711 of ksbcc on host depot-2"; "" when the
+// file names no one.
+QString lockHolderText(const QLockFile &lock);
 
 // Deletes a file; a missing file is no error.
 bool DeleteFile(const QString &path);

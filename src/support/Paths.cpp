@@ -1,5 +1,6 @@
 #include "support/Paths.h"
 
+#include "support/PrivateFiles.h"
 #include "support/Settings.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ QString AppFolder()
             return withSlash(programDir);
     }
     const QString data = userDataFolder();
-    QDir().mkpath(data);
+    makePrivateFolder(data);
     return data;
 }
 
@@ -71,7 +72,7 @@ QString ConfigFolder()
 
 void createConfigFolder()
 {
-    QDir().mkpath(ConfigFolder());
+    makePrivateFolder(ConfigFolder());
 }
 
 } // namespace ksbcc

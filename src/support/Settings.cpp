@@ -1,5 +1,7 @@
 #include "support/Settings.h"
 
+#include "support/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +21,12 @@ const QString kOrganization = QStringLiteral("Kelvarok");
 // The per-user file holds the application password. QSettings saves through a new file that
 // keeps an existing file's permissions but takes the umask's for a new one, so the file is made
 // owner-only before every write (an older, world-readable one included).
-void makeOwnerOnly(const QString &path)
+void makeSettingsFileOwnerOnly(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (::chmod(name.constData(), 0600) == 0 || errno != ENOENT)
         return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivateFolder(QFileInfo(path).absolutePath());
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
@@ -36,7 +38,7 @@ void makeOwnerOnly(const QString &path)
 bool saveChange(const QString &key, const std::optional<QString> &value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganization, applicationTitle());
-    makeOwnerOnly(settings.fileName());
+    makeSettingsFileOwnerOnly(settings.fileName());
     const QString path = QStringLiteral("Setup/") + key;
     const QVariant before = settings.value(path);
     if (value)

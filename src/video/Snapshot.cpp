@@ -1,5 +1,6 @@
 #include "video/Snapshot.h"
 
+#include "support/PrivateFiles.h"
 #include "support/Translate.h"
 #include "video/PictureDecoder.h"
 
@@ -100,9 +101,15 @@ QString writeSnapshot(const QString &path, const QByteArray &received, const QIm
     const QByteArray bytes = snapshotBytes(received, shown, format);
     if (bytes.isEmpty())
         return Translate(QStringLiteral("There is no picture to save."));
+    // A picture from a surveillance camera is for the operator's eyes only, like the rest; a
+    // share that takes no modes still gets the picture (and the operator a word about it).
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    makeOwnerOnly(path);
     return {};
 }
 

@@ -201,6 +201,9 @@ void tst_VideoWatch::writeIsAtomic()
     const QByteArray jpeg = encoded(bars(QSize(320, 240)), "jpeg");
     const QString path = dir.filePath(QStringLiteral("Gate 2 2026-12-12 09-30-05.jpg"));
     QCOMPARE(writeSnapshot(path, jpeg, QImage(), SnapshotFormat::Jpeg), QString());
+    // A camera's picture is the operator's only.
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), jpeg);

@@ -198,6 +198,12 @@ void tst_WindowSets::saveOpenAndRemove()
     master.mainToolbar()->entry(QStringLiteral("opc_add"))->trigger();
     QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Lobby"))));
     QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")));
+    // Camera keys carry the servers' passwords: both files are the owner's only, as the session is.
+    for (const QString &path : {windowSetPath(QStringLiteral("Lobby")), windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")}) {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                        | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+    }
     grid->close();
 
     // The yard server leaves the list: cell 4 stays empty, cell 0 shows its camera.

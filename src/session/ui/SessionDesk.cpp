@@ -30,7 +30,7 @@ SessionDesk::SessionDesk(Shell &shell, VideoDesk *video, TreeDispatch *dispatch)
     if (!shell.state().viewerMode()) {
         m_sessionLock = std::make_unique<SessionLock>(sessionFilePath());
         if (m_sessionLock->heldElsewhere())
-            shell.state().showWarning(sessionInUseStatusText());
+            shell.state().showWarning(sessionInUseStatusText(m_sessionLock->holder()));
     }
     m_status->setObjectName(QStringLiteral("Status"));
     m_status->setInterval(1000);

@@ -39,6 +39,7 @@ public:
     // Another instance sharing the program folder holds the session: this one neither saves nor
     // removes it.
     bool sessionHeldElsewhere() const { return m_sessionLock && m_sessionLock->heldElsewhere(); }
+    QString sessionHolder() const { return m_sessionLock ? m_sessionLock->holder() : QString(); }
     // Reopens the windows of "lastsession.ini" by repeating the tree actions that opened them.
     void LoadSession();
 

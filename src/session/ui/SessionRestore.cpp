@@ -80,7 +80,7 @@ void SessionDesk::forgetSession()
 bool SessionDesk::SaveWinState()
 {
     if (sessionHeldElsewhere()) {
-        QMessageBox box(QMessageBox::Information, Translate(applicationTitle()), sessionInUseText(), QMessageBox::Ok,
+        QMessageBox box(QMessageBox::Information, Translate(applicationTitle()), sessionInUseText(sessionHolder()), QMessageBox::Ok,
                         m_shell.mainWindow());
         box.setObjectName(QStringLiteral("sessionInUse"));
         box.setTextFormat(Qt::PlainText);

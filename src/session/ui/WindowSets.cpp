@@ -183,7 +183,7 @@ void SessionDesk::saveThisWindow()
         WindowScreen screen = detachedPlace(window);
         screen.kind = set.kind;
         screen.frameInterval = window->interval();
-        writeScreensFile(windowSetScreensPath(name), {{0, screen}}, false);
+        writeScreensFile(windowSetScreensPath(name), {{0, screen}}, true);
     }
     RefreshProfiles();
 }
