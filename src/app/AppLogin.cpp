@@ -1,8 +1,10 @@
 #include "app/AppLogin.h"
 
 #include "support/ApplicationPassword.h"
+#include "support/PasswordThrottle.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "support/ui/BusyWork.h"
 #include "support/ui/MaskStyle.h"
 #include "support/ui/PasswordMessage.h"
 
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ksbcc {
 
@@ -31,8 +34,13 @@ AppLogin::AppLogin(QWidget *parent)
     caption->setBuddy(m_password);
 
     auto *ok = new QPushButton(Translate(QStringLiteral("Ok")), this);
+    m_ok = ok;
     ok->setObjectName(QStringLiteral("eButton"));
     ok->setAutoDefault(false);
+    m_retry = new QTimer(this);
+    m_retry->setObjectName(QStringLiteral("retry"));
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &AppLogin::takeEntriesAgain);
     auto *exit = new QPushButton(Translate(QStringLiteral("Exit")), this);
     exit->setObjectName(QStringLiteral("qButton"));
     exit->setAutoDefault(false);
@@ -54,12 +62,36 @@ AppLogin::AppLogin(QWidget *parent)
 
 void AppLogin::tryPassword()
 {
+    if (m_retry->isActive())
+        return;
     // Exact comparison; a wrong entry stays as typed so that a slip can be mended.
-    const PasswordCheck result = checkApplicationPassword(m_password->text());
-    if (result == PasswordCheck::Match)
+    const QString entry = m_password->text();
+    const PasswordCheck result = runWhileBusy(this, [entry] { return checkApplicationPassword(entry); });
+    if (result == PasswordCheck::Match) {
         accept();
-    else
-        showPasswordMessage(m_message, result);
+        return;
+    }
+    showPasswordMessage(m_message, result);
+    if (result == PasswordCheck::Mismatch)
+        waitAfterWrongEntry(m_message->text());
+}
+
+void AppLogin::waitAfterWrongEntry(const QString &why)
+{
+    const int waitMs = passwordWaitMs(++m_wrongEntries);
+    m_password->setReadOnly(true);
+    m_ok->setEnabled(false);
+    showPasswordMessage(m_message, why + QStringLiteral(". ")
+                                       + Translate(QStringLiteral("Try again in %1 s.")).arg((waitMs + 999) / 1000));
+    m_retry->start(waitMs);
+}
+
+void AppLogin::takeEntriesAgain()
+{
+    m_password->setReadOnly(false);
+    m_ok->setEnabled(true);
+    m_password->selectAll();
+    m_password->setFocus();
 }
 
 bool runPasswordCheck()

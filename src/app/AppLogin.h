@@ -4,12 +4,15 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTimer;
 
 namespace ksbcc {
 
 // The start password prompt. It closes only on the right password; Exit, Escape or closing the
 // window end the program (the dialog is rejected). A wrong entry stays as typed and is answered
-// under the field.
+// under the field; the prompt then takes no entry for a while, longer after each wrong one. The
+// check runs off the GUI thread with a busy pointer.
 class AppLogin : public QDialog
 {
     Q_OBJECT
@@ -18,9 +21,14 @@ public:
 
 private:
     void tryPassword();
+    void waitAfterWrongEntry(const QString &why);
+    void takeEntriesAgain();
 
     QLineEdit *m_password;
     QLabel *m_message;
+    QPushButton *m_ok;
+    QTimer *m_retry;
+    int m_wrongEntries = 0;
 };
 
 // Shows the prompt when a password is stored and tells whether the start may go on.

@@ -1,5 +1,6 @@
 // The main window's tool bar, drop-down and keyboard commands.
 #include "app/AboutBox.h"
+#include "support/ui/BusyWork.h"
 #include "app/GuideAction.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
@@ -113,7 +114,8 @@ void Master::changePassword()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // sOutput holds what was stored; a store that failed leaves the old password in force.
-    if (const std::optional<QString> stored = storeApplicationPassword(dialog.password()))
+    const QString password = dialog.password();
+    if (const std::optional<QString> stored = runWhileBusy(this, [password] { return storeApplicationPassword(password); }))
         m_state->sOutput = *stored;
 }
 

@@ -8,8 +8,10 @@
 #include "support/AppState.h"
 #include "support/FileLimit.h"
 #include "support/Logging.h"
+#include "support/CoreDumps.h"
 #include "support/MallocArenas.h"
 #include "support/Paths.h"
+#include "support/PrivateFiles.h"
 #include "support/Settings.h"
 #include "support/StartOptions.h"
 #include "support/Translate.h"
@@ -54,6 +56,7 @@ int runProgram(int argc, char *argv[])
     if (early.action == StartOptions::Action::Help || early.action == StartOptions::Action::Version)
         return *answerOnTerminal(early);
 
+    switchOffCoreDumps(); // before the first password is read or typed
     raiseOpenFileLimit(); // every server queried at once holds a socket
     useOneMallocArena();  // before the first thread
     QApplication app(argc, argv);
@@ -82,8 +85,13 @@ int runProgram(int argc, char *argv[])
         return *code;
     // The log: warnings unless asked for more; set up before anything that may write to it.
     applyLogLevel(options.logLevel);
-    startLogFile(ConfigFolder());
+    startLogFile(userDataFolder());
     AppState state;
+    // A folder that cannot keep files private is named once in the status bar.
+    const auto notPrivate = [&state](const QString &folder) { state.showWarning(PrivacyNotices::text(folder)); };
+    for (const QString &folder : PrivacyNotices::instance().folders())
+        notPrivate(folder);
+    QObject::connect(&PrivacyNotices::instance(), &PrivacyNotices::folderNotPrivate, &state, notPrivate);
     // What is left after the options is the viewer file's path.
     state.commandLine = options.viewerFile;
 

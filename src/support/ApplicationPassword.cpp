@@ -29,8 +29,13 @@ bool applicationPasswordSet()
 PasswordCheck checkApplicationPassword(const QString &entry)
 {
     const QString digest = readSetting(kDigestKey);
-    if (!digest.isEmpty())
-        return checkPasswordDigest(digest, entry);
+    if (!digest.isEmpty()) {
+        const PasswordCheck result = checkPasswordDigest(digest, entry);
+        // One stored with the fewer iterations of earlier versions takes today's count.
+        if (result == PasswordCheck::Match && digestIterations(digest) < kPasswordIterations)
+            storeApplicationPassword(entry);
+        return result;
+    }
     const QString legacy = readSetting(kLegacyKey);
     if (legacy.isEmpty())
         return PasswordCheck::Match;

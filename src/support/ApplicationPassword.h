@@ -14,7 +14,9 @@ namespace ksbcc {
 // Whether the start asks for a password.
 bool applicationPasswordSet();
 
-// Checks an entry against the stored password; with none stored every entry matches.
+// Checks an entry against the stored password; with none stored every entry matches. A right
+// entry against a digest of fewer iterations than kPasswordIterations stores it anew. Takes a
+// good part of a second: not on the GUI thread.
 PasswordCheck checkApplicationPassword(const QString &entry);
 
 // Stores a new password ("" removes the protection) and gives the stored text ("" for none).

@@ -12,8 +12,6 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 constexpr int kMostSaltBytes = 1024;
-// A damaged count must not hold the prompt for minutes.
-constexpr int kMostIterations = 10 * kPasswordIterations;
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
@@ -56,14 +54,22 @@ QString makePasswordDigest(const QString &password, const QByteArray &salt, int 
            QString::fromLatin1(deriveKey(password, salt, iterations).toBase64());
 }
 
-PasswordCheck checkPasswordDigest(const QString &stored, const QString &entry)
+int digestIterations(const QString &stored)
+{
+    const QStringList parts = stored.split(u'$');
+    bool ok = false;
+    const int iterations = parts.size() == 4 && parts.at(0) == kScheme ? parts.at(1).toInt(&ok) : 0;
+    return ok ? iterations : 0;
+}
+
+PasswordCheck checkPasswordDigest(const QString &stored, const QString &entry, int leastIterations)
 {
     const QStringList parts = stored.split(u'$');
     if (parts.size() != 4 || parts.at(0) != kScheme)
         return PasswordCheck::Damaged;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1 || iterations > kMostIterations)
+    if (!ok || iterations < qMax(1, leastIterations) || iterations > kMostPasswordIterations)
         return PasswordCheck::Damaged;
     const QByteArray salt = fromStrictBase64(parts.at(2), &ok);
     if (!ok || salt.isEmpty() || salt.size() > kMostSaltBytes)

@@ -16,15 +16,25 @@ enum class PasswordCheck
     Damaged
 };
 
-// A fraction of a second per check here: slow for guessing, hardly noticed at a prompt.
-constexpr int kPasswordIterations = 100000;
+// Half a second or so per check here, off the GUI thread: slow for guessing, a moment at a prompt.
+constexpr int kPasswordIterations = 600000;
+// Fewer than this in a stored digest: not one this program wrote (it never wrote fewer), so a
+// settings file edited to make guessing cheap is refused as damaged.
+constexpr int kLeastPasswordIterations = 100000;
+// A damaged count must not hold the prompt for minutes.
+constexpr int kMostPasswordIterations = 10 * kPasswordIterations;
 
 // With a fresh random salt from the system's generator.
 QString makePasswordDigest(const QString &password, int iterations = kPasswordIterations);
 QString makePasswordDigest(const QString &password, const QByteArray &salt, int iterations);
 
 // Damaged: the stored text is not a digest this program wrote (wrong form, bad base64, sizes or
-// an iteration count out of range); no entry matches it.
-PasswordCheck checkPasswordDigest(const QString &stored, const QString &entry);
+// an iteration count out of range: below leastIterations or above kMostPasswordIterations); no
+// entry matches it.
+PasswordCheck checkPasswordDigest(const QString &stored, const QString &entry,
+                                  int leastIterations = kLeastPasswordIterations);
+
+// The iteration count of a stored digest; 0 when it has none.
+int digestIterations(const QString &stored);
 
 } // namespace ksbcc

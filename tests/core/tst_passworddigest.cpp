@@ -5,6 +5,7 @@
 #include "protocol/Encodings.h"
 #include "support/ApplicationPassword.h"
 #include "support/PasswordDigest.h"
+#include "support/PasswordThrottle.h"
 #include "support/Settings.h"
 
 #include <QFileInfo>
@@ -38,6 +39,8 @@ private slots:
     void storeReplacesOrRemoves_data();
     void storeReplacesOrRemoves();
     void unwritableSettingsKeepTheOld();
+    void waitAfterWrongEntries_data();
+    void waitAfterWrongEntries();
 
 private:
     QTemporaryDir m_dir;
@@ -78,7 +81,9 @@ void tst_PasswordDigest::knownDigests()
     QFETCH(int, iterations);
     QFETCH(QString, digest);
     QCOMPARE(makePasswordDigest(password, salt, iterations), digest);
-    QCOMPARE(checkPasswordDigest(digest, password), PasswordCheck::Match);
+    QCOMPARE(checkPasswordDigest(digest, password, 1), PasswordCheck::Match);
+    // Stored with so few iterations, the same digest is not one this program wrote.
+    QCOMPARE(checkPasswordDigest(digest, password), PasswordCheck::Damaged);
 }
 
 void tst_PasswordDigest::check_data()
@@ -86,7 +91,7 @@ void tst_PasswordDigest::check_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<PasswordCheck>("expected");
-    const QString good = makePasswordDigest(QStringLiteral("Right one"), kSalt, 1000);
+    const QString good = makePasswordDigest(QStringLiteral("Right one"), kSalt, kLeastPasswordIterations);
     const QStringList parts = good.split(u'$');
     const auto with = [&](int index, const QString &value) {
         QStringList changed = parts;
@@ -110,6 +115,10 @@ void tst_PasswordDigest::check_data()
     QTest::newRow("field added") << good + QStringLiteral("$x") << right << PasswordCheck::Damaged;
     QTest::newRow("cut short") << good.chopped(3) << right << PasswordCheck::Damaged;
     QTest::newRow("no iterations") << with(1, QStringLiteral("0")) << right << PasswordCheck::Damaged;
+    // Fewer than the program ever wrote: a settings file edited to make guessing cheap.
+    QTest::newRow("iterations below the least") << makePasswordDigest(right, kSalt, kLeastPasswordIterations - 1)
+                                                << right << PasswordCheck::Damaged;
+    QTest::newRow("one iteration") << makePasswordDigest(right, kSalt, 1) << right << PasswordCheck::Damaged;
     QTest::newRow("negative iterations")
         << with(1, QStringLiteral("-1000")) << right << PasswordCheck::Damaged;
     QTest::newRow("iterations not a number")
@@ -191,22 +200,47 @@ void tst_PasswordDigest::stored()
     QFETCH(PasswordCheck, expected);
     QFETCH(bool, legacyLeft);
     QFETCH(QString, matchesAfter);
-    // Few iterations keep the test fast; the count travels with the digest.
+    // The fewest iterations taken keep the test fast; the count travels with the digest.
     if (!digestOf.isEmpty())
-        QVERIFY(writeSetting(kDigestKey, makePasswordDigest(digestOf, kSalt, 1000)));
+        QVERIFY(writeSetting(kDigestKey, makePasswordDigest(digestOf, kSalt, kLeastPasswordIterations)));
     if (!legacy.isEmpty())
         QVERIFY(writeSetting(kLegacyKey, legacy));
     QCOMPARE(applicationPasswordSet(), !digestOf.isEmpty() || !legacy.isEmpty());
 
     QCOMPARE(checkApplicationPassword(entry), expected);
     QCOMPARE(readSetting(kLegacyKey).isEmpty(), !legacyLeft);
+    // A legacy password that matched once is a digest from then on, and one of fewer iterations
+    // than today's is renewed with today's count.
+    if (expected == PasswordCheck::Match && (!legacy.isEmpty() || !digestOf.isEmpty())) {
+        QCOMPARE(checkPasswordDigest(readSetting(kDigestKey), entry), PasswordCheck::Match);
+        QCOMPARE(digestIterations(readSetting(kDigestKey)), kPasswordIterations);
+    } else if (!digestOf.isEmpty()) {
+        QCOMPARE(digestIterations(readSetting(kDigestKey)), kLeastPasswordIterations);
+    }
     if (!matchesAfter.isEmpty()) {
         QCOMPARE(checkApplicationPassword(matchesAfter), PasswordCheck::Match);
         QCOMPARE(checkApplicationPassword(matchesAfter + u'x'), PasswordCheck::Mismatch);
     }
-    // A legacy password that matched once is a digest from then on.
-    if (expected == PasswordCheck::Match && !legacy.isEmpty())
-        QCOMPARE(checkPasswordDigest(readSetting(kDigestKey), entry), PasswordCheck::Match);
+}
+
+void tst_PasswordDigest::waitAfterWrongEntries_data()
+{
+    QTest::addColumn<int>("wrongEntries");
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("first") << 1 << 1000;
+    QTest::newRow("second") << 2 << 2000;
+    QTest::newRow("third") << 3 << 4000;
+    QTest::newRow("fifth") << 5 << 16000;
+    QTest::newRow("sixth: at most") << 6 << kMostPasswordWaitMs;
+    QTest::newRow("very many: no overflow") << 100000 << kMostPasswordWaitMs;
+}
+
+void tst_PasswordDigest::waitAfterWrongEntries()
+{
+    QFETCH(int, wrongEntries);
+    QFETCH(int, waitMs);
+    QCOMPARE(passwordWaitMs(wrongEntries), waitMs);
 }
 
 void tst_PasswordDigest::storeReplacesOrRemoves_data()

@@ -1,5 +1,6 @@
 #include "../OwnSettings.h"
 #include "support/Codepage.h"
+#include "support/CoreDumps.h"
 #include "support/Files.h"
 #include "support/GuideLocation.h"
 #include "support/Paths.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -82,6 +84,7 @@ private slots:
     void readSaysWhy();
     void failedWriteKeepsOldFile();
     void ownerOnlyPermissions();
+    void noCoreDumps();
 
     void appFolderFollowsHome_data();
     void appFolderFollowsHome();
@@ -245,6 +248,17 @@ void tst_Support::failedWriteKeepsOldFile()
     }
     QCOMPARE(ReadBytesFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("servers.ini")});
+}
+
+void tst_Support::noCoreDumps()
+{
+    // What the desktop program does first: a crash must not leave its passwords in a core file.
+    QVERIFY(switchOffCoreDumps());
+    rlimit core{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+    QCOMPARE(core.rlim_cur, rlim_t(0));
+    QCOMPARE(core.rlim_max, rlim_t(0));
+    QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
 }
 
 void tst_Support::ownerOnlyPermissions()

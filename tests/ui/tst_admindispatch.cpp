@@ -908,6 +908,8 @@ void tst_AdminDispatch::adminPassword()
     QVERIFY(modals.unexpected.isEmpty());
     QCOMPARE(named, officeLine());
     QVERIFY(!asksCurrent);
+    // The shared output field, which the picture-quality dialog reads later, never held it.
+    QVERIFY(!m_master->state().sOutput.contains(u"new pw%"_s));
     QCOMPARE(targets(u"office"_s), QList<QByteArray>{"/$openlogin/admin/pa%20ss/kws_sorbelin$chgadmp=new%20pw%25"});
     QCOMPARE(modals.shown.size(), 2);
     QCOMPARE(modals.shown.at(0).kind, u"password"_s);

@@ -30,10 +30,10 @@ T *activeDialog(const char *name)
     return w && w->objectName() == QLatin1String(name) ? w : nullptr;
 }
 
-// A digest as the program stores it, with few iterations so that the tests run fast.
-bool storeQuickDigest(const QString &password)
+// A digest as the program stores it, with as few iterations as it takes, so that the tests run fast.
+bool storeQuickDigest(const QString &password, int iterations = kLeastPasswordIterations)
 {
-    return writeSetting(kDigestKey, makePasswordDigest(password, QByteArrayLiteral("test salt"), 1000));
+    return writeSetting(kDigestKey, makePasswordDigest(password, QByteArrayLiteral("test salt"), iterations));
 }
 
 // Replaces the field's text the way the operator does: select all, erase, type.
@@ -66,6 +66,7 @@ private slots:
     void noStoredPasswordNoPrompt();
     void promptAcceptsOnlyExactText_data();
     void promptAcceptsOnlyExactText();
+    void checkRunsOffTheGuiThread();
     void damagedStoredPasswordKeepsPromptClosed();
     void exitOrCloseEndsStart_data();
     void exitOrCloseEndsStart();
@@ -118,6 +119,8 @@ void tst_Password::promptAcceptsOnlyExactText()
     QString caption;
     QString messageBefore;
     QString messageAfter;
+    QList<int> waits;
+    bool takenDuringWait = false;
     int echoChar = 0;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(activeDialog<AppLogin>("AppLogin"));
@@ -132,14 +135,27 @@ void tst_Password::promptAcceptsOnlyExactText()
             else
                 clickButton(login, QStringLiteral("eButton"));
         };
+        // Each wrong entry makes the prompt wait longer before it takes the next one.
+        auto *retry = login->findChild<QTimer *>(QStringLiteral("retry"));
+        QVERIFY(retry);
         // The last wrong entry is not empty, so a cleared field cannot pass for one kept as typed.
         for (const QString &wrong : {QString(), QStringLiteral("Secret word"), QStringLiteral("secret")}) {
             retype(edit, wrong);
             submit();
+            QVERIFY(retry->isActive());
+            waits << retry->interval();
+            // Meanwhile the field is not editable and a further entry is not checked.
+            QVERIFY(edit->isReadOnly());
+            edit->setText(password);
+            emit edit->returnPressed(); // as Enter in the field would
+            takenDuringWait = takenDuringWait || !login->isVisible();
+            edit->setText(wrong);
+            messageAfter = shownMessage(login);
+            retry->start(0);
+            QTRY_VERIFY(!edit->isReadOnly());
         }
         wrongKeptOpen = login->isVisible();
         keptText = edit->text();
-        messageAfter = shownMessage(login);
         retype(edit, password);
         submit();
     });
@@ -147,12 +163,41 @@ void tst_Password::promptAcceptsOnlyExactText()
     QVERIFY(wrongKeptOpen);
     QCOMPARE(keptText, QStringLiteral("secret"));
     QCOMPARE(messageBefore, QString());
-    QCOMPARE(messageAfter, QStringLiteral("Wrong password"));
+    QCOMPARE(messageAfter, QStringLiteral("Wrong password. Try again in 4 s."));
+    QCOMPARE(waits, (QList<int>{1000, 2000, 4000}));
+    QVERIFY(!takenDuringWait);
     QCOMPARE(caption, QStringLiteral("Enter password:"));
     QCOMPARE(echoChar, int('*'));
     // Whatever was stored, a digest is stored now, and nothing a glance could read.
     QCOMPARE(readSetting(kLegacyKey), QString());
     QCOMPARE(checkApplicationPassword(password), PasswordCheck::Match);
+}
+
+// The check takes a good part of a second: the prompt shows a busy pointer and takes no input
+// meanwhile, and the program's windows keep being served.
+void tst_Password::checkRunsOffTheGuiThread()
+{
+    QVERIFY(storeQuickDigest(QStringLiteral("pw"), 4 * kPasswordIterations));
+    bool servedWhileChecking = false;
+    bool busyPointer = false;
+    bool inputTaken = true;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(activeDialog<AppLogin>("AppLogin"));
+        auto *login = activeDialog<AppLogin>("AppLogin");
+        auto *edit = login->findChild<QLineEdit *>(QStringLiteral("password"));
+        QTest::keyClicks(edit, QStringLiteral("pw"));
+        QTimer::singleShot(0, this, [&] {
+            servedWhileChecking = login->isVisible();
+            busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            inputTaken = login->isEnabled();
+        });
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(runPasswordCheck());
+    QVERIFY(servedWhileChecking);
+    QVERIFY(busyPointer);
+    QVERIFY(!inputTaken);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 // A stored value the program cannot read never lets the start go on, and says why.

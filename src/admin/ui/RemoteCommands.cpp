@@ -166,8 +166,8 @@ void RemoteCommands::changeAdminPassword(const QString &serverKey)
     NewPassword dialog(m_host.window, serverLine(serverKey));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Not handed back through sOutput: other dialogs read that field long after.
     const QString newPassword = dialog.password();
-    m_host.state->sOutput = newPassword;
     if (newPassword.isEmpty())
         return;
 

@@ -3,6 +3,7 @@
 #include "support/ApplicationPassword.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "support/ui/BusyWork.h"
 #include "support/ui/MaskStyle.h"
 #include "support/ui/PasswordMessage.h"
 
@@ -87,7 +88,8 @@ QString NewPassword::password() const
 void NewPassword::tryAccept()
 {
     if (m_current) {
-        const PasswordCheck result = checkApplicationPassword(m_current->text());
+        const QString entry = m_current->text();
+        const PasswordCheck result = runWhileBusy(this, [entry] { return checkApplicationPassword(entry); });
         if (result != PasswordCheck::Match) {
             showPasswordMessage(m_message, result);
             pointAt(m_current);
