@@ -107,8 +107,12 @@ QString Base64Encode(const QString &text)
 
 QString Base64Decode(const QString &text)
 {
+    return fromSingleByte(Base64DecodeBytes(toSingleByte(text)));
+}
+
+QByteArray Base64DecodeBytes(QByteArrayView in)
+{
     static const DecodeTable table;
-    const QByteArray in = toSingleByte(text);
     QByteArray out;
     out.reserve(in.size() / 4 * 3);
     int group[4];
@@ -129,7 +133,7 @@ QString Base64Decode(const QString &text)
         if (c == 64)
             out.chop(1);
     }
-    return fromSingleByte(out);
+    return out;
 }
 
 QString UrlDecode(const QString &text)

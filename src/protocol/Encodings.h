@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace ksbcc {
@@ -18,6 +20,8 @@ QString Base64Encode(const QString &text);
 // own code as its value, "=" groups inside the text end that piece, 1-3 trailing characters are
 // dropped. Inputs from other encoders must be clean base64.
 QString Base64Decode(const QString &text);
+// The same over single-byte text as it stands in a file, without a copy as wide characters.
+QByteArray Base64DecodeBytes(QByteArrayView text);
 
 // "+" -> blank, "%hh" -> the byte hh. The two characters after "%" are always used up; the first
 // that is not a hexadecimal digit (a blank too) ends the number; no digits -> 0.

@@ -3,6 +3,7 @@
 #include "protocol/Encodings.h"
 #include "session/PlainTextLines.h"
 #include "session/SessionFile.h"
+#include "session/ViewerTrust.h"
 #include "session/FormatHelpers.h"
 #include "video/CellTag.h"
 #include "video/QualityToken.h"
@@ -42,12 +43,29 @@ ViewerCell cellFromLine(const QString &line)
     return c;
 }
 
-ViewerFile parseVersion2(const QString &text, FormatError &e)
+// The first maxLines lines of a body, found one by one: a file of nothing but line breaks must
+// not become millions of empty lines (that took a gigabyte). A text with no line break is one line.
+QStringList firstBodyLines(const QByteArray &body, qsizetype maxLines)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (lines.size() < maxLines) {
+        const qsizetype end = body.indexOf("\r\n", start);
+        lines.append(fromSingleByte(body.mid(start, end < 0 ? -1 : end - start)));
+        if (end < 0)
+            break;
+        start = end + 2;
+    }
+    return lines;
+}
+
+ViewerFile parseVersion2(const QByteArray &bytes, FormatError &e)
 {
     ViewerFile file;
     file.version = 2;
-    file.revision = readInt32(text.mid(9, 4));
-    const QStringList lines = Base64Decode(text.mid(13)).split(crlf);
+    file.revision = readInt32(fromSingleByte(bytes.mid(9, 4)));
+    // Kind, measures, title and at most 36 cells.
+    const QStringList lines = firstBodyLines(Base64DecodeBytes(QByteArrayView(bytes).sliced(qMin<qsizetype>(13, bytes.size()))), 3 + 36);
     if (!isGridKindName(lines.first())) {
         e = {FormatStatus::BadHeader, QStringLiteral("viewer file names no grid kind")};
         return file;
@@ -136,10 +154,9 @@ ViewerFile parseViewerFile(const QByteArray &bytes, FormatError *error)
     FormatError local;
     FormatError &e = error ? *error : local;
     e = FormatError{};
-    const QString text = fromSingleByte(bytes);
-    if (text.startsWith(QStringLiteral("KSBCC*V2")))
-        return parseVersion2(text, e);
-    return parseVersion1(text, e);
+    if (bytes.startsWith("KSBCC*V2"))
+        return parseVersion2(bytes, e);
+    return parseVersion1(fromSingleByte(bytes), e);
 }
 
 ViewerFile readViewerFile(const QString &path, FormatError *error)
@@ -154,7 +171,12 @@ ViewerFile readViewerFile(const QString &path, FormatError *error)
 
 bool writeViewerFile(const QString &path, const ViewerFile &file)
 {
-    return writeFormatFile(path, encodeViewerFile(file), true);
+    const QByteArray bytes = encodeViewerFile(file);
+    if (!writeFormatFile(path, bytes, true))
+        return false;
+    // Written here: it opens again without the question a file from elsewhere gets.
+    rememberViewerFile(bytes);
+    return true;
 }
 
 QString viewerCellQuality(const QString &storedToken, int revision, const QString &globalQuality)

@@ -53,7 +53,8 @@ QByteArray encodeOldViewerFile(const ViewerFile &file);
 // names no grid kind.
 ViewerFile parseViewerFile(const QByteArray &bytes, FormatError *error);
 ViewerFile readViewerFile(const QString &path, FormatError *error);
-// Atomic and owner-only: the file carries server passwords.
+// Atomic and owner-only: the file carries server passwords. Its contents are remembered as
+// written here (see ViewerTrust.h).
 bool writeViewerFile(const QString &path, const ViewerFile &file);
 
 // A cell line longer than this is no cell (it is read as an empty one), a longer title is cut.

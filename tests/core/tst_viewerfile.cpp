@@ -1,5 +1,8 @@
+#include "../OwnSettings.h"
 #include "session/ViewerFile.h"
 #include "session/FormatHelpers.h"
+#include "session/ViewerPasswords.h"
+#include "session/ViewerTrust.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +42,9 @@ private slots:
     void boundedValues();
     void commandLineAndCaption_data();
     void commandLineAndCaption();
+    void passwordsFromOwnList_data();
+    void passwordsFromOwnList();
+    void knownContents();
 };
 
 void tst_ViewerFile::storedForm()
@@ -257,6 +263,77 @@ void tst_ViewerFile::commandLineAndCaption()
     QFETCH(QString, caption);
     QCOMPARE(viewerPathFromCommandLine(commandLine), path);
     QCOMPARE(oldViewerCaption(path), caption);
+}
+
+void tst_ViewerFile::passwordsFromOwnList_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected"); // user:password taken, "" for none
+    QTest::newRow("address and user") << "10.0.0.2:81" << "admin" << "admin:own pw";
+    QTest::newRow("address in other case") << "Depot.Example:81" << "admin" << "admin:depot pw";
+    QTest::newRow("address with another user") << "10.0.0.2:81" << "viewer" << "admin:own pw";
+    QTest::newRow("user listed twice: the same user first") << "10.0.0.3:81" << "guest" << "guest:guest pw";
+    QTest::newRow("not listed") << "10.0.0.9:81" << "admin" << "";
+}
+
+void tst_ViewerFile::passwordsFromOwnList()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    const QList<ServerRecord> own = {{"10.0.0.2:81", "admin", "own pw"},
+                                     {"depot.example:81", "admin", "depot pw"},
+                                     {"10.0.0.3:81", "admin", "admin pw"},
+                                     {"10.0.0.3:81", "guest", "guest pw"}};
+    ViewerFile file;
+    file.kind = QStringLiteral("Sch2x2");
+    const ViewerCell noPassword{address, user, QString(), "1", QString(), "A", "CAMa", QString()};
+    ViewerCell second = noPassword;
+    second.device = QStringLiteral("2");
+    const ViewerCell withPassword{"10.0.0.7:81", "admin", "in file", "1", QString(), "B", "CAMb", QString()};
+    file.cells = {noPassword, withPassword, second, ViewerCell{}};
+
+    // Each server without a password once; a cell with its own password is left alone.
+    const QList<ServerRecord> missing = serversWithoutPassword(file);
+    QCOMPARE(missing, (QList<ServerRecord>{{address, user, QString()}}));
+    const std::optional<ServerRecord> taken = ownRecordFor(own, missing.first());
+    QCOMPARE(taken ? taken->user + u':' + taken->password : QString(), expected);
+    giveViewerPassword(file, missing.first(), taken);
+    for (int k : {0, 2}) {
+        if (expected.isEmpty()) {
+            QVERIFY(file.cells.at(k).isEmpty()); // nothing given: nothing asked of that server
+        } else {
+            QCOMPARE(file.cells.at(k).user + u':' + file.cells.at(k).password, expected);
+            QCOMPARE(file.cells.at(k).device, QString::number(k + 1));
+        }
+    }
+    QCOMPARE(file.cells.at(1), withPassword);
+}
+
+void tst_ViewerFile::knownContents()
+{
+    QTemporaryDir dir;
+    useOwnSettings(dir);
+    ViewerFile file;
+    file.kind = QStringLiteral("Sch2x2");
+    file.cells = {ViewerCell{"10.0.0.2:81", "admin", "pw", "1", QString(), "Gate", "CAMa", QString()},
+                  ViewerCell{"10.0.0.2:81", "admin", "pw", "2", QString(), "Yard", "CAMb", QString()},
+                  ViewerCell{"evil.example:1\x1b]0;x\x07", "admin", "pw", "1", QString(), "E", "CAMc", QString()}};
+    QCOMPARE(viewerFileHosts(file), (QStringList{"10.0.0.2:81", "evil.example:1\ufffd]0;x\ufffd"}));
+
+    // Written here: known by its contents; the same contents elsewhere are known too, others not.
+    const QByteArray bytes = encodeViewerFile(file);
+    QVERIFY(!isKnownViewerFile(bytes));
+    QVERIFY(writeViewerFile(dir.filePath(QStringLiteral("a.ksbcc")), file));
+    QVERIFY(isKnownViewerFile(bytes));
+    file.title = QStringLiteral("other");
+    QVERIFY(!isKnownViewerFile(encodeViewerFile(file)));
+    // Only the newest are kept.
+    for (int i = 0; i < kKnownViewerFilesKept; ++i)
+        QVERIFY(rememberViewerFile(QByteArray::number(i)));
+    QVERIFY(!isKnownViewerFile(bytes));
+    QVERIFY(isKnownViewerFile(QByteArray::number(kKnownViewerFilesKept - 1)));
 }
 
 QTEST_GUILESS_MAIN(tst_ViewerFile)

@@ -22,6 +22,9 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QPointer>
@@ -55,6 +58,33 @@ void answerTitle(const QString &title)
     });
 }
 
+// Then the question about the passwords the file holds: "leaveOut", "keep", or "" to cancel.
+void answerPasswordChoice(const QString &button, QString *seen = nullptr)
+{
+    onModal<QMessageBox>(QStringLiteral("viewerPasswords"), [button, seen](QMessageBox *box) {
+        if (seen)
+            *seen = box->text() + u'|' + box->informativeText() + u'|' + box->defaultButton()->objectName();
+        if (button.isEmpty())
+            box->button(QMessageBox::Cancel)->click();
+        else
+            box->findChild<QPushButton *>(button)->click();
+    });
+}
+
+// The question a viewer file from elsewhere gets before it connects: "open", or "" to cancel.
+// What it lists goes to *listed.
+void answerHosts(const QString &button, QString *listed = nullptr)
+{
+    onModal<QMessageBox>(QStringLiteral("viewerHosts"), [button, listed](QMessageBox *box) {
+        if (listed)
+            *listed = box->informativeText();
+        if (button.isEmpty())
+            box->button(QMessageBox::Cancel)->click();
+        else
+            box->findChild<QPushButton *>(button)->click();
+    });
+}
+
 QString tokenOf(const QString &streamAddress)
 {
     return streamAddress.section(QStringLiteral("?live-special"), 1);
@@ -82,6 +112,8 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void viewerModeHidesControls();
+    void fileFromElsewhereAsksFirst();
+    void passwordsLeftOut();
 
 private:
     // The tree the fixtures were written against: 127.0.0.1:8081 with cameras 1 to 3.
@@ -158,7 +190,11 @@ void tst_ViewerFiles::exportAndOpen()
     QString dialogTitle;
     answerFileDialog(path, &dialogTitle);
     answerTitle(QStringLiteral("Front <b>desk</b> [*]"));
+    QString warned;
+    answerPasswordChoice(QStringLiteral("keep"), &warned);
     master.mainToolbar()->entry(QStringLiteral("opc_exp"))->trigger();
+    // The operator is told that the file will hold the passwords; leaving them out is the default.
+    QVERIFY2(warned.contains(QStringLiteral("password")) && warned.endsWith(QStringLiteral("|leaveOut")), qPrintable(warned));
     QCOMPARE(dialogTitle, master.windowTitle() + QStringLiteral("|Control Center *.ksbcc (*.ksbcc)"));
     QCOMPARE(grid->windowTitle(), path);
     QVERIFY(QFile::exists(path));
@@ -232,9 +268,18 @@ void tst_ViewerFiles::exportCancelledWritesNothing()
     QCOMPARE(grid->windowTitle(), caption);
     QVERIFY(!QFile::exists(path));
 
+    // Cancelled at the question about the passwords: nothing either.
+    answerFileDialog(path);
+    answerTitle(QStringLiteral("Lobby"));
+    answerPasswordChoice(QString());
+    sessionDesk(master)->exportViewerFile();
+    QCOMPARE(grid->windowTitle(), caption);
+    QVERIFY(!QFile::exists(path));
+
     // An emptied title box gives "Untitled".
     answerFileDialog(path);
     answerTitle(QString());
+    answerPasswordChoice(QStringLiteral("keep"));
     sessionDesk(master)->exportViewerFile();
     FormatError error;
     QCOMPARE(readViewerFile(path, &error).title, QStringLiteral("Untitled"));
@@ -257,6 +302,7 @@ void tst_ViewerFiles::failedExportKeepsPreviousFile()
         QSKIP("this file system cannot make a folder read-only");
     answerFileDialog(path);
     answerTitle(QStringLiteral("New"));
+    answerPasswordChoice(QStringLiteral("keep"));
     QString warning;
     expectSaveFailure(&warning);
     sessionDesk(master)->exportViewerFile();
@@ -285,6 +331,8 @@ void tst_ViewerFiles::version2Fixtures()
     master.bootTimer()->stop();
     master.show();
     master.state().GlobalQuality = QStringLiteral("0352x0288070");
+    // A file from elsewhere: the operator lets it open.
+    answerHosts(QStringLiteral("open"));
     // Quoted, as a file manager may pass it.
     GridWindow *grid = sessionDesk(master)->OpenKSBCC(QStringLiteral("\"" KSBCC_TEST_DATA "/session/") + file + u'"', true);
     QVERIFY(grid);
@@ -514,6 +562,8 @@ void tst_ViewerFiles::hostileFiles()
     master.bootTimer()->stop();
     master.show();
     m_fleet->clearRequests();
+    if (opens && bytes.startsWith("KSBCC*V2"))
+        answerHosts(QStringLiteral("open"));
     GridWindow *grid = sessionDesk(master)->OpenKSBCC(path, true);
     QCOMPARE(grid != nullptr, opens);
     QCOMPARE(childWindows(master).size(), opens ? 1 : 0);
@@ -532,6 +582,7 @@ void tst_ViewerFiles::viewerModeHidesControls()
     Master master(&state);
     master.bootTimer()->stop();
     master.show();
+    answerHosts(QStringLiteral("open"));
     GridWindow *grid = sessionDesk(master)->OpenKSBCC(state.commandLine, false);
     QVERIFY(grid);
     QVERIFY(master.serversPanel()->isHidden());
@@ -544,6 +595,121 @@ void tst_ViewerFiles::viewerModeHidesControls()
     QVERIFY(!grid->close());
     grid->showNormal();
     QTRY_VERIFY(grid->isMaximized());
+    master.close();
+}
+
+// A viewer file mailed from elsewhere names servers of its choosing: before it sends a request,
+// the operator sees where to and may refuse; a yes is remembered for that file's contents, so a
+// display that starts with it opens it unattended from then on.
+void tst_ViewerFiles::fileFromElsewhereAsksFirst()
+{
+    ViewerFile file;
+    file.kind = QStringLiteral("Sch2x2");
+    file.title = QStringLiteral("Mailed");
+    file.cells = {ViewerCell{m_office->address(), QStringLiteral("admin"), m_office->state().password, QStringLiteral("1"),
+                             QString(), QStringLiteral("Office 1"), QStringLiteral("CAMa"), QString()},
+                  ViewerCell{QStringLiteral("bad\x1b[2Jhost:1"), QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("2"),
+                             QString(), QStringLiteral("Odd"), QStringLiteral("CAMb"), QString()}};
+    const QString path = m_home->filePath(QStringLiteral("mailed.ksbcc"));
+    QVERIFY(WriteBytesFile(path, encodeViewerFile(file)));
+
+    Master master;
+    master.bootTimer()->stop();
+    master.show();
+    m_fleet->clearRequests();
+    QString listed;
+    answerHosts(QString(), &listed);
+    QVERIFY(!sessionDesk(master)->OpenKSBCC(path, true));
+    QVERIFY(childWindows(master).isEmpty());
+    QVERIFY(!master.state().viewerLoading);
+    QVERIFY(m_fleet->requests().isEmpty());
+    QVERIFY2(listed.contains(m_office->address()), qPrintable(listed));
+    // Shown as text, its control characters made harmless.
+    QVERIFY2(listed.contains(QStringLiteral("bad\ufffd[2Jhost:1")) && !listed.contains(QChar(0x1b)), qPrintable(listed));
+
+    // Refused, it asks again; let open, it connects.
+    answerHosts(QStringLiteral("open"));
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(path, true);
+    QVERIFY(grid);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fleet->requestsTo(QStringLiteral("office")).isEmpty(), 10000);
+    grid->close();
+
+    // The same contents again: no question (a question nobody answers would hold the open).
+    bool asked = false;
+    onModal<QMessageBox>(QStringLiteral("viewerHosts"), [&asked](QMessageBox *box) {
+        asked = true;
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(sessionDesk(master)->OpenKSBCC(path, true));
+    QVERIFY(!asked);
+    // Other contents, even at the same path, are asked about again.
+    file.title = QStringLiteral("Changed");
+    QVERIFY(WriteBytesFile(path, encodeViewerFile(file)));
+    QVERIFY(!sessionDesk(master)->OpenKSBCC(path, true));
+    QVERIFY(asked);
+    master.close();
+}
+
+// Saved without passwords, a viewer file takes each server's password once: from the operator's
+// own list where the address matches, otherwise typed without echo.
+void tst_ViewerFiles::passwordsLeftOut()
+{
+    {
+        Master master;
+        QVERIFY(startMaster(master));
+        QVERIFY(gridWithCameras(master));
+        const QString path = m_home->filePath(QStringLiteral("nopw.ksbcc"));
+        answerFileDialog(path);
+        answerTitle(QStringLiteral("Without"));
+        answerPasswordChoice(QStringLiteral("leaveOut"));
+        sessionDesk(master)->exportViewerFile();
+        FormatError error;
+        const ViewerFile saved = readViewerFile(path, &error);
+        QVERIFY(error.ok());
+        QCOMPARE(saved.cells.size(), 4);
+        for (const ViewerCell &cell : saved.cells)
+            QVERIFY(cell.password.isEmpty());
+        QCOMPARE(saved.cells.at(2).address, m_yard->address());
+        master.close();
+    }
+
+    // Two yard cameras and an office one, opened where the list holds the office only.
+    ViewerFile file;
+    file.kind = QStringLiteral("Sch2x2");
+    const auto cell = [](const fleetsim::SimServer *s, int device) {
+        return ViewerCell{s->address(), QStringLiteral("admin"), QString(), QString::number(device), QString(),
+                          QStringLiteral("Cam %1").arg(device), QStringLiteral("CAMx"), QString()};
+    };
+    file.cells = {cell(m_yard, 1), cell(m_yard, 2), cell(m_office, 1), ViewerCell{}};
+    const QString path = m_home->filePath(QStringLiteral("mixed-nopw.ksbcc"));
+    QVERIFY(writeViewerFile(path, file));
+    QVERIFY(writeServerList({m_office}));
+
+    Master master;
+    QVERIFY(startMaster(master));
+    int asked = 0;
+    QString label;
+    bool hidden = false;
+    const auto type = [&](QInputDialog *box) {
+        ++asked;
+        label = box->labelText();
+        hidden = box->textEchoMode() == QLineEdit::Password;
+        box->setTextValue(m_yard->state().password);
+        box->accept();
+    };
+    onModal<QInputDialog>(QStringLiteral("viewerPassword"), type);
+    onModal<QInputDialog>(QStringLiteral("viewerPassword"), type); // a second question would be answered too
+    GridWindow *grid = sessionDesk(master)->OpenKSBCC(path, true);
+    QVERIFY(grid);
+    QCOMPARE(asked, 1);
+    QVERIFY(hidden);
+    QVERIFY2(label.contains(m_yard->address()), qPrintable(label));
+    const QString yardCredentials = QStringLiteral("/admin:") + m_yard->state().password + QStringLiteral("?live-special");
+    QVERIFY2(grid->cell(0)->address().contains(yardCredentials), qPrintable(grid->cell(0)->address()));
+    QVERIFY(grid->cell(1)->address().contains(yardCredentials));
+    QVERIFY2(grid->cell(2)->address().contains(QStringLiteral("/admin:") + m_office->state().password + QStringLiteral("?live-special")),
+             qPrintable(grid->cell(2)->address()));
+    QTRY_VERIFY_WITH_TIMEOUT(grid->cell(0)->picturesReceived() > 0 && grid->cell(2)->picturesReceived() > 0, 15000);
     master.close();
 }
 

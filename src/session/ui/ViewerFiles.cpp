@@ -8,6 +8,7 @@
 #include "session/ViewerCellResolver.h"
 #include "session/ViewerExport.h"
 #include "session/ViewerFile.h"
+#include "session/ui/ViewerQuestions.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
 #include "support/Settings.h"
@@ -72,7 +73,8 @@ void SessionDesk::exportViewerFile()
     QString title = box.result() == QDialog::Accepted ? box.textValue() : QString();
     if (title.isEmpty())
         title = Translate(QStringLiteral("Untitled"));
-    if (!window)
+    const ViewerPasswordChoice passwords = askViewerPasswordChoice(m_shell.mainWindow());
+    if (!window || passwords == ViewerPasswordChoice::Cancel)
         return;
     window->setWindowTitle(plainWindowTitle(path));
 
@@ -87,6 +89,10 @@ void SessionDesk::exportViewerFile()
     for (int i = 0; i <= window->GetMaxVideos(); ++i)
         cells.append(ExportCell{window->cell(i)->Tag(), window->cell(i)->ToolTipText()});
     file.cells = viewerCellsForExport(m_shell.serverModel(), cells);
+    if (passwords == ViewerPasswordChoice::LeaveOut) {
+        for (ViewerCell &cell : file.cells)
+            cell.password.clear();
+    }
     if (!writeViewerFile(path, file))
         showSaveFailure(QStringLiteral("The viewer file could not be saved."), path);
 }
@@ -103,9 +109,12 @@ GridWindow *SessionDesk::OpenKSBCC(const QString &Filename, bool ShowControls)
     const QByteArray bytes = readFormatFile(path, &error);
     GridWindow *window = nullptr;
     if (error.ok()) {
-        const ViewerFile file = parseViewerFile(bytes, &error);
-        if (error.ok())
+        ViewerFile file = parseViewerFile(bytes, &error);
+        // Nothing is sent before the operator has seen where a file from elsewhere sends it.
+        if (error.ok() && mayContactViewerHosts(m_shell.mainWindow(), bytes, file)) {
+            fillViewerPasswords(m_shell.mainWindow(), m_shell.serverModel(), file);
             window = file.version == 2 ? OpenKSBCCV2(file) : openOldViewerFile(path, file);
+        }
     }
     if (!window)
         state.viewerLoading = false; // nothing is loading any more
