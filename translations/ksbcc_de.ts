@@ -900,8 +900,8 @@
         <translation>Öffnet nach dem Start die Fensteranordnung &lt;name&gt;.</translation>
     </message>
     <message>
-        <source>Writes more to ksbcc.log in the configuration folder: &lt;level&gt; is debug, info or warning (the default).</source>
-        <translation>Schreibt mehr in ksbcc.log im Konfigurationsordner: &lt;level&gt; ist debug, info oder warning (Vorgabe).</translation>
+        <source>Writes more to ksbcc.log in the per-user data folder: &lt;level&gt; is debug, info or warning (the default).</source>
+        <translation>Schreibt mehr in ksbcc.log im Datenordner des Benutzers: &lt;level&gt; ist debug, info oder warning (Vorgabe).</translation>
     </message>
     <message>
         <source>Not a log level: %1 (debug, info or warning)</source>
@@ -1110,6 +1110,58 @@
     <message>
         <source>Cell %1: %2</source>
         <translation>Zelle %1: %2</translation>
+    </message>
+    <message>
+        <source>It is held by</source>
+        <translation>Belegt von</translation>
+    </message>
+    <message>
+        <source>process %1 of %2 on host %3</source>
+        <translation>Prozess %1 von %2 auf Rechner %3</translation>
+    </message>
+    <message>
+        <source>Try again in %1 s.</source>
+        <translation>Neuer Versuch in %1 s.</translation>
+    </message>
+    <message>
+        <source>A viewer file holds the user name and password of every server in it, and anyone who gets the file can read them.</source>
+        <translation>Eine Ansichtsdatei enthält Benutzername und Passwort jedes Servers darin, und jeder, der die Datei erhält, kann sie lesen.</translation>
+    </message>
+    <message>
+        <source>Keep Passwords</source>
+        <translation>Passwörter behalten</translation>
+    </message>
+    <message>
+        <source>Leave Passwords Out</source>
+        <translation>Passwörter weglassen</translation>
+    </message>
+    <message>
+        <source>Leave the passwords out? Whoever opens the file is then asked for each server&apos;s password, unless it is in their own server list.</source>
+        <translation>Passwörter weglassen? Wer die Datei öffnet, wird dann nach dem Passwort jedes Servers gefragt, sofern es nicht in der eigenen Serverliste steht.</translation>
+    </message>
+    <message>
+        <source>Open it only if you trust whoever gave it to you. Open it?</source>
+        <translation>Öffnen Sie sie nur, wenn Sie dem Absender vertrauen. Öffnen?</translation>
+    </message>
+    <message>
+        <source>This viewer file was not saved by this program on this computer. Opening it sends the user names and passwords it holds to these servers:</source>
+        <translation>Diese Ansichtsdatei wurde nicht von diesem Programm auf diesem Computer gespeichert. Beim Öffnen gehen die darin enthaltenen Benutzernamen und Passwörter an diese Server:</translation>
+    </message>
+    <message>
+        <source>This viewer file was saved without passwords. Password of %1 at %2:</source>
+        <translation>Diese Ansichtsdatei wurde ohne Passwörter gespeichert. Passwort von %1 auf %2:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot keep files private: its file system ignores permissions, so other users may read the server names and passwords in it.</source>
+        <translation>Der Ordner %1 kann Dateien nicht privat halten: sein Dateisystem beachtet keine Berechtigungen, daher können andere Benutzer die Servernamen und Passwörter darin lesen.</translation>
+    </message>
+    <message>
+        <source>The server list was saved without waiting for its lock any longer; the lock is held by</source>
+        <translation>Die Serverliste wurde gespeichert, ohne länger auf ihre Sperre zu warten; die Sperre hält</translation>
     </message>
 </context>
 </TS>

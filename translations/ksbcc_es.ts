@@ -900,8 +900,8 @@
         <translation>Abre el conjunto de ventanas &lt;name&gt; después de iniciar.</translation>
     </message>
     <message>
-        <source>Writes more to ksbcc.log in the configuration folder: &lt;level&gt; is debug, info or warning (the default).</source>
-        <translation>Escribe más en ksbcc.log de la carpeta de configuración: &lt;level&gt; es debug, info o warning (por defecto).</translation>
+        <source>Writes more to ksbcc.log in the per-user data folder: &lt;level&gt; is debug, info or warning (the default).</source>
+        <translation>Escribe más en ksbcc.log de la carpeta de datos del usuario: &lt;level&gt; es debug, info o warning (por defecto).</translation>
     </message>
     <message>
         <source>Not a log level: %1 (debug, info or warning)</source>
@@ -1110,6 +1110,58 @@
     <message>
         <source>Cell %1: %2</source>
         <translation>Celda %1: %2</translation>
+    </message>
+    <message>
+        <source>It is held by</source>
+        <translation>La ocupa el</translation>
+    </message>
+    <message>
+        <source>process %1 of %2 on host %3</source>
+        <translation>proceso %1 de %2 en el equipo %3</translation>
+    </message>
+    <message>
+        <source>Try again in %1 s.</source>
+        <translation>Inténtelo de nuevo en %1 s.</translation>
+    </message>
+    <message>
+        <source>A viewer file holds the user name and password of every server in it, and anyone who gets the file can read them.</source>
+        <translation>Un archivo de visor contiene el usuario y la contraseña de cada servidor que incluye, y cualquiera que reciba el archivo puede leerlos.</translation>
+    </message>
+    <message>
+        <source>Keep Passwords</source>
+        <translation>Conservar contraseñas</translation>
+    </message>
+    <message>
+        <source>Leave Passwords Out</source>
+        <translation>Omitir contraseñas</translation>
+    </message>
+    <message>
+        <source>Leave the passwords out? Whoever opens the file is then asked for each server&apos;s password, unless it is in their own server list.</source>
+        <translation>¿Omitir las contraseñas? Quien abra el archivo deberá indicar la contraseña de cada servidor, salvo que figure en su propia lista de servidores.</translation>
+    </message>
+    <message>
+        <source>Open it only if you trust whoever gave it to you. Open it?</source>
+        <translation>Ábralo solo si confía en quien se lo dio. ¿Abrirlo?</translation>
+    </message>
+    <message>
+        <source>This viewer file was not saved by this program on this computer. Opening it sends the user names and passwords it holds to these servers:</source>
+        <translation>Este archivo de visor no lo guardó este programa en este equipo. Al abrirlo se envían los usuarios y contraseñas que contiene a estos servidores:</translation>
+    </message>
+    <message>
+        <source>This viewer file was saved without passwords. Password of %1 at %2:</source>
+        <translation>Este archivo de visor se guardó sin contraseñas. Contraseña de %1 en %2:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>y %1 más</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot keep files private: its file system ignores permissions, so other users may read the server names and passwords in it.</source>
+        <translation>La carpeta %1 no puede mantener archivos privados: su sistema de archivos no respeta los permisos, así que otros usuarios pueden leer los nombres y contraseñas de servidores que contiene.</translation>
+    </message>
+    <message>
+        <source>The server list was saved without waiting for its lock any longer; the lock is held by</source>
+        <translation>La lista de servidores se guardó sin esperar más a su bloqueo; el bloqueo lo tiene el</translation>
     </message>
 </context>
 </TS>

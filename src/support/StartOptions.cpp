@@ -30,7 +30,7 @@ StartOptions parseStartOptions(const QStringList &arguments)
         QStringLiteral("fullscreen"),
         Translate(QStringLiteral("Shows the window set before it full screen; before any window set, the first grid window. Several --window-set groups fill several monitors.")));
     const QCommandLineOption logLevel(QStringLiteral("log-level"),
-                                      Translate(QStringLiteral("Writes more to ksbcc.log in the configuration folder: <level> is debug, info or warning (the default).")),
+                                      Translate(QStringLiteral("Writes more to ksbcc.log in the per-user data folder: <level> is debug, info or warning (the default).")),
                                       QStringLiteral("level"));
     parser.addOption(windowSet);
     parser.addOption(screen);
