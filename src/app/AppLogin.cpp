@@ -78,6 +78,7 @@ void AppLogin::tryPassword()
 
 void AppLogin::waitAfterWrongEntry(const QString &why)
 {
+    m_why = why;
     const int waitMs = passwordWaitMs(++m_wrongEntries);
     m_password->setReadOnly(true);
     m_ok->setEnabled(false);
@@ -88,6 +89,7 @@ void AppLogin::waitAfterWrongEntry(const QString &why)
 
 void AppLogin::takeEntriesAgain()
 {
+    showPasswordMessage(m_message, m_why);
     m_password->setReadOnly(false);
     m_ok->setEnabled(true);
     m_password->selectAll();

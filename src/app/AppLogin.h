@@ -29,6 +29,7 @@ private:
     QPushButton *m_ok;
     QTimer *m_retry;
     int m_wrongEntries = 0;
+    QString m_why; // of the last wrong entry, shown again once entries are taken
 };
 
 // Shows the prompt when a password is stored and tells whether the start may go on.

@@ -79,7 +79,7 @@ void tst_PrivateFiles::foldersAndLocksAreOwnerOnly()
     createConfigFolder();
     qunsetenv("KSBCC_HOME");
     // Every folder the program made, the program folder's parents included, and none before them.
-    for (const QString &folder : {dir.filePath(QStringLiteral("new")), home, home + QStringLiteral("/configuration")})
+    for (const QString &folder : QStringList{dir.filePath(QStringLiteral("new")), home, home + QStringLiteral("/configuration")})
         QCOMPARE(QFile::permissions(folder) & kOthers, QFile::Permissions());
 
     const QString list = home + QStringLiteral("/configuration/servers.ini");

@@ -305,7 +305,7 @@ void tst_ViewerFile::passwordsFromOwnList()
             QVERIFY(file.cells.at(k).isEmpty()); // nothing given: nothing asked of that server
         } else {
             QCOMPARE(file.cells.at(k).user + u':' + file.cells.at(k).password, expected);
-            QCOMPARE(file.cells.at(k).device, QString::number(k + 1));
+            QCOMPARE(file.cells.at(k).device, k == 0 ? QStringLiteral("1") : QStringLiteral("2"));
         }
     }
     QCOMPARE(file.cells.at(1), withPassword);

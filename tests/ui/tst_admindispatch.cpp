@@ -19,6 +19,7 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/TreeDrag.h"
+#include "support/AppState.h"
 #include "support/ApplicationPassword.h"
 #include "support/Files.h"
 #include "support/Paths.h"
@@ -668,11 +669,12 @@ void tst_AdminDispatch::nodeClickAndDrag()
     QVERIFY(!edit->isEnabled());
     QCOMPARE(m_master->statusPanel(3)->text(), u"Multiple Viewers"_s);
 
-    // A drag from the tree carries the selected node's key as text.
+    // A drag from the tree carries the selected node's text, never its key (which holds the
+    // server's coded password), and the mark the drop targets look for.
     select(camera);
     std::unique_ptr<QMimeData> data(view()->model()->mimeData(view()->selectionModel()->selectedIndexes()));
-    QCOMPARE(data->text(), camera);
-    QVERIFY(data->hasText());
+    QCOMPARE(data->text(), tree().text(camera));
+    QVERIFY(isTreeDrag(data.get()));
 }
 
 void tst_AdminDispatch::rightClickPicksTheNode()

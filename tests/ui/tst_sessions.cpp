@@ -441,14 +441,18 @@ void tst_Sessions::secondInstanceLeavesSessionAlone()
         master.bootTimer()->stop();
         master.show();
         QVERIFY(QTest::qWaitForWindowExposed(&master));
-        QVERIFY(master.state().warnings().contains(sessionInUseStatusText()));
+        // Says who holds the session: the other process, on this host.
+        const QString holderText = QStringLiteral("process %1 of ").arg(holder.processId());
+        const QStringList warnings = master.state().warnings().filter(sessionInUseStatusText());
+        QVERIFY2(warnings.size() == 1 && warnings.at(0).contains(holderText), qPrintable(warnings.join(u'|')));
         master.serverModel().addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)"));
         QVERIFY(act(master, QStringLiteral("multi_2x2")));
         QString told;
         if (answer == QMessageBox::Yes)
             answerMessageBox(QMessageBox::Ok, &told, QStringLiteral("sessionInUse"));
         closeAnswering(master, answer);
-        QCOMPARE(told, answer == QMessageBox::Yes ? sessionInUseText() : QString());
+        QVERIFY2(answer == QMessageBox::Yes ? told.startsWith(sessionInUseText()) && told.contains(holderText) : told.isEmpty(),
+                 qPrintable(told));
         QCOMPARE(ReadBytesFile(sessionPath), first);
     }
 
@@ -459,7 +463,7 @@ void tst_Sessions::secondInstanceLeavesSessionAlone()
     master.bootTimer()->stop();
     master.show();
     QVERIFY(QTest::qWaitForWindowExposed(&master));
-    QVERIFY(!master.state().warnings().contains(sessionInUseStatusText()));
+    QVERIFY(master.state().warnings().filter(sessionInUseStatusText()).isEmpty());
     master.serverModel().addNode(QString(), QStringLiteral("multi_2x2"), QStringLiteral("4 cameras (2 x 2)"));
     QVERIFY(act(master, QStringLiteral("multi_2x2")));
     closeAnswering(master, QMessageBox::Yes);

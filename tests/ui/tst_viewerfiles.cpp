@@ -12,6 +12,7 @@
 #include "protocol/ServerRequests.h"
 #include "session/ViewerExport.h"
 #include "session/ViewerFile.h"
+#include "session/ViewerTrust.h"
 #include "session/ui/SessionDesk.h"
 #include "session/ui/WindowPlacement.h"
 #include "support/AppState.h"
@@ -562,8 +563,11 @@ void tst_ViewerFiles::hostileFiles()
     master.bootTimer()->stop();
     master.show();
     m_fleet->clearRequests();
-    if (opens && bytes.startsWith("KSBCC*V2"))
+    if (opens && bytes.startsWith("KSBCC*V2")) {
         answerHosts(QStringLiteral("open"));
+        // Its one server has no password: asked for it, the operator cancels.
+        onModal<QInputDialog>(QStringLiteral("viewerPassword"), [](QInputDialog *box) { box->reject(); });
+    }
     GridWindow *grid = sessionDesk(master)->OpenKSBCC(path, true);
     QCOMPARE(grid != nullptr, opens);
     QCOMPARE(childWindows(master).size(), opens ? 1 : 0);
@@ -582,7 +586,9 @@ void tst_ViewerFiles::viewerModeHidesControls()
     Master master(&state);
     master.bootTimer()->stop();
     master.show();
-    answerHosts(QStringLiteral("open"));
+    // A display that starts with a viewer file: the file was let open once before, so it opens
+    // unattended (a question nobody answers would hold the start).
+    QVERIFY(rememberViewerFile(ReadBytesFile(state.commandLine)));
     GridWindow *grid = sessionDesk(master)->OpenKSBCC(state.commandLine, false);
     QVERIFY(grid);
     QVERIFY(master.serversPanel()->isHidden());

@@ -199,7 +199,7 @@ void tst_WindowSets::saveOpenAndRemove()
     QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Lobby"))));
     QVERIFY(QFile::exists(windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")));
     // Camera keys carry the servers' passwords: both files are the owner's only, as the session is.
-    for (const QString &path : {windowSetPath(QStringLiteral("Lobby")), windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")}) {
+    for (const QString &path : QStringList{windowSetPath(QStringLiteral("Lobby")), windowSetPath(QStringLiteral("Lobby")) + QStringLiteral(".screens")}) {
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                         | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
