@@ -704,7 +704,7 @@ void tst_Cli::serverTextsEscaped()
     Run r = cli({"query", s->address(), "admin", "--password-stdin"}, "pw\n");
     QCOMPARE(r.code, 0);
     QVERIFY2(noControls(r.out), r.out.constData());
-    QVERIFY(r.out.split('\n').contains("systemName: Of\\x1b[2Jfice\\x07"));
+    QVERIFY(r.out.split('\n').contains("name: Of\\x1b[2Jfice\\x07"));
     QVERIFY(r.out.split('\n').contains("version: 5.3\\x7f"));
 
     r = cli({"refresh"});
