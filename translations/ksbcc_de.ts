@@ -1163,5 +1163,74 @@
         <source>The server list was saved without waiting for its lock any longer; the lock is held by</source>
         <translation>Die Serverliste wurde gespeichert, ohne länger auf ihre Sperre zu warten; die Sperre hält</translation>
     </message>
+    <message>
+        <source>1 alarm</source>
+        <translation>1 Alarm</translation>
+    </message>
+    <message>
+        <source>%1 alarms</source>
+        <translation>%1 Alarme</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Ereignisse</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <comment>toolbar</comment>
+        <translation>Ereignisse</translation>
+    </message>
+    <message>
+        <source>Alarms not acknowledged yet (events panel)</source>
+        <translation>Noch nicht quittierte Alarme (Ereignisliste)</translation>
+    </message>
+    <message>
+        <source>The event journal cannot be used; events are kept in memory until the program ends:</source>
+        <translation>Das Ereignisprotokoll kann nicht verwendet werden; Ereignisse bleiben bis zum Programmende im Speicher:</translation>
+    </message>
+    <message>
+        <source>%1 servers stopped answering</source>
+        <translation>%1 Server antworten nicht mehr</translation>
+    </message>
+    <message>
+        <source>%1 inputs switched on</source>
+        <translation>%1 Eingänge eingeschaltet</translation>
+    </message>
+    <message>
+        <source>%1 servers on battery</source>
+        <translation>%1 Server im Batteriebetrieb</translation>
+    </message>
+    <message>
+        <source>%1 cameras lost their picture</source>
+        <translation>%1 Kameras ohne Bild</translation>
+    </message>
+    <message>
+        <source>%1 alarms: %2</source>
+        <translation>%1 Alarme: %2</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Export events</source>
+        <translation>Ereignisse exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>The events could not be written:</source>
+        <translation>Die Ereignisse konnten nicht geschrieben werden:</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>ein</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
 </context>
 </TS>

@@ -1163,5 +1163,74 @@
         <source>The server list was saved without waiting for its lock any longer; the lock is held by</source>
         <translation>La lista de servidores se guardó sin esperar más a su bloqueo; el bloqueo lo tiene el</translation>
     </message>
+    <message>
+        <source>1 alarm</source>
+        <translation>1 alarma</translation>
+    </message>
+    <message>
+        <source>%1 alarms</source>
+        <translation>%1 alarmas</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <comment>toolbar</comment>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>Alarms not acknowledged yet (events panel)</source>
+        <translation>Alarmas aún sin confirmar (panel de eventos)</translation>
+    </message>
+    <message>
+        <source>The event journal cannot be used; events are kept in memory until the program ends:</source>
+        <translation>No se puede usar el registro de eventos; los eventos se guardan en memoria hasta que el programa termine:</translation>
+    </message>
+    <message>
+        <source>%1 servers stopped answering</source>
+        <translation>%1 servidores dejaron de responder</translation>
+    </message>
+    <message>
+        <source>%1 inputs switched on</source>
+        <translation>%1 entradas activadas</translation>
+    </message>
+    <message>
+        <source>%1 servers on battery</source>
+        <translation>%1 servidores con batería</translation>
+    </message>
+    <message>
+        <source>%1 cameras lost their picture</source>
+        <translation>%1 cámaras perdieron la imagen</translation>
+    </message>
+    <message>
+        <source>%1 alarms: %2</source>
+        <translation>%1 alarmas: %2</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>Export events</source>
+        <translation>Exportar eventos</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Archivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>The events could not be written:</source>
+        <translation>No se pudieron escribir los eventos:</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>activada</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>desactivada</translation>
+    </message>
 </context>
 </TS>
