@@ -933,7 +933,7 @@ void tst_Cli::watchPrintsEveryChange()
 {
     QFETCH(bool, json);
     fleetsim::Fleet fleet;
-    fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("gate"), QStringLiteral("Gate"), {QStringLiteral("Lane")});
+    fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("gate"), QStringLiteral("Gate"), {QStringLiteral("Lane\x1b[2J")});
     st.inputs = {{QStringLiteral("1"), QStringLiteral("Loop"), QStringLiteral("0")}};
     fleetsim::SimServer *gate = fleet.addServer(st);
     QCOMPARE(cli({"servers", "add", gate->address(), "admin", "pw"}).code, 0);
@@ -972,7 +972,8 @@ void tst_Cli::watchPrintsEveryChange()
         const auto fields = [&lines](int i) { return QString::fromUtf8(lines.at(i)).split(u'\t').mid(1); };
         QCOMPARE(fields(0), (QStringList{address, "admin", "online"}));
         QCOMPARE(fields(1), (QStringList{address, "admin", "engine", "", "disarmed", "armed"}));
-        QCOMPARE(fields(2), (QStringList{address, "admin", "camera", "Lane", "present", "absent"}));
+        // A camera name that would clear the screen arrives as an escape.
+        QCOMPARE(fields(2), (QStringList{address, "admin", "camera", "Lane\\x1b[2J", "present", "absent"}));
         QCOMPARE(fields(3), (QStringList{address, "admin", "input", "Loop", "off", "on"}));
         return;
     }

@@ -138,6 +138,9 @@ void printEvent(CliContext &io, const Options &o, const Event &e)
         fields << e.to;
     else
         fields << kindName(e.kind) << e.subject << e.from << e.to;
+    // Names, subjects and values come from the servers: no control character reaches the terminal.
+    for (QString &field : fields)
+        field = escapeControls(field);
     io.writeLine(fields.join(u'\t'));
 }
 
