@@ -4,6 +4,8 @@
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/StreamHosts.h"
+#include "protocol/DynamicAddress.h"
 #include "support/Translate.h"
 
 #include <QTimer>
@@ -77,8 +79,13 @@ QVariant ConnectionReportModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case ServerColumn:
         return m_tree.text(key);
-    case AddressColumn:
-        return decodeServerKey(key).address;
+    case AddressColumn: {
+        const QString address = decodeServerKey(key).address;
+        const ServerOrigin looked = isDynamicAccount(address) ? serverOrigin(m_tree, key) : ServerOrigin();
+        if (!looked.isValid())
+            return address;
+        return Translate(QStringLiteral("%1 (looked up: %2)")).arg(address, looked.text());
+    }
     case StateColumn:
         if (sorting)
             return !r.asked ? 0 : r.answered ? 2 : 1;
@@ -97,6 +104,8 @@ QVariant ConnectionReportModel::data(const QModelIndex &index, int role) const
         if (sorting)
             return r.lastAnswer.isValid() ? r.lastAnswer.toMSecsSinceEpoch() : qint64(-1);
         return r.lastAnswer.isValid() ? agoText(r.lastAnswer.secsTo(m_records.now())) : Translate(QStringLiteral("never"));
+    case CamerasColumn:
+        return refusedCameras(m_tree, key).join(QStringLiteral("; "));
     default:
         return {};
     }
@@ -113,6 +122,7 @@ QVariant ConnectionReportModel::headerData(int section, Qt::Orientation orientat
     case ReasonColumn: return Translate(QStringLiteral("Reason"));
     case RoundTripColumn: return Translate(QStringLiteral("Round trip"));
     case LastAnswerColumn: return Translate(QStringLiteral("Last answer"));
+    case CamerasColumn: return Translate(QStringLiteral("Cameras not shown"));
     default: return {};
     }
 }

@@ -15,7 +15,8 @@ class ConnectionReportModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ServerColumn, AddressColumn, StateColumn, ReasonColumn, RoundTripColumn, LastAnswerColumn, ColumnCount };
+    enum Column { ServerColumn, AddressColumn, StateColumn, ReasonColumn, RoundTripColumn, LastAnswerColumn,
+                  CamerasColumn, ColumnCount };
     static constexpr int SortRole = Qt::UserRole + 1;
 
     ConnectionReportModel(const ServerTreeModel &tree, const ConnectionRecords &records, QObject *parent = nullptr);

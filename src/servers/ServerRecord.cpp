@@ -8,12 +8,16 @@ namespace ksbcc {
 namespace {
 
 const QString kPrefix = QStringLiteral("SRV");
+const QString kOtherStreamHosts = QStringLiteral("streams=any");
 
 } // namespace
 
 QString recordText(const ServerRecord &record)
 {
-    return record.address + QLatin1Char('\t') + record.user + QLatin1Char('\t') + record.password;
+    QString text = record.address + QLatin1Char('\t') + record.user + QLatin1Char('\t') + record.password;
+    if (record.otherStreamHosts)
+        text += QLatin1Char('\t') + kOtherStreamHosts;
+    return text;
 }
 
 QString codedRecord(const ServerRecord &record)
@@ -38,6 +42,7 @@ ServerRecord decodeCodedRecord(const QString &codes)
     record.address = fields.value(0);
     record.user = fields.value(1);
     record.password = fields.value(2);
+    record.otherStreamHosts = fields.mid(3).contains(kOtherStreamHosts);
     return record;
 }
 

@@ -2,6 +2,7 @@
 
 #include "protocol/DynamicAddress.h"
 #include "protocol/HttpClient.h"
+#include "servers/StreamHosts.h"
 #include "protocol/ServerRequests.h"
 #include "support/Translate.h"
 
@@ -81,9 +82,15 @@ void ViewerCellResolver::askCamera(int index, const QString &server)
 {
     const ViewerCell &cell = m_cells.at(index);
     HttpReply *reply = send(liveCameraRequest(server, cell.device, cell.user, cell.password, kLiveCameraTimeoutMs));
-    connect(reply, &HttpReply::finished, this, [this, reply, index] {
+    connect(reply, &HttpReply::finished, this, [this, reply, index, server] {
         const HttpResponse &response = reply->response();
-        const QString base = response.isOk() ? response.text() : QString();
+        QString base = response.isOk() ? response.text() : QString();
+        // The cell's credentials go to that base: only to the server's own origin.
+        const QString refusal = base.isEmpty() ? QString() : foreignStreamReason(base, originOf(server), false);
+        if (!refusal.isEmpty()) {
+            m_refusals.insert(index, refusal);
+            base.clear();
+        }
         m_replies.removeOne(reply);
         reply->deleteLater();
         answered(index, base);

@@ -37,6 +37,8 @@ public:
     int total() const { return m_total; }   // cells that need an answer
     int done() const { return m_done; }     // of those, answered (in any order)
     bool isFinished() const { return m_finished; }
+    // Why a cell's base was refused (it names another host than the server that gave it); "" else.
+    QString refusal(int index) const { return m_refusals.value(index); }
 
 signals:
     // done of total cells have their answer.
@@ -56,6 +58,7 @@ private:
     QList<ViewerCell> m_cells;
     QList<std::optional<QString>> m_bases;
     QHash<QString, QList<int>> m_waitingForLookup; // account -> cells
+    QHash<int, QString> m_refusals;
     QList<HttpReply *> m_replies;
     int m_next = 0;
     int m_total = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/CameraLine.h"
 #include "servers/ServerRecord.h"
 
 #include <QString>
@@ -8,17 +9,6 @@
 namespace ksbcc {
 
 class ServerTreeModel;
-
-// The fields of a camera line ("CAM:" TAB device TAB name TAB stream base ...).
-struct CameraLine
-{
-    QString device;
-    QString name;
-    QString streamBase;
-};
-
-// Decodes a camera node key ("CAM" + codes of the whole line); nullopt for other keys.
-std::optional<CameraLine> cameraLineFromKey(const QString &key);
 
 // Everything a camera's node says about where its pictures come from.
 struct CameraSource

@@ -1,6 +1,7 @@
 // The tree's actions inside the main window, end to end: the real tree, the real dispatch, the
 // real refresh and the simulated servers, which record every request target byte for byte.
 #include "../OwnSettings.h"
+#include "../RequestLog.h"
 #include "Fleet.h"
 #include "SimServer.h"
 
@@ -9,15 +10,19 @@
 #include "admin/ui/ShowTxt.h"
 #include "admin/ui/TreeDispatch.h"
 #include "admin/ui/sClock.h"
+#include "app/Extensions.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
 #include "fleet/ServerRefresh.h"
 #include "map/ui/MapControl.h"
 #include "map/ui/WinMap.h"
+#include "protocol/ConnectionRecords.h"
 #include "protocol/Encodings.h"
+#include "servers/ConnectionReportModel.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/StreamHosts.h"
 #include "servers/TreeDrag.h"
 #include "support/AppState.h"
 #include "support/ApplicationPassword.h"
@@ -25,6 +30,7 @@
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
 #include "video/ui/VideoStreamControl.h"
 #include "video/ui/Viewer.h"
 
@@ -270,6 +276,7 @@ private slots:
     void startLog();
     void startLogAsReceived();
     void cameraMenuCommands();
+    void foreignStreamAddresses();
     void undeliverable_data();
     void undeliverable();
     void mapItemsRunTheDispatch();
@@ -1194,6 +1201,64 @@ void tst_AdminDispatch::cameraMenuCommands()
     QCOMPARE(targets(u"yard"_s), QList<QByteArray>{"/$openlogin/op/100%25/kws_sorbelin$startdevice=1"});
     QCOMPARE(more.shown.size(), 1);
     QCOMPARE(more.shown.at(0).text, u"Device is now connected."_s);
+}
+
+void tst_AdminDispatch::foreignStreamAddresses()
+{
+    // The office's report names a camera on another port: the server's credentials must not go
+    // there, not for pictures and not for a reconnect.
+    RequestLog elsewhere;
+    QVERIFY(elsewhere.isListening());
+    const QString port = QString::number(elsewhere.port());
+    m_office->state().cameras[1].streamBase = u"http://127.0.0.1:"_s + port + u"/a:"_s; // "Yard", device 2
+    refresh();
+    const QString camera = tree().childKeys(u"GCA"_s + k()).at(1);
+    // The dynamic-address server's own cameras are on its looked-up address: they are fine.
+    QCOMPARE(streamRefusal(tree(), firstChild(u"GCA"_s + yardKey())), QString());
+
+    GridWindow *grid = videoDesk(*m_master)->openServerGrid(k());
+    QTRY_VERIFY(grid->cell(0)->picturesReceived() > 0 && grid->cell(2)->picturesReceived() > 0);
+    VideoStreamControl *refused = grid->cell(1);
+    QVERIFY(refused->address().isEmpty());
+    QVERIFY2(refused->refusal().contains(u"127.0.0.1:"_s + port), qPrintable(refused->refusal()));
+    QVERIFY(refused->ToolTipText().endsWith(refused->refusal()));
+    QCOMPARE(refused->overlayText(), u"Stream address refused"_s);
+
+    select(camera);
+    {
+        Modals modals({Modals::click(QMessageBox::Ok)});
+        m_master->cam(2)->trigger();
+        QCOMPARE(modals.shown.size(), 1);
+        QCOMPARE(modals.shown.at(0).icon, QMessageBox::Warning);
+        QVERIFY2(modals.shown.at(0).text.contains(u"another host"_s), qPrintable(modals.shown.at(0).text));
+    }
+    auto *records = m_master->findChild<ConnectionRecords *>(u"connectionRecords"_s);
+    QVERIFY(records);
+    ConnectionReportModel report(tree(), *records);
+    const QStringList reportKeys = [&] {
+        QStringList keys;
+        for (int row = 0; row < report.rowCount(); ++row)
+            keys << report.keyAt(row);
+        return keys;
+    }();
+    const int officeRow = int(reportKeys.indexOf(k()));
+    QVERIFY(officeRow >= 0);
+    QVERIFY(report.index(officeRow, ConnectionReportModel::CamerasColumn).data().toString().startsWith(u"Yard: "_s));
+    QCOMPARE(report.index(int(reportKeys.indexOf(yardKey())), ConnectionReportModel::CamerasColumn).data().toString(),
+             QString());
+    QCOMPARE(countContaining(targets(u"office"_s), "?reconnect"), 0);
+    QCOMPARE(elsewhere.connections, 0);
+    QCOMPARE(elsewhere.received, QByteArray());
+
+    // Allowed for this server in the editor: then the camera is shown from there, credentials and all.
+    ServerRecord open{m_office->address(), u"admin"_s, u"pa ss"_s};
+    open.otherStreamHosts = true;
+    QVERIFY(WriteWholeFile(serversIniPath(), codedRecord(open) + u"\r\n"_s));
+    m_master->LoadServers();
+    refresh();
+    GridWindow *allowed = videoDesk(*m_master)->openServerGrid(serverKey(open));
+    QVERIFY(allowed->cell(1)->refusal().isEmpty());
+    QTRY_VERIFY(elsewhere.received.contains("GET /a:/admin:pa%20ss?live-special"));
 }
 
 void tst_AdminDispatch::undeliverable_data()

@@ -10,6 +10,7 @@
 #include "protocol/ServerRequests.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/StreamHosts.h"
 #include "support/AppState.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
@@ -367,7 +368,13 @@ void RemoteCommands::reconnectCamera(const QString &cameraKey)
     const std::optional<CameraSource> source = cameraSourceFromTree(*m_host.tree, cameraKey);
     if (!source)
         return;
-    // The camera's own address from the server's report: no look-up.
+    // The camera's own address from the server's report: no look-up. It gets the server's
+    // credentials, so only where the server's own may go.
+    const QString refusal = streamRefusal(*m_host.tree, cameraKey);
+    if (!refusal.isEmpty()) {
+        warn(Translate(QStringLiteral("The camera was not reconnected:")) + u' ' + refusal);
+        return;
+    }
     const CommandDelivery sent = send(
         Commands::reconnectUrl(source->camera.streamBase, source->server.user, source->server.password), false);
     if (!sent.delivered) {

@@ -8,6 +8,7 @@
 #include "support/Translate.h"
 #include "support/ui/MaskStyle.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     , m_server(new QLineEdit(this))
     , m_username(new QLineEdit(this))
     , m_password(new QLineEdit(this))
+    , m_otherHosts(new QCheckBox(this))
     , m_frame(new QGroupBox(this))
     , m_result1(new QLabel(m_frame))
     , m_result2(new QLabel(m_frame))
@@ -57,6 +59,10 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     auto *example = new QLabel(Translate(QStringLiteral("Example: 192.168.12.1:1001")), this);
     example->setObjectName(QStringLiteral("Labels5"));
     example->setEnabled(false);
+
+    // Off by default: a report could otherwise send the credentials to any host it names.
+    m_otherHosts->setObjectName(QStringLiteral("aOtherHosts"));
+    m_otherHosts->setText(Translate(QStringLiteral("Camera pictures may come from other hosts (they get this user name and password)")));
 
     m_frame->setObjectName(QStringLiteral("aFrame"));
     m_frame->setTitle(Translate(QStringLiteral("Test:")));
@@ -96,6 +102,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     grid->addWidget(m_username, 2, 1);
     grid->addWidget(labels[2], 3, 0);
     grid->addWidget(m_password, 3, 1);
+    grid->addWidget(m_otherHosts, 4, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_notice);
@@ -109,13 +116,15 @@ void AddServer::setRecord(const ServerRecord &record)
     m_server->setText(record.address);
     m_username->setText(record.user);
     m_password->setText(record.password);
+    m_otherHosts->setChecked(record.otherStreamHosts);
 }
 
 ServerRecord AddServer::record() const
 {
     // TAB separates the stored fields, so none may hold one.
     const auto clean = [](QString text) { return text.remove(QLatin1Char('\t')); };
-    return {clean(normaliseServerAddress(m_server->text())), clean(m_username->text()), clean(m_password->text())};
+    return {clean(normaliseServerAddress(m_server->text())), clean(m_username->text()), clean(m_password->text()),
+            m_otherHosts->isChecked()};
 }
 
 QString AddServer::testLine(int line) const

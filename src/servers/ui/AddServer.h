@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,7 @@ private:
     QLineEdit *m_server;
     QLineEdit *m_username;
     QLineEdit *m_password;
+    QCheckBox *m_otherHosts;
     QGroupBox *m_frame;
     QLabel *m_result1;
     QLabel *m_result2;

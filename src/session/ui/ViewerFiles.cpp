@@ -169,7 +169,10 @@ GridWindow *SessionDesk::OpenKSBCCV2(const ViewerFile &file)
         const ViewerCell &cell = file.cells.at(k);
         const QString token = viewerCellQuality(cell.quality, file.revision, state.GlobalQuality);
         if (VideoStreamControl *control = window->cell(k)) {
-            control->Connect(viewerCellStreamAddress(base, cell, token), cell.caption);
+            if (const QString refusal = resolver.refusal(k); !refusal.isEmpty())
+                control->showRefusal(cell.caption, refusal);
+            else
+                control->Connect(viewerCellStreamAddress(base, cell, token), cell.caption);
             control->setTag(cell.nodeKey);
         }
         if (!state.viewerLoading)

@@ -2,6 +2,7 @@
 
 #include "protocol/ServerRequests.h"
 #include "servers/ServerTreeModel.h"
+#include "servers/StreamHosts.h"
 #include "session/WindowSetFile.h"
 #include "support/AppState.h"
 #include "support/Translate.h"
@@ -188,7 +189,7 @@ GridWindow *VideoDesk::openServerGrid(const QString &serverKey)
             continue;
         const std::optional<CameraLine> camera = cameraLineFromKey(key);
         VideoStreamControl *cell = window->cell(i);
-        cell->Connect(streamAddress(*camera, server, autoFormatToken()), cellCaption(camera->name, serverText));
+        connectCell(cell, key, streamAddress(*camera, server, autoFormatToken()), cellCaption(camera->name, serverText));
         cell->setTag(key);
         ++i;
     }
@@ -223,8 +224,8 @@ void VideoDesk::SendCamerasToSB(GridWindow *xForm, int Index, const QString &Con
     VideoStreamControl *cell = xForm ? xForm->cell(Index) : nullptr;
     if (!cell)
         return;
-    cell->Connect(streamAddress(source->camera, source->server, m_state->sOutput),
-                  cellCaption(source->camera.name, source->serverText), true);
+    connectCell(cell, key, streamAddress(source->camera, source->server, m_state->sOutput),
+                cellCaption(source->camera.name, source->serverText));
     cell->setTag(cellTagText(key, m_state->sOutput));
 }
 
@@ -241,8 +242,8 @@ void VideoDesk::showCameraInCell(GridWindow *window, int index, const QString &c
         return;
     }
     const QString used = token.isEmpty() ? autoFormatToken() : token;
-    cell->Connect(streamAddress(source->camera, source->server, used), cellCaption(source->camera.name, source->serverText),
-                  true);
+    connectCell(cell, cameraKey, streamAddress(source->camera, source->server, used),
+                cellCaption(source->camera.name, source->serverText));
     cell->setTag(cellTagText(cameraKey, used));
 }
 
@@ -254,6 +255,16 @@ void VideoDesk::fillCells(GridWindow *window, const QStringList &cellTags)
         const CellTag tag = parseCellTag(cellTags.value(i));
         showCameraInCell(window, i, tag.cameraKey, tag.token);
     }
+}
+
+void VideoDesk::connectCell(VideoStreamControl *cell, const QString &cameraKey, const QString &address,
+                            const QString &caption)
+{
+    const QString refusal = streamRefusal(*m_tree, cameraKey);
+    if (refusal.isEmpty())
+        cell->Connect(address, caption, true);
+    else
+        cell->showRefusal(caption, refusal);
 }
 
 void VideoDesk::ChangeQuality(GridWindow *xForm, int Index)

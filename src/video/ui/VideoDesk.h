@@ -17,6 +17,7 @@ class GridWindow;
 class HttpClient;
 class ServerTreeModel;
 class TourPlayer;
+class VideoStreamControl;
 class Viewer;
 
 // Opens the video windows in the main window's area and sends cameras to their cells. It
@@ -76,6 +77,8 @@ public:
 
 private:
     void wire(GridWindow *window);
+    // The camera's stream into the cell, or why its address is refused.
+    void connectCell(VideoStreamControl *cell, const QString &cameraKey, const QString &address, const QString &caption);
     void place(QMdiSubWindow *window);
     QSize fitInArea(QSize size) const;
     void cascade(QMdiSubWindow *window) const; // width given; height for 4:3 pictures plus a caption

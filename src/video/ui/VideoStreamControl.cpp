@@ -52,7 +52,17 @@ void VideoStreamControl::Connect(const QString &address, const QString &caption,
     m_fetcher->setTargetSize(size());
     m_caption = caption;
     m_signal = true;
+    m_refusal.clear();
     setToolTipText(caption);
+    update();
+}
+
+void VideoStreamControl::showRefusal(const QString &caption, const QString &reason)
+{
+    Disconnect(true);
+    m_caption = caption;
+    m_refusal = reason;
+    setToolTipText(caption + u'\n' + reason);
     update();
 }
 
@@ -75,6 +85,8 @@ void VideoStreamControl::RequestFrame()
 
 QString VideoStreamControl::overlayText() const
 {
+    if (!m_refusal.isEmpty())
+        return Translate(QStringLiteral("Stream address refused"));
     return pictureOverlayText(!m_picture.isNull(), m_signal, !m_fetcher->address().isEmpty(), m_note);
 }
 
@@ -104,6 +116,7 @@ bool VideoStreamControl::Disconnect(bool unused)
     m_received = 0;
     m_watch.restart(watchClockMs());
     m_note.clear();
+    m_refusal.clear();
     update();
     return true;
 }
@@ -161,7 +174,11 @@ void VideoStreamControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect exposed = event->rect();
-    paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty(), m_note, exposed);
+    if (m_refusal.isEmpty())
+        paintVideoPicture(painter, rect(), m_picture, m_caption, m_signal, !m_fetcher->address().isEmpty(), m_note, exposed);
+    else
+        paintVideoPicture(painter, rect(), QImage(), m_caption, false, true, Translate(QStringLiteral("Stream address refused")),
+                          exposed);
     // The one-pixel frame as four fills: an outline drawn with a pen goes through the stroker and
     // took a fifth of the cell's paint.
     const QRect r = rect();

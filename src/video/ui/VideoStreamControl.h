@@ -28,6 +28,11 @@ public:
     // Shows the stream at address labelled with caption (also the tooltip). The flag is
     // accepted for callers that pass it; it changes nothing here.
     void Connect(const QString &address, const QString &caption, bool flag = false);
+    // Shows why the cell does not fetch this camera (its stream address may not have the
+    // server's credentials) instead of a picture: a short mark in the cell, the reason in the
+    // tool tip. The next Connect clears it.
+    void showRefusal(const QString &caption, const QString &reason);
+    QString refusal() const { return m_refusal; }
     // Fetches and shows the next picture, unless one is still on its way.
     void RequestFrame();
     // Size in bytes of the last picture received.
@@ -97,6 +102,7 @@ private:
     int m_received = 0;
     FrameWatch m_watch;
     QString m_note;
+    QString m_refusal;
 };
 
 } // namespace ksbcc
