@@ -1,6 +1,7 @@
 #include "protocol/NoAnswerReason.h"
 
 #include "protocol/HttpTypes.h"
+#include "protocol/ServerRequests.h"
 #include "support/Translate.h"
 
 namespace ksbcc {
@@ -39,6 +40,12 @@ NoAnswerReason noAnswerReason(const HttpResponse &response, const HttpResponse *
             || (lookup->isOk() && lookup->body.trimmed().isEmpty());
         if (unknown)
             return reasonOf(R::AccountNotFound);
+        if (lookup->isOk() && lookupResult(*lookup).isEmpty()) {
+            QString answer = lookup->text().simplified();
+            if (answer.size() > 100)
+                answer = answer.left(100) + QStringLiteral("...");
+            return reasonOf(R::BadLookupAnswer, lookup->status, answer);
+        }
         const NoAnswerReason inner = noAnswerReason(*lookup);
         return reasonOf(R::LookupFailed, lookup->status, inner.isNone() ? QString() : inner.text());
     }
@@ -78,6 +85,9 @@ QString NoAnswerReason::text() const
     case LookupFailed:
         return detail.isEmpty() ? Translate(QStringLiteral("the dynamic address could not be looked up"))
                                 : Translate(QStringLiteral("the dynamic address could not be looked up: %1")).arg(detail);
+    case BadLookupAnswer:
+        return Translate(QStringLiteral("the dynamic-address service answered \"%1\", which is not one host and port: "
+                                        "nothing was sent there")).arg(detail);
     case HostNotFound: return Translate(QStringLiteral("host not found"));
     case Refused: return Translate(QStringLiteral("connection refused: nothing answers at this address and port"));
     case ConnectTimeout: return Translate(QStringLiteral("time-out while connecting"));
@@ -102,6 +112,7 @@ QString NoAnswerReason::code() const
     case None: return QString();
     case AccountNotFound: return QStringLiteral("account-not-found");
     case LookupFailed: return QStringLiteral("lookup-failed");
+    case BadLookupAnswer: return QStringLiteral("lookup-bad-answer");
     case HostNotFound: return QStringLiteral("host-not-found");
     case Refused: return QStringLiteral("refused");
     case ConnectTimeout: return QStringLiteral("timeout-connect");

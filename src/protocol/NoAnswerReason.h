@@ -16,6 +16,7 @@ struct NoAnswerReason {
         None,             // it answered
         AccountNotFound,  // the dynamic-address service does not know the account
         LookupFailed,     // the dynamic-address service itself could not be asked (see `detail`)
+        BadLookupAnswer,  // the service answered something that is not one address (in `detail`)
         HostNotFound,
         Refused,
         ConnectTimeout,

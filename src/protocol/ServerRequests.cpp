@@ -6,6 +6,7 @@
 #include "protocol/UrlForms.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 
 namespace ksbcc {
 
@@ -18,6 +19,22 @@ HttpRequest lookupRequest(const QString &address, int timeoutMs)
     return request;
 }
 
+QString lookedUpHostPort(const QString &answer)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(?:http://)?"                                                       // the service's own form
+        "([A-Za-z0-9](?:[A-Za-z0-9.-]{0,251}[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]{2,45}\\])" // name, IPv4 or [IPv6]
+        "(?::([0-9]{1,5}))?/?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(answer);
+    if (!m.hasMatch())
+        return QString();
+    const QString port = m.captured(2);
+    if (!port.isEmpty() && (port.toInt() < 1 || port.toInt() > 65535))
+        return QString();
+    return port.isEmpty() ? m.captured(1) : m.captured(1) + u':' + port;
+}
+
 QString lookupResult(const HttpResponse &response)
 {
     if (response.status != 200 || response.error != QNetworkReply::NoError)
@@ -25,15 +42,17 @@ QString lookupResult(const HttpResponse &response)
     QString text = response.text();
     text.remove(u'\r');
     text.remove(u'\n');
-    return text;
+    return lookedUpHostPort(text).isEmpty() ? QString() : text;
 }
 
 QString resolveWith(const QString &text, const QString &lookedUp)
 {
     const QString account = dynamicAccount(text);
-    QString address = lookedUp;
-    address.remove(QStringLiteral("http://"));
-    address.remove(u'/');
+    // Only a well-formed answer gets here; anything else would put the account's place in
+    // the hands of whoever answered the look-up.
+    const QString address = lookedUpHostPort(lookedUp);
+    if (address.isEmpty())
+        return QString();
     QString out = text;
     // Ignoring case: an account typed in capitals must not send the request to the service's domain.
     out.replace(QLatin1String(kDynamicDomain) + u'/' + account, address, Qt::CaseInsensitive);

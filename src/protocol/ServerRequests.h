@@ -34,7 +34,12 @@ QString RequestLiveCamera(HttpClient &client, const QString &address, const QStr
 
 // Pieces for callers that run these asynchronously with HttpClient::get.
 HttpRequest lookupRequest(const QString &address, int timeoutMs); // address must be an account
-QString lookupResult(const HttpResponse &response);               // CR/LF removed; "" unless 200
+// CR/LF removed; "" unless status 200 and one well-formed address (lookedUpHostPort).
+QString lookupResult(const HttpResponse &response);
+// The look-up answer decides where credentials go, so only one address is taken: host or
+// host:port, also written as the service does, "http://host:port/". Returns host[:port];
+// "" for anything else (a path, user info, another scheme, a query, blanks, a bad port).
+QString lookedUpHostPort(const QString &answer);
 QString resolveWith(const QString &text, const QString &lookedUp); // replace the account part
 HttpRequest liveCameraRequest(const QString &address, const QString &device, const QString &user,
                               const QString &password, int timeoutMs);

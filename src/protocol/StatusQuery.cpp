@@ -2,6 +2,7 @@
 
 #include "protocol/DynamicAddress.h"
 #include "protocol/HttpClient.h"
+#include "protocol/ServerOrigin.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/UrlForms.h"
 #include "support/Translate.h"
@@ -12,7 +13,7 @@ namespace ksbcc {
 
 StatusQuery::StatusQuery(HttpClient &client, const QString &address, const QString &user,
                          const QString &password, int timeoutMs, int mode, QObject *parent)
-    : QObject(parent), m_client(client), m_address(withoutHttpPrefix(address)), m_user(user),
+    : QObject(parent), m_client(client), m_address(isHttpsAddress(address) ? address : withoutHttpPrefix(address)), m_user(user),
       m_password(password), m_timeoutMs(timeoutMs), m_mode(mode)
 {
 }
@@ -56,13 +57,12 @@ void StatusQuery::onLookupDone()
     }
     m_report.lookedUp = true;
     m_report.lookedUpAddress = looked;
-    QString address = looked;
-    address.remove(QStringLiteral("http://"));
-    address.remove(u'/');
-    const qsizetype colon = address.indexOf(u':');
+    const QString address = lookedUpHostPort(looked);
+    const qsizetype colon = address.lastIndexOf(u':') > address.lastIndexOf(u']') ? address.lastIndexOf(u':') : -1;
     m_report.host = colon < 0 ? address : address.left(colon);
     m_report.port = colon < 0 ? QStringLiteral("1001") : address.mid(colon + 1);
-    m_address = address;
+    // The stored address's scheme: the look-up says where, never how.
+    m_address = isHttpsAddress(m_address) ? QStringLiteral("https://") + address : address;
     sendStatusRequest();
 }
 

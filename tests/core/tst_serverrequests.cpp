@@ -1,10 +1,13 @@
 // Status query, address look-up and live-camera request against the simulated fleet.
+#include "../RequestLog.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
 #include "protocol/ServerRequests.h"
+#include "protocol/StatusQuery.h"
 #include "protocol/UrlForms.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ksbcc;
@@ -149,6 +152,50 @@ private slots:
             QCOMPARE(r.status, 200);
             QCOMPARE(lastTo(QStringLiteral("office")).target, QByteArray("/secure/kws_sorbelin$ksbviewer"));
         }
+    }
+
+    void spoofedLookupAnswerGetsNothing_data()
+    {
+        QTest::addColumn<QString>("reply"); // "{l}" stands for the listener's port
+        QTest::newRow("path") << "127.0.0.1:{l}/x";
+        QTest::newRow("user info") << "admin@127.0.0.1:{l}";
+        QTest::newRow("https scheme") << "https://127.0.0.1:{l}/";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1:{l}";
+        QTest::newRow("query") << "127.0.0.1:{l}?x=1";
+        QTest::newRow("two addresses") << "127.0.0.1:{l} 10.0.0.1";
+        QTest::newRow("backslash") << "127.0.0.1:{l}\\x";
+        QTest::newRow("port out of range") << "127.0.0.1:99999";
+        QTest::newRow("empty port") << "127.0.0.1:";
+    }
+
+    void spoofedLookupAnswerGetsNothing()
+    {
+        QFETCH(QString, reply);
+        RequestLog listener;
+        QVERIFY(listener.isListening());
+        const QString port = QString::number(listener.port());
+        m_fleet->setLookupAnswer(QStringLiteral("acct"), 200, QString(reply).replace(QStringLiteral("{l}"), port) + "\r\n");
+        HttpClient client;
+        StatusQuery query(client, QStringLiteral("kelvarok-ip.net/acct"), QStringLiteral("admin"), QStringLiteral("s3cret"),
+                          10000, ParseAll);
+        QSignalSpy done(&query, &StatusQuery::finished);
+        query.start();
+        QVERIFY(done.count() == 1 || done.wait());
+        QCOMPARE(query.report().status, 404);
+        QCOMPARE(query.reason().kind, NoAnswerReason::BadLookupAnswer);
+        QVERIFY(query.reason().text().contains(QStringLiteral("127.0.0.1:")));
+        const QString command = loginUrl(QStringLiteral("kelvarok-ip.net/acct"), QStringLiteral("admin"),
+                                         QStringLiteral("s3cret"), QStringLiteral("reboot"));
+        QCOMPARE(ResolveServerAddress(client, command, 0), QString());
+        QCOMPARE(LookupDynamicAddress(client, QStringLiteral("kelvarok-ip.net/acct"), 0), QString());
+        QCOMPARE(listener.connections, 0);
+        QCOMPARE(listener.received, QByteArray());
+
+        // The same listener as a proper answer: the query goes there, credentials and all.
+        m_fleet->setLookupAnswer(QStringLiteral("acct"), 200, QStringLiteral("127.0.0.1:") + port);
+        QueryServer(client, QStringLiteral("kelvarok-ip.net/acct"), QStringLiteral("admin"), QStringLiteral("s3cret"), 10000,
+                    ParseAll);
+        QVERIFY(listener.received.contains("Authorization"));
     }
 
     void failedLookupContactsNoServer()

@@ -50,6 +50,8 @@ const Case kCases[] = {
     {"huge-body", "reply too large"},
     {"redirect-loop", "redirect loop"},
     {"account", "the dynamic-address service does not know this account"},
+    {"spoofed", "the dynamic-address service answered \"127.0.0.1:18082/x\", which is not one host and port: "
+                "nothing was sent there"},
 };
 
 } // namespace
@@ -111,10 +113,14 @@ private slots:
         const auto add = [&](const QString &failure) {
             fleetsim::ServerState st = fleetsim::answeringServer(failure, QStringLiteral("Answering one"), {QStringLiteral("Gate")});
             st.hugeBytes = 2 * 1024 * 1024;
-            if (failure != u"account")
+            const bool account = failure == u"account" || failure == u"spoofed";
+            if (!account)
                 QVERIFY(fleetsim::failureFromName(failure, &st.failure));
             const fleetsim::SimServer *s = m_fleet->addServer(st);
-            const ServerRecord record{failure == u"account" ? QStringLiteral("kelvarok-ip.net/nobody") : s->address(),
+            // A look-up answer with a path: where would the credentials go?
+            m_fleet->setLookupAnswer(QStringLiteral("spoofed"), 200, QStringLiteral("127.0.0.1:18082/x\r\n"));
+            const ServerRecord record{account ? QStringLiteral("kelvarok-ip.net/") + (failure == u"account" ? QStringLiteral("nobody") : failure)
+                                              : s->address(),
                                       QStringLiteral("admin"), QStringLiteral("pw")};
             m_servers.insert(failure, record);
             lines << codedRecord(record);
@@ -214,7 +220,7 @@ private slots:
         QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("copyButton")), Qt::LeftButton);
         const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), model->rowCount() + 1);
-        QCOMPARE(lines.first(), QStringLiteral("Server\tAddress\tState\tReason\tRound trip\tLast answer"));
+        QCOMPARE(lines.first(), QStringLiteral("Server\tAddress\tState\tReason\tRound trip\tLast answer\tCameras not shown"));
         for (int r = 0; r < model->rowCount(); ++r)
             QCOMPARE(lines.at(r + 1).section(u'\t', 1, 1), model->index(r, ConnectionReportModel::AddressColumn).data().toString());
         QVERIFY(QApplication::clipboard()->text().contains(
