@@ -1,14 +1,14 @@
 #include "admin/CommandCatalogue.h"
 
 #include "protocol/Encodings.h"
+#include "protocol/UrlForms.h"
 
 namespace ksbcc {
 namespace Commands {
 
 QString commandUrl(const ServerRecord &server, const QString &command)
 {
-    return QLatin1String("http://") + server.address + QLatin1String("/$openlogin/") + server.user
-        + QLatin1Char('/') + server.password + QLatin1String("/kws_sorbelin$") + command;
+    return loginUrl(server.address, server.user, server.password, command);
 }
 
 QString changePassword(const QString &newPassword)

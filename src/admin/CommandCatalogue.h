@@ -13,6 +13,7 @@ namespace ksbcc {
 namespace Commands {
 
 // "http://" + address + "/$openlogin/" + user + "/" + password + "/kws_sorbelin$" + command
+// ("https://" for an HTTPS address)
 QString commandUrl(const ServerRecord &server, const QString &command);
 
 QString changePassword(const QString &newPassword);

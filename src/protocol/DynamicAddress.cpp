@@ -1,5 +1,6 @@
 #include "protocol/DynamicAddress.h"
 
+#include "protocol/ServerOrigin.h"
 #include "support/Settings.h"
 
 namespace ksbcc {
@@ -24,7 +25,7 @@ QString withoutHttpPrefix(const QString &address)
 
 QString dynamicAccount(const QString &address)
 {
-    const QString rest = withoutHttpPrefix(address);
+    const QString rest = withoutScheme(address);
     const QString prefix = QLatin1String(kDynamicDomain) + u'/';
     if (!rest.startsWith(prefix, Qt::CaseInsensitive))
         return QString();
@@ -35,7 +36,7 @@ QString dynamicAccount(const QString &address)
 
 bool isDynamicAccount(const QString &address)
 {
-    const QString rest = withoutHttpPrefix(address);
+    const QString rest = withoutScheme(address);
     return rest.startsWith(QLatin1String(kDynamicDomain) + u'/', Qt::CaseInsensitive);
 }
 

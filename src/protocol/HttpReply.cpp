@@ -98,6 +98,23 @@ ErrorOf curlError(CURLcode code, long osErrno, const char *detail)
     }
 }
 
+// Certificates are checked against the system's authorities ($KSBCC_CA_FILE instead, for a
+// site's own authority or a test's). A server whose certificate the operator accepted is
+// checked by its key alone: a changed key fails the handshake, before anything is sent.
+void setTlsOptions(CURL *easy, const QByteArray &keyPin)
+{
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray authorities = qgetenv("KSBCC_CA_FILE");
+    if (!authorities.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.constData());
+    if (!keyPin.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, keyPin.constData());
+    }
+}
+
 } // namespace
 
 // The part of a reply that curl calls back while the transfer runs. Callbacks only record:
@@ -257,8 +274,8 @@ int HttpTransfer::onPrereq(void *self, char *, char *, int, int)
 }
 
 HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlines, const QByteArray &url,
-                     bool https, size_t route, int files, const HttpRequest &request, const MinimumRate &rate,
-                     QObject *parent)
+                     bool https, const QByteArray &keyPin, size_t route, int files, const HttpRequest &request,
+                     const MinimumRate &rate, QObject *parent)
     : QObject(parent), m_multi(multi), m_deadlines(std::move(deadlines)), m_rate(rate)
 {
     m_connectMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultConnectTimeoutMs;
@@ -301,6 +318,8 @@ HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlin
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::onPrereq);
+    if (https)
+        setTlsOptions(easy, keyPin);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
     multi->start(easy, t, route, files); // arms the timer when the transfer begins
 }
@@ -421,6 +440,10 @@ void HttpReply::transferDone(int curlCode)
         m_response.error = e.error;
         m_response.errorText = e.text;
         m_response.tooLarge = code == CURLE_OUT_OF_MEMORY;
+        if (code == CURLE_PEER_FAILED_VERIFICATION)
+            m_response.tls = TlsFailure::Untrusted;
+        else if (code == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+            m_response.tls = TlsFailure::Changed;
     } else {
         m_response.error = statusError(m_response.status);
         if (m_response.error != QNetworkReply::NoError)

@@ -38,8 +38,11 @@ private:
     // url: escaped (escapeUrlText), sent byte for byte.
     // route: the host and port hashed, for the multi to keep a host's connections together.
     // files: the descriptors the transfer may hold at once (see CurlMulti::start).
+    // keyPin: for HTTPS, the accepted key ("sha256//...") of a server no authority vouches for;
+    // empty: the system's authorities judge.
     HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlines, const QByteArray &url, bool https,
-              size_t route, int files, const HttpRequest &request, const MinimumRate &rate, QObject *parent);
+              const QByteArray &keyPin, size_t route, int files, const HttpRequest &request, const MinimumRate &rate,
+              QObject *parent);
     HttpReply(const QString &errorText, QObject *parent); // fails without a request
 
     qint64 now() const { return m_deadlines->now(); }

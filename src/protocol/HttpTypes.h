@@ -49,6 +49,13 @@ enum class HttpTimeout {
     TooSlow,  // the reply kept coming, but below the minimum rate or past the total time-out
 };
 
+// Why an HTTPS connection was not made: nothing was sent on it.
+enum class TlsFailure {
+    None,
+    Untrusted, // no trusted authority vouches for the certificate, and the operator did not accept it
+    Changed,   // the server shows another key than the certificate the operator accepted
+};
+
 struct HttpResponse {
     int status = 0;                 // 0 when no status line arrived
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -60,6 +67,7 @@ struct HttpResponse {
     bool tooLarge = false;          // the reply passed its bound (maxBytes) and was cut off there
     HttpTimeout timeout = HttpTimeout::None; // set with TimeoutError
     qint64 elapsedMs = 0;           // from the transfer's start (after any wait in the queue) to its end
+    TlsFailure tls = TlsFailure::None; // set with SslHandshakeFailedError
 
     bool isOk() const { return error == QNetworkReply::NoError && status == 200; }
     QString text() const;           // body as single-byte text

@@ -56,6 +56,10 @@ NoAnswerReason noAnswerReason(const HttpResponse &response, const HttpResponse *
         return reasonOf(R::AccessDenied, status);
     if (response.tooLarge)
         return reasonOf(R::TooLarge, status);
+    if (response.tls == TlsFailure::Untrusted)
+        return reasonOf(R::UntrustedCertificate, status, response.errorText);
+    if (response.tls == TlsFailure::Changed)
+        return reasonOf(R::CertificateChanged, status);
     switch (response.error) {
     case QNetworkReply::NoError:
         if (status == 200)
@@ -100,6 +104,13 @@ QString NoAnswerReason::text() const
     case OtherStatus: return Translate(QStringLiteral("not a status report (HTTP %1)")).arg(status);
     case NotStatusReport: return Translate(QStringLiteral("not a status report"));
     case TooLarge: return Translate(QStringLiteral("reply too large"));
+    case UntrustedCertificate:
+        return Translate(QStringLiteral("the server's certificate is not trusted: no authority known here vouches for it "
+                                        "(compare its fingerprint and accept it in the server editor's test, or with "
+                                        "ksbcc-cli trust)"));
+    case CertificateChanged:
+        return Translate(QStringLiteral("the server's certificate changed: it is not the one accepted for this server, "
+                                        "nothing was sent"));
     case RedirectLoop: return Translate(QStringLiteral("redirect loop"));
     case Other: break;
     }
@@ -125,6 +136,8 @@ QString NoAnswerReason::code() const
     case OtherStatus: return QStringLiteral("status-") + QString::number(status);
     case NotStatusReport: return QStringLiteral("not-a-report");
     case TooLarge: return QStringLiteral("too-large");
+    case UntrustedCertificate: return QStringLiteral("certificate-untrusted");
+    case CertificateChanged: return QStringLiteral("certificate-changed");
     case RedirectLoop: return QStringLiteral("redirect-loop");
     case Other: break;
     }

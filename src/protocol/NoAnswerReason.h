@@ -29,6 +29,8 @@ struct NoAnswerReason {
         OtherStatus,      // any other status than 200 (in `status`)
         NotStatusReport,  // an answer, but not HTTP or not a report
         TooLarge,
+        UntrustedCertificate, // HTTPS: no authority vouches for it and the operator did not accept it
+        CertificateChanged,   // HTTPS: not the certificate the operator accepted for this server
         RedirectLoop,
         Other,            // what the network layer said, in `detail`
     };

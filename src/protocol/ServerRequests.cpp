@@ -2,6 +2,7 @@
 
 #include "protocol/DynamicAddress.h"
 #include "protocol/HttpClient.h"
+#include "protocol/ServerOrigin.h"
 #include "protocol/StatusQuery.h"
 #include "protocol/UrlForms.h"
 
@@ -63,7 +64,7 @@ HttpRequest liveCameraRequest(const QString &address, const QString &device, con
                               const QString &password, int timeoutMs)
 {
     QString url = address;
-    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) && !isHttpsAddress(url))
         url.prepend(QStringLiteral("http://"));
     if (!url.endsWith(u'/'))
         url += u'/';

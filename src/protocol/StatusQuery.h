@@ -39,6 +39,8 @@ public:
     // itself came back with (nothing when it never went out).
     bool lookupFailed() const { return m_lookupFailed; }
     const HttpResponse &response() const { return m_response; }
+    // Where the status request goes: the address, or the looked-up one with the address's scheme.
+    QString address() const { return m_address; }
     // Why there is no report (None when the server answered with status 200).
     NoAnswerReason reason() const;
 

@@ -2,20 +2,22 @@
 
 #include "protocol/DynamicAddress.h"
 #include "protocol/Encodings.h"
+#include "protocol/ServerOrigin.h"
 
 namespace ksbcc {
 
 QString secureUrl(const QString &address, const QString &command)
 {
-    const QString host = withoutHttpPrefix(address);
-    return QStringLiteral("http://") + host + (host.endsWith(u'/') ? QString() : QStringLiteral("/"))
+    const QString host = withoutScheme(address);
+    return schemeOf(address) + host + (host.endsWith(u'/') ? QString() : QStringLiteral("/"))
         + QStringLiteral("secure/") + QLatin1String(kCommandPrefix) + command;
 }
 
 QString loginUrl(const QString &address, const QString &user, const QString &password,
                  const QString &command)
 {
-    return QStringLiteral("http://") + address + QStringLiteral("/$openlogin/") + user + u'/' + password
+    const QString base = isHttpsAddress(address) ? address : QStringLiteral("http://") + address;
+    return base + QStringLiteral("/$openlogin/") + user + u'/' + password
         + u'/' + QLatin1String(kCommandPrefix) + command;
 }
 

@@ -1,3 +1,4 @@
+#include "../TestCertificates.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "support/Version.h"
@@ -75,6 +76,7 @@ private slots:
     void queryReasons();
     void refresh();
     void send();
+    void httpsCertificates();
     void treeOfAnUnreadableList();
     void watchOnce_data();
     void watchOnce();
@@ -634,6 +636,61 @@ void tst_Cli::refresh()
     QVERIFY(!servers[4].toObject().value("reasonCode").toString().isEmpty());
     QCOMPARE(servers[0].toObject().value("reason").toString(), QString());
     QCOMPARE(servers[1].toObject().value("armed").toBool(), true);
+}
+
+void tst_Cli::httpsCertificates()
+{
+    TestCertificates certs;
+    QVERIFY2(certs.isValid(), qPrintable(certs.error()));
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState st = fleetsim::answeringServer(QStringLiteral("vault"), QStringLiteral("Vault"), {QStringLiteral("Door")});
+    st.tlsCertificateFile = certs.selfSigned();
+    st.tlsKeyFile = certs.selfSignedKey();
+    fleetsim::SimServer *s = fleet.addServer(st);
+    QVERIFY(s);
+    const QString address = QStringLiteral("https://") + s->address();
+    const QString fingerprint = certs.fingerprint(certs.selfSigned());
+    QVERIFY(!fingerprint.isEmpty());
+    const QString knownServers = m_home->filePath(QStringLiteral("configuration/known_servers"));
+    m_env.insert(QStringLiteral("KSBCC_PASSWORD"), QStringLiteral("pw"));
+    auto requests = [&] { return fleet.requestsTo(QStringLiteral("vault")).size(); };
+
+    // Unknown: its own exit status and the fingerprint, nothing sent.
+    Run r = cli({"query", address, "admin"});
+    QCOMPARE(r.code, 4);
+    QVERIFY2(r.err.contains(fingerprint.toLatin1()), r.err.constData());
+    QVERIFY(r.err.contains("ksbcc-cli trust"));
+    r = cli({"send", address, "admin", "arm"});
+    QCOMPARE(r.code, 4);
+    QCOMPARE(requests(), 0);
+
+    // Another fingerprint, or nobody at a terminal to ask: nothing kept.
+    r = cli({"trust", address, "--fingerprint", QString(64, u'a')});
+    QCOMPARE(r.code, 5);
+    r = cli({"trust", address});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("--fingerprint"));
+    QVERIFY(!QFile::exists(knownServers));
+
+    // The right one, typed in lower case without colons: kept, and the server is reached.
+    r = cli({"trust", address, "--fingerprint", fingerprint.toLower().remove(u':')});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QByteArray(QByteArray("SHA-256: ") + fingerprint.toLatin1())));
+    QVERIFY(QFile::exists(knownServers));
+    QCOMPARE(QFile::permissions(knownServers) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    r = cli({"query", address, "admin"});
+    QCOMPARE(r.code, 0);
+    r = cli({"send", address, "admin", "arm"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(requests(), 2);
+
+    // Changed: refused with its own reason and exit status.
+    QVERIFY(s->changeCertificate(certs.otherSelfSigned(), certs.otherSelfSignedKey()));
+    r = cli({"query", address, "admin"});
+    QCOMPARE(r.code, 5);
+    QVERIFY2(r.err.contains("the server's certificate changed"), r.err.constData());
+    QVERIFY(r.err.contains(certs.fingerprint(certs.otherSelfSigned()).toLatin1()));
+    QCOMPARE(requests(), 2);
 }
 
 void tst_Cli::send()

@@ -1,9 +1,12 @@
 #include "../OwnSettings.h"
+#include "../TestCertificates.h"
 #include "Fleet.h"
 #include "SimServer.h"
 #include "app/MainToolbar.h"
 #include "protocol/ServerRequests.h"
 #include "app/Master.h"
+#include "protocol/KnownServers.h"
+#include "support/Files.h"
 #include "servers/ServerAddress.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
@@ -11,6 +14,7 @@
 #include "servers/ui/AddServer.h"
 #include "servers/ui/ServerListEditor.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -61,6 +65,7 @@ private slots:
     void onlyServerNodesRename();
     void testAgainstSimulator_data();
     void testAgainstSimulator();
+    void trustSelfSignedCertificate();
     void renameReachesServer();
     void renameSendsOnceAfterTheEdit();
 
@@ -104,6 +109,7 @@ void tst_ServerEditor::normalise_data()
                                               << QStringLiteral("kelvarok-ip.net/lobby");
     QTest::newRow("www elsewhere kept") << QStringLiteral("www.example.com") << QStringLiteral("www.example.com");
     QTest::newRow("plain") << QStringLiteral("192.168.12.1:1001") << QStringLiteral("192.168.12.1:1001");
+    QTest::newRow("https kept") << QStringLiteral("HTTPS://Example.Host:1443") << QStringLiteral("https://example.host:1443");
 }
 
 void tst_ServerEditor::normalise()
@@ -122,7 +128,7 @@ void tst_ServerEditor::dialogTexts()
     QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels0"))->text(), QStringLiteral("Server address:"));
     QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels1"))->text(), QStringLiteral("Username:"));
     QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels2"))->text(), QStringLiteral("Password:"));
-    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels5"))->text(), QStringLiteral("Example: 192.168.12.1:1001"));
+    QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels5"))->text(), QStringLiteral("Example: 192.168.12.1:1001 or https://192.168.12.1:1443"));
     QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels3"))->text(), QString());
     QCOMPARE(add.findChild<QLabel *>(QStringLiteral("Labels4"))->text(), QString());
     QCOMPARE(add.findChild<QPushButton *>(QStringLiteral("buttons0"))->text(), QStringLiteral("OK"));
@@ -420,6 +426,50 @@ void tst_ServerEditor::testAgainstSimulator()
     QVERIFY(servers().isEmpty());
     if (failure == int(fleetsim::Failure::None) && !byAccount)
         QCOMPARE(fleet.requestsTo(QStringLiteral("office")).constLast().target, QByteArray("/secure/kws_sorbelin$ksbviewer"));
+}
+
+void tst_ServerEditor::trustSelfSignedCertificate()
+{
+    TestCertificates certs;
+    QVERIFY2(certs.isValid(), qPrintable(certs.error()));
+    fleetsim::Fleet fleet;
+    fleetsim::ServerState state = officeServer();
+    state.tlsCertificateFile = certs.selfSigned();
+    state.tlsKeyFile = certs.selfSignedKey();
+    const fleetsim::SimServer *office = fleet.addServer(state);
+    QVERIFY(office);
+    const QString fingerprint = certs.fingerprint(certs.selfSigned());
+
+    AddServer dialog(&m_master->serverModel(), false, m_master.get());
+    dialog.show();
+    fill(&dialog, QStringLiteral("https://") + office->address(), QStringLiteral("admin"), QStringLiteral("pw"));
+    // The first answer is No: nothing is kept, the test stays failed, the server got nothing.
+    QStringList shown;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != QLatin1String("trustCertificate"))
+            return;
+        shown << box->informativeText();
+        box->button(answer)->click();
+    });
+    watcher.start(20);
+    click(&dialog, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 15000);
+    QVERIFY2(shown.at(0).contains(fingerprint), qPrintable(shown.at(0)));
+    QTRY_COMPARE(dialog.testLine(1), QStringLiteral("Test failed"));
+    QVERIFY(dialog.testLine(2).contains(QStringLiteral("certificate is not trusted")));
+    QVERIFY(!FileExists(KnownServers::path()));
+    QVERIFY(fleet.requestsTo(QStringLiteral("office")).isEmpty());
+
+    // Yes: kept in known_servers, and the test runs again and passes.
+    answer = QMessageBox::Yes;
+    click(&dialog, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.testLine(1), QStringLiteral("Test OK"), 15000);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(ReadWholeFile(KnownServers::path()).contains(fingerprint));
+    QCOMPARE(fleet.requestsTo(QStringLiteral("office")).size(), 1);
 }
 
 void tst_ServerEditor::renameReachesServer()

@@ -11,7 +11,8 @@
 namespace ksbcc::cli {
 
 // Exit codes shared by every subcommand.
-enum ExitCode { ExitOk = 0, ExitPartial = 1, ExitError = 2 };
+// 4 and 5: an HTTPS server whose certificate is not trusted (yet), or not the one accepted.
+enum ExitCode { ExitOk = 0, ExitPartial = 1, ExitError = 2, ExitUntrustedCertificate = 4, ExitCertificateChanged = 5 };
 
 // Standard output and error of the command-line program. Results go to standard output as
 // bytes (nothing added); errors are one line on standard error.

@@ -1,11 +1,14 @@
 #include "NetworkCommands.h"
 
 #include "PasswordInput.h"
+#include "TrustCommand.h"
 
 #include "admin/CommandDelivery.h"
 
 #include "protocol/HttpClient.h"
 #include "protocol/NoAnswerReason.h"
+#include "protocol/KnownServers.h"
+#include "protocol/ServerOrigin.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/StatusQuery.h"
 #include "protocol/StatusReport.h"
@@ -200,9 +203,11 @@ int runQuery(CliContext &io, const QStringList &args)
         QStringLiteral("Sends one status query (as the desktop program's refresh does) and prints what the tree\n"
                        "shows of the server, one \"label: value\" per line, or \"answered: no:\" and why it did not\n"
                        "answer. --json gives every field of the status report, \"answered\", \"reason\" and \"reasonCode\".\n"
-                       "Exit code 0 for status 200; 2 otherwise, with the reason on standard error.\n")
+                       "Exit code 0 for status 200; 2 otherwise, with the reason on standard error;\n"
+                       "4 for an HTTPS server whose certificate is not trusted (its SHA-256 fingerprint is printed:\n"
+                       "see ksbcc-cli trust), 5 when it is not the certificate accepted for it.\n")
         + passwordHelp());
-    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, or a dynamic-address account."));
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host:port, https://host:port, or a dynamic-address account."));
     parser.addPositionalArgument(QStringLiteral("USER"), QStringLiteral("User name."));
     parser.addPositionalArgument(QStringLiteral("PASSWORD"), QStringLiteral("Password, or - (see above)."), QStringLiteral("[PASSWORD]"));
     parser.addOption(timeoutOption(kStatusTimeoutMs, QStringLiteral("Time-out per phase in milliseconds (default 10000).")));
@@ -244,6 +249,12 @@ int runQuery(CliContext &io, const QStringList &args)
         io.writeJson(o);
     } else {
         io.write(operatorText(pos[0], report, reason).toUtf8());
+    }
+    if (reason.kind == NoAnswerReason::UntrustedCertificate || reason.kind == NoAnswerReason::CertificateChanged) {
+        const ServerOrigin origin = report.lookedUp ? originOf(QStringLiteral("https://") + report.host + u':' + report.port)
+                                                    : originOf(pos[0]);
+        return certificateFailure(io, QStringLiteral("query"), KnownServers::hostPortKey(origin.host, origin.port),
+                                  query.response().tls);
     }
     if (report.status != 200)
         return io.fail(QStringLiteral("query: %1: no answer: %2").arg(pos[0], reason.text()));
@@ -342,10 +353,12 @@ int runSend(CliContext &io, const QStringList &args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Sends one remote command the way the desktop program does: a GET of\n"
-                       "http://ADDRESS/$openlogin/USER/PASSWORD/kws_sorbelin$COMMAND (a dynamic-address account\n"
+                       "http://ADDRESS/$openlogin/USER/PASSWORD/kws_sorbelin$COMMAND (https:// for an https:// ADDRESS;\n"
+                       "a dynamic-address account\n"
                        "in ADDRESS is looked up first), and prints the reply body (control characters escaped,\n"
                        "line breaks kept), ending in a line break.\n"
-                       "Exit code 0 for status 200; 2 otherwise, with the status or the reason on standard error.\n"
+                       "Exit code 0 for status 200; 2 otherwise, with the status or the reason on standard error;\n"
+                       "4 or 5 for an HTTPS server's certificate, as for query.\n"
                        "Examples of COMMAND: reboot, shutdown, arm, disarm, 'message?msg=Back in five minutes&Send=Send+Message'.\n"
                        "A new administrator password: COMMAND \"chgadmp=\", and the password comes from standard\n"
                        "input (the line after the server's password with --password-stdin) or, at a terminal,\n"
@@ -395,6 +408,11 @@ int runSend(CliContext &io, const QStringList &args)
         // shell's prompt starts on a line of its own.
         const QString shown = escapeControls(response.text(), true);
         io.write((shown.endsWith(u'\n') ? shown : shown + u'\n').toUtf8());
+    }
+    if (response.tls != TlsFailure::None) {
+        const ServerOrigin origin = originOf(sent.url);
+        return certificateFailure(io, QStringLiteral("send"), KnownServers::hostPortKey(origin.host, origin.port),
+                                  response.tls);
     }
     if (response.status == 0)
         return io.fail(QStringLiteral("send: %1: no reply (%2)").arg(pos[0], response.errorText));

@@ -5,6 +5,7 @@
 #include "ShowCommand.h"
 #include "TextCommands.h"
 #include "TreeCommand.h"
+#include "TrustCommand.h"
 #include "WatchCommand.h"
 #include "support/FileLimit.h"
 
@@ -38,6 +39,7 @@ const char *const kUsage =
     "  events                       the desktop program's event journal (--since, --server, --kind,\n"
     "                               --alarms), read-only\n"
     "  send ADDRESS USER [PASSWORD] COMMAND   one remote command, printing the reply\n"
+    "  trust ADDRESS [--fingerprint SHA256]  accepts an HTTPS server's own certificate\n"
     "  show FILE                    decodes a session file, window set or viewer file\n"
     "  codes encode|decode          three-digit byte codes (standard input to standard output)\n"
     "  base64 encode|decode         base64 (standard input to standard output)\n"
@@ -49,7 +51,10 @@ const char *const kUsage =
     "Passwords: --password-stdin (one line), $KSBCC_PASSWORD, or PASSWORD \"-\" to be asked without\n"
     "echo at a terminal. A password given as an argument works, with a warning: every local user\n"
     "can read it in the process list.\n"
-    "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error\n"
+    "ADDRESS: host:port (HTTP), https://host:port (HTTPS), or a dynamic-address account.\n"
+    "Exit codes: 0 success, 1 refresh or tree with servers that did not answer, 2 error,\n"
+    "4 an HTTPS server's certificate is not trusted (its SHA-256 fingerprint is printed),\n"
+    "5 it is not the certificate accepted for that server\n"
     "(watch --once: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).\n"
     "Log: ksbcc.log in the per-user data folder, shared with the desktop program; warnings only\n"
     "unless --log-level debug|info|warning (before or after the command) or $KSBCC_LOG says more.\n";
@@ -101,6 +106,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("base64"), runBase64},   {QStringLiteral("urldecode"), runUrlDecode},
         {QStringLiteral("tree"), runTree},       {QStringLiteral("watch"), runWatch},
         {QStringLiteral("events"), runEvents},
+        {QStringLiteral("trust"), runTrust},
     };
     const auto it = commands.find(command);
     if (it == commands.end())

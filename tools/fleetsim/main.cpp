@@ -1,5 +1,5 @@
 // ksbcc-fleetsim <fleet-file> [--servers-ini PATH] [--domain NAME] [--host ADDRESS]
-//                [--delay MS,JITTER] [--chaos SEED] [--request-log PATH]
+//                [--delay MS,JITTER] [--chaos SEED] [--request-log PATH] [--tls CERT.pem,KEY.pem]
 // Starts the simulated fleet, prints the ports and the look-up URL, runs until SIGINT/SIGTERM.
 #include "Chaos.h"
 #include "DelayRelay.h"
@@ -52,6 +52,7 @@ void raiseOpenFileLimit()
 const char *const kUsage =
     "usage: ksbcc-fleetsim <fleet-file.json|.ini> [--servers-ini PATH] [--domain NAME]\n"
     "                      [--host ADDRESS] [--delay MS,JITTER] [--chaos SEED] [--request-log PATH]\n"
+    "                      [--tls CERT.pem,KEY.pem]\n"
     "\n"
     "Starts the simulated servers of the fleet file, each on a port of its own, and the\n"
     "dynamic-address look-up service; prints \"lookup URL\", one \"server NAME ADDRESS FAILURE\" line\n"
@@ -63,6 +64,7 @@ const char *const kUsage =
     "  --delay MS,JITTER    holds every chunk MS +- JITTER ms each way (a slow link)\n"
     "  --chaos SEED         servers marked \"chaos\" switch between failures every 5 s\n"
     "  --request-log PATH   appends \"SERVER METHOD TARGET\" for every request\n"
+    "  --tls CERT,KEY       every server speaks HTTPS with that certificate and key (PEM files)\n"
     "  -h, --help           prints this help\n";
 
 } // namespace
@@ -75,6 +77,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     QString fleetFile, serversIni, domain = QStringLiteral("kelvarok-ip.net"), requestLog;
+    QStringList tls; // certificate and key: every server speaks HTTPS
     QHostAddress host(QHostAddress::LocalHost);
     int delayMs = -1, jitterMs = 0;
     qint64 chaosSeed = -1;
@@ -98,6 +101,8 @@ int main(int argc, char *argv[])
             chaosSeed = args.at(++i).toUInt();
         else if (args.at(i) == QLatin1String("--request-log") && hasValue)
             requestLog = args.at(++i);
+        else if (args.at(i) == QLatin1String("--tls") && hasValue && args.at(i + 1).count(u',') == 1)
+            tls = args.at(++i).split(u',');
         else if (fleetFile.isEmpty() && !args.at(i).startsWith(QLatin1String("--")))
             fleetFile = args.at(i);
         else {
@@ -115,6 +120,12 @@ int main(int argc, char *argv[])
     if (!fleetsim::FleetSpec::fromFile(fleetFile, &description, &error)) {
         err << error << Qt::endl;
         return 1;
+    }
+    for (fleetsim::ServerState &st : description.servers) {
+        if (!tls.isEmpty()) {
+            st.tlsCertificateFile = tls.at(0);
+            st.tlsKeyFile = tls.at(1);
+        }
     }
     fleetsim::Fleet fleet;
     // Nothing in this process reads the log; --request-log writes each request as it comes.
@@ -173,7 +184,8 @@ int main(int argc, char *argv[])
         }
         for (const fleetsim::SimServer *s : fleet.servers()) {
             const fleetsim::ServerState &st = s->state();
-            const QString address = st.account.isEmpty() ? s->address() : domain + u'/' + st.account;
+            const QString address = (s->isHttps() ? QStringLiteral("https://") : QString())
+                + (st.account.isEmpty() ? s->address() : domain + u'/' + st.account);
             file.write(codedRecord(address, st.user, st.password) + "\r\n");
         }
         if (!file.commit()) {

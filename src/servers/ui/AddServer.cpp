@@ -2,6 +2,8 @@
 
 #include "servers/ui/ServerConnection.h"
 
+#include "protocol/CertificateProbe.h"
+#include "protocol/KnownServers.h"
 #include "servers/ServerAddress.h"
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
@@ -14,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,7 +60,7 @@ AddServer::AddServer(ServerTreeModel *model, bool sEdit, QWidget *parent)
     labels[1]->setBuddy(m_username);
     labels[2]->setBuddy(m_password);
 
-    auto *example = new QLabel(Translate(QStringLiteral("Example: 192.168.12.1:1001")), this);
+    auto *example = new QLabel(Translate(QStringLiteral("Example: 192.168.12.1:1001 or https://192.168.12.1:1443")), this);
     example->setObjectName(QStringLiteral("Labels5"));
     example->setEnabled(false);
 
@@ -191,8 +195,38 @@ void AddServer::runTest()
         } else {
             self->m_result1->setText(Translate(QStringLiteral("Test failed")));
             self->m_result2->setText(result.failure);
+            if (!result.untrustedServer.isEmpty() && self->offerTrust(result.untrustedServer))
+                self->runTest();
         }
     });
+}
+
+bool AddServer::offerTrust(const QString &hostPort)
+{
+    const ProbeResult probe = probeAddressCertificate(hostPort);
+    if (!probe.certificate)
+        return false;
+    const CertificateInfo &c = *probe.certificate;
+    QMessageBox box(QMessageBox::Warning, Translate(QStringLiteral("Server certificate")),
+                    Translate(QStringLiteral("No certificate authority known to this computer vouches for the certificate "
+                                             "of %1. Servers often come with a certificate of their own: accept it only "
+                                             "if its fingerprint is the one the server's administrator gives you."))
+                        .arg(hostPort),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("trustCertificate"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(Translate(QStringLiteral("SHA-256 fingerprint:\n%1\n\nIssued to: %2\nIssued by: %3\nValid until: %4\n\n"
+                                                    "Trust this certificate for this server?"))
+                               .arg(c.fingerprint, c.subject, c.issuer, QLocale().toString(c.validUntil, QLocale::ShortFormat)));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+    if (!KnownServers::trust({hostPort, c.fingerprint, c.keyPin})) {
+        m_result2->setText(Translate(QStringLiteral("The certificate could not be kept: %1 cannot be written."))
+                               .arg(KnownServers::path()));
+        return false;
+    }
+    return true;
 }
 
 void AddServer::store()

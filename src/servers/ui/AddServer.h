@@ -20,6 +20,9 @@ struct ServerTestResult {
     bool ok = false;
     QString version;
     QString failure; // why it failed, for the operator
+    // HTTPS: "host:port" of a server whose certificate no authority vouches for and that the
+    // operator has not accepted ("" otherwise): the editor offers to accept it.
+    QString untrustedServer;
 };
 
 // The dialog that adds a server or edits the selected one. OK with a field empty keeps it open
@@ -48,6 +51,8 @@ private:
     void onButton(int index);
     void normaliseAddress();
     void runTest();
+    // Shows the server's certificate with its fingerprint; true when the operator accepted it.
+    bool offerTrust(const QString &hostPort);
     void store();
     void showNotice(const QString &text, QLineEdit *focus = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "protocol/DynamicAddress.h"
 #include "protocol/HttpClient.h"
+#include "protocol/KnownServers.h"
+#include "protocol/ServerOrigin.h"
 #include "protocol/ServerRequests.h"
 #include "protocol/StatusQuery.h"
 #include "protocol/UrlForms.h"
@@ -16,8 +18,12 @@ void testServerConnection(const ServerRecord &record, std::function<void(ServerT
     QObject::connect(query, &StatusQuery::finished, query, [query, done = std::move(done)] {
         const StatusReport &report = query->report();
         const bool ok = report.status == 200;
-        done(ServerTestResult {ok, report.version,
-                               ok ? QString() : connectionTestFailure(query->reason())});
+        ServerTestResult result {ok, report.version, ok ? QString() : connectionTestFailure(query->reason()), {}};
+        if (query->reason().kind == NoAnswerReason::UntrustedCertificate) {
+            const ServerOrigin origin = originOf(query->address());
+            result.untrustedServer = KnownServers::hostPortKey(origin.host, origin.port);
+        }
+        done(result);
         query->deleteLater();
     });
     query->start();

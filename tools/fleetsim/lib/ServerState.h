@@ -28,7 +28,7 @@ bool failureFromName(const QString &name, Failure *failure);
 struct Camera {
     int device = 0;
     QString name;
-    QString streamBase; // empty: points back at this server ("http://127.0.0.1:<port>/live/<device>")
+    QString streamBase; // empty: points back at this server ("http[s]://127.0.0.1:<port>/live/<device>")
 };
 
 // One alert, input or output line: identifier, name and (inputs/outputs) state "1" or "0".
@@ -77,6 +77,10 @@ struct ServerState {
     QString rcQuery;          // RC_QUERY header; empty: not sent
     QString date;             // Date header; empty: the current time
     QString serverHeader = QStringLiteral("KSB-Sim/1.0");
+
+    // HTTPS: PEM files of the server's certificate and its key; both empty: plain HTTP.
+    QString tlsCertificateFile;
+    QString tlsKeyFile;
 
     int latencyMs = 0;        // delay before every reply
     Failure failure = Failure::None;

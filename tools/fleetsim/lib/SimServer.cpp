@@ -5,7 +5,11 @@
 #include "HttpConnection.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTimeZone>
 
@@ -68,10 +72,41 @@ void SimServer::releasePort()
     }
 }
 
+// The server's own TLS set-up from PEM files; false when either does not load.
+static bool tlsConfiguration(const ServerState &state, QSslConfiguration *config)
+{
+    QFile certFile(state.tlsCertificateFile);
+    QFile keyFile(state.tlsKeyFile);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certFile.readAll(), QSsl::Pem);
+    QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) {
+        keyFile.seek(0);
+        key = QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem);
+    }
+    if (chain.isEmpty() || key.isNull())
+        return false;
+    *config = QSslConfiguration::defaultConfiguration();
+    config->setLocalCertificateChain(chain);
+    config->setPrivateKey(key);
+    config->setPeerVerifyMode(QSslSocket::VerifyNone);
+    return true;
+}
+
 bool SimServer::start(quint16 port)
 {
     stop();
-    m_listener = new QTcpServer(this);
+    if (isHttps()) {
+        QSslConfiguration config;
+        if (!tlsConfiguration(m_state, &config))
+            return false;
+        auto *tls = new QSslServer(this);
+        tls->setSslConfiguration(config);
+        m_listener = tls;
+    } else {
+        m_listener = new QTcpServer(this);
+    }
     m_listener->setMaxPendingConnections(1024);
     if (!m_listener->listen(m_fleet.listenAddress(), port)) {
         delete m_listener;
@@ -105,6 +140,15 @@ void SimServer::stop()
     // Open connections are children of this object and end with it or with their peers.
 }
 
+bool SimServer::changeCertificate(const QString &certificateFile, const QString &keyFile)
+{
+    m_state.tlsCertificateFile = certificateFile;
+    m_state.tlsKeyFile = keyFile;
+    for (HttpConnection *connection : findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly))
+        connection->deleteLater();
+    return start(m_port);
+}
+
 QString SimServer::address() const
 {
     return m_fleet.hostText() + u':' + QString::number(m_port);
@@ -131,7 +175,8 @@ QString SimServer::streamBase(const Camera &camera) const
 {
     if (!camera.streamBase.isEmpty())
         return camera.streamBase;
-    return QStringLiteral("http://") + m_fleet.hostText() + u':' + QString::number(m_port) + QStringLiteral("/live/")
+    return (isHttps() ? QStringLiteral("https://") : QStringLiteral("http://")) + m_fleet.hostText() + u':'
+        + QString::number(m_port) + QStringLiteral("/live/")
         + QString::number(camera.device);
 }
 

@@ -20,7 +20,11 @@ public:
     ~SimServer() override;
 
     // Listens on `port` (0: any free port). A refusing server only reserves a port number.
+    // With a certificate in the state, it speaks HTTPS (false when the files do not load).
     bool start(quint16 port = 0);
+    // Another certificate on the same port from now on (open connections are dropped).
+    bool changeCertificate(const QString &certificateFile, const QString &keyFile);
+    bool isHttps() const { return !m_state.tlsCertificateFile.isEmpty(); }
     void stop();
 
     // Changes how the server misbehaves now: going to Refuse closes the port and drops every
