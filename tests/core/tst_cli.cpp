@@ -209,7 +209,8 @@ void tst_Cli::helpOnEverySubcommand_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("usage");
     QTest::newRow("top") << QStringList{"--help"} << QByteArray("Usage: ksbcc-cli COMMAND");
-    for (const char *c : {"servers", "query", "refresh", "send", "show", "codes", "base64", "urldecode", "tree", "watch", "events"})
+    for (const char *c : {"servers", "query", "refresh", "send", "trust", "show", "codes", "base64", "urldecode", "tree",
+                          "watch", "events"})
         QTest::newRow(c) << QStringList{QString::fromLatin1(c), "--help"} << "Usage: ksbcc-cli " + QByteArray(c);
 }
 

@@ -166,7 +166,8 @@ void tst_DesktopIntegration::completion_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("commands") << "ksbcc-cli "
-                              << QStringList{"servers", "query", "refresh", "tree", "watch", "send", "show", "codes", "base64", "urldecode", "--help"};
+                              << QStringList{"servers", "query", "refresh", "tree", "watch", "send", "trust", "show", "codes", "base64",
+                                                "urldecode", "--help"};
     QTest::newRow("command prefix") << "ksbcc-cli se" << QStringList{"servers", "send"};
     QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
     QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--log-level", "--timeout"};
@@ -174,6 +175,7 @@ void tst_DesktopIntegration::completion_data()
                                    << QStringList{"--help", "--json", "--log-level", "--interval", "--timeout", "--once"};
     QTest::newRow("password options") << "ksbcc-cli query --"
                                       << QStringList{"--help", "--json", "--log-level", "--timeout", "--password-stdin"};
+    QTest::newRow("trust options") << "ksbcc-cli trust --" << QStringList{"--help", "--json", "--log-level", "--fingerprint"};
     QTest::newRow("log levels") << "ksbcc-cli refresh --log-level " << QStringList{"debug", "info", "warning"};
     QTest::newRow("command after a password from stdin") << "ksbcc-cli send --password-stdin 10.0.0.2:80 admin re"
                                                          << QStringList{"reboot"};
