@@ -167,7 +167,7 @@ void tst_DesktopIntegration::completion_data()
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("commands") << "ksbcc-cli "
                               << QStringList{"servers", "query", "refresh", "tree", "watch", "send", "trust", "show", "codes", "base64",
-                                                "urldecode", "--help"};
+                                                "urldecode", "--help", "--version"};
     QTest::newRow("command prefix") << "ksbcc-cli se" << QStringList{"servers", "send"};
     QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
     QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--log-level", "--timeout"};
