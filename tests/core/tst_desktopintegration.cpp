@@ -166,7 +166,7 @@ void tst_DesktopIntegration::completion_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("commands") << "ksbcc-cli "
-                              << QStringList{"servers", "query", "refresh", "tree", "watch", "send", "trust", "show", "codes", "base64",
+                              << QStringList{"servers", "query", "refresh", "tree", "watch", "events", "send", "trust", "show", "codes", "base64",
                                                 "urldecode", "--help", "--version"};
     QTest::newRow("command prefix") << "ksbcc-cli se" << QStringList{"servers", "send"};
     QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
