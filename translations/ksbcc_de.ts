@@ -1232,5 +1232,95 @@
         <source>off</source>
         <translation>aus</translation>
     </message>
+    <message>
+        <source>The camera was not reconnected:</source>
+        <translation>Die Kamera wurde nicht neu verbunden:</translation>
+    </message>
+    <message>
+        <source>the dynamic-address service answered "%1", which is not one host and port: nothing was sent there</source>
+        <translation>der Dienst für dynamische Adressen antwortete "%1", das ist nicht ein Host mit Port: dorthin wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>the server's certificate is not trusted: no authority known here vouches for it (compare its fingerprint and accept it in the server editor's test, or with ksbcc-cli trust)</source>
+        <translation>dem Zertifikat des Servers wird nicht vertraut: keine hier bekannte Stelle bürgt dafür (vergleichen Sie seinen Fingerabdruck und nehmen Sie es im Test des Servereditors oder mit ksbcc-cli trust an)</translation>
+    </message>
+    <message>
+        <source>the server's certificate changed: it is not the one accepted for this server, nothing was sent</source>
+        <translation>das Zertifikat des Servers hat sich geändert: es ist nicht das für diesen Server angenommene, es wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>not an address</source>
+        <translation>keine Adresse</translation>
+    </message>
+    <message>
+        <source>%1 (looked up: %2)</source>
+        <translation>%1 (nachgeschlagen: %2)</translation>
+    </message>
+    <message>
+        <source>Cameras not shown</source>
+        <translation>Nicht gezeigte Kameras</translation>
+    </message>
+    <message>
+        <source>the server names no stream address for this camera</source>
+        <translation>der Server nennt keine Streamadresse für diese Kamera</translation>
+    </message>
+    <message>
+        <source>the camera's stream address is not an http or https address</source>
+        <translation>die Streamadresse der Kamera ist keine http- oder https-Adresse</translation>
+    </message>
+    <message>
+        <source>the server's own address is not known yet</source>
+        <translation>die eigene Adresse des Servers ist noch nicht bekannt</translation>
+    </message>
+    <message>
+        <source>the camera's stream address is plain HTTP, the server is reached over HTTPS: its credentials are not sent there</source>
+        <translation>die Streamadresse der Kamera ist reines HTTP, der Server wird über HTTPS erreicht: seine Zugangsdaten werden dorthin nicht gesendet</translation>
+    </message>
+    <message>
+        <source>the camera's stream address names another host (%1) than the server (%2): its credentials are not sent there unless the server editor allows other hosts</source>
+        <translation>die Streamadresse der Kamera nennt einen anderen Host (%1) als den Server (%2): seine Zugangsdaten werden dorthin nur gesendet, wenn der Servereditor andere Hosts erlaubt</translation>
+    </message>
+    <message>
+        <source>Example: 192.168.12.1:1001 or https://192.168.12.1:1443</source>
+        <translation>Beispiel: 192.168.12.1:1001 oder https://192.168.12.1:1443</translation>
+    </message>
+    <message>
+        <source>Camera pictures may come from other hosts (they get this user name and password)</source>
+        <translation>Kamerabilder dürfen von anderen Hosts kommen (sie erhalten diesen Benutzernamen und dieses Passwort)</translation>
+    </message>
+    <message>
+        <source>Server certificate</source>
+        <translation>Serverzertifikat</translation>
+    </message>
+    <message>
+        <source>No certificate authority known to this computer vouches for the certificate of %1. Servers often come with a certificate of their own: accept it only if its fingerprint is the one the server's administrator gives you.</source>
+        <translation>Keine diesem Computer bekannte Zertifizierungsstelle bürgt für das Zertifikat von %1. Server bringen oft ein eigenes Zertifikat mit: nehmen Sie es nur an, wenn sein Fingerabdruck der ist, den Ihnen der Administrator des Servers nennt.</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint:
+%1
+
+Issued to: %2
+Issued by: %3
+Valid until: %4
+
+Trust this certificate for this server?</source>
+        <translation>SHA-256-Fingerabdruck:
+%1
+
+Ausgestellt für: %2
+Ausgestellt von: %3
+Gültig bis: %4
+
+Diesem Zertifikat für diesen Server vertrauen?</translation>
+    </message>
+    <message>
+        <source>The certificate could not be kept: %1 cannot be written.</source>
+        <translation>Das Zertifikat konnte nicht gespeichert werden: %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Stream address refused</source>
+        <translation>Streamadresse abgelehnt</translation>
+    </message>
 </context>
 </TS>

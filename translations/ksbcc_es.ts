@@ -1232,5 +1232,95 @@
         <source>off</source>
         <translation>desactivada</translation>
     </message>
+    <message>
+        <source>The camera was not reconnected:</source>
+        <translation>La cámara no se volvió a conectar:</translation>
+    </message>
+    <message>
+        <source>the dynamic-address service answered "%1", which is not one host and port: nothing was sent there</source>
+        <translation>el servicio de direcciones dinámicas respondió "%1", que no es un host y puerto: no se envió nada allí</translation>
+    </message>
+    <message>
+        <source>the server's certificate is not trusted: no authority known here vouches for it (compare its fingerprint and accept it in the server editor's test, or with ksbcc-cli trust)</source>
+        <translation>el certificado del servidor no es de confianza: ninguna autoridad conocida aquí lo avala (compare su huella y acéptelo en la prueba del editor de servidores o con ksbcc-cli trust)</translation>
+    </message>
+    <message>
+        <source>the server's certificate changed: it is not the one accepted for this server, nothing was sent</source>
+        <translation>el certificado del servidor cambió: no es el aceptado para este servidor, no se envió nada</translation>
+    </message>
+    <message>
+        <source>not an address</source>
+        <translation>no es una dirección</translation>
+    </message>
+    <message>
+        <source>%1 (looked up: %2)</source>
+        <translation>%1 (consultada: %2)</translation>
+    </message>
+    <message>
+        <source>Cameras not shown</source>
+        <translation>Cámaras no mostradas</translation>
+    </message>
+    <message>
+        <source>the server names no stream address for this camera</source>
+        <translation>el servidor no indica ninguna dirección de flujo para esta cámara</translation>
+    </message>
+    <message>
+        <source>the camera's stream address is not an http or https address</source>
+        <translation>la dirección de flujo de la cámara no es una dirección http o https</translation>
+    </message>
+    <message>
+        <source>the server's own address is not known yet</source>
+        <translation>la dirección propia del servidor aún no se conoce</translation>
+    </message>
+    <message>
+        <source>the camera's stream address is plain HTTP, the server is reached over HTTPS: its credentials are not sent there</source>
+        <translation>la dirección de flujo de la cámara es HTTP simple y al servidor se llega por HTTPS: sus credenciales no se envían allí</translation>
+    </message>
+    <message>
+        <source>the camera's stream address names another host (%1) than the server (%2): its credentials are not sent there unless the server editor allows other hosts</source>
+        <translation>la dirección de flujo de la cámara indica otro host (%1) que el servidor (%2): sus credenciales no se envían allí salvo que el editor de servidores permita otros hosts</translation>
+    </message>
+    <message>
+        <source>Example: 192.168.12.1:1001 or https://192.168.12.1:1443</source>
+        <translation>Ejemplo: 192.168.12.1:1001 o https://192.168.12.1:1443</translation>
+    </message>
+    <message>
+        <source>Camera pictures may come from other hosts (they get this user name and password)</source>
+        <translation>Las imágenes de cámara pueden venir de otros hosts (reciben este usuario y contraseña)</translation>
+    </message>
+    <message>
+        <source>Server certificate</source>
+        <translation>Certificado del servidor</translation>
+    </message>
+    <message>
+        <source>No certificate authority known to this computer vouches for the certificate of %1. Servers often come with a certificate of their own: accept it only if its fingerprint is the one the server's administrator gives you.</source>
+        <translation>Ninguna autoridad de certificación conocida por este equipo avala el certificado de %1. Los servidores suelen traer un certificado propio: acéptelo solo si su huella es la que le da el administrador del servidor.</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint:
+%1
+
+Issued to: %2
+Issued by: %3
+Valid until: %4
+
+Trust this certificate for this server?</source>
+        <translation>Huella SHA-256:
+%1
+
+Emitido para: %2
+Emitido por: %3
+Válido hasta: %4
+
+¿Confiar en este certificado para este servidor?</translation>
+    </message>
+    <message>
+        <source>The certificate could not be kept: %1 cannot be written.</source>
+        <translation>No se pudo guardar el certificado: no se puede escribir %1.</translation>
+    </message>
+    <message>
+        <source>Stream address refused</source>
+        <translation>Dirección de flujo rechazada</translation>
+    </message>
 </context>
 </TS>

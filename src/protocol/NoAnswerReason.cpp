@@ -90,8 +90,7 @@ QString NoAnswerReason::text() const
         return detail.isEmpty() ? Translate(QStringLiteral("the dynamic address could not be looked up"))
                                 : Translate(QStringLiteral("the dynamic address could not be looked up: %1")).arg(detail);
     case BadLookupAnswer:
-        return Translate(QStringLiteral("the dynamic-address service answered \"%1\", which is not one host and port: "
-                                        "nothing was sent there")).arg(detail);
+        return Translate(QStringLiteral("the dynamic-address service answered \"%1\", which is not one host and port: nothing was sent there")).arg(detail);
     case HostNotFound: return Translate(QStringLiteral("host not found"));
     case Refused: return Translate(QStringLiteral("connection refused: nothing answers at this address and port"));
     case ConnectTimeout: return Translate(QStringLiteral("time-out while connecting"));
@@ -105,12 +104,9 @@ QString NoAnswerReason::text() const
     case NotStatusReport: return Translate(QStringLiteral("not a status report"));
     case TooLarge: return Translate(QStringLiteral("reply too large"));
     case UntrustedCertificate:
-        return Translate(QStringLiteral("the server's certificate is not trusted: no authority known here vouches for it "
-                                        "(compare its fingerprint and accept it in the server editor's test, or with "
-                                        "ksbcc-cli trust)"));
+        return Translate(QStringLiteral("the server's certificate is not trusted: no authority known here vouches for it (compare its fingerprint and accept it in the server editor's test, or with ksbcc-cli trust)"));
     case CertificateChanged:
-        return Translate(QStringLiteral("the server's certificate changed: it is not the one accepted for this server, "
-                                        "nothing was sent"));
+        return Translate(QStringLiteral("the server's certificate changed: it is not the one accepted for this server, nothing was sent"));
     case RedirectLoop: return Translate(QStringLiteral("redirect loop"));
     case Other: break;
     }

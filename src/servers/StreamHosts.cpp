@@ -28,12 +28,10 @@ QString foreignStreamReason(const QString &streamBase, const ServerOrigin &own, 
     if (!own.isValid())
         return Translate(QStringLiteral("the server's own address is not known yet"));
     if (own.https && !stream.https)
-        return Translate(QStringLiteral("the camera's stream address is plain HTTP, the server is reached over HTTPS: "
-                                        "its credentials are not sent there"));
+        return Translate(QStringLiteral("the camera's stream address is plain HTTP, the server is reached over HTTPS: its credentials are not sent there"));
     if (stream == own || otherHostsAllowed)
         return QString();
-    return Translate(QStringLiteral("the camera's stream address names another host (%1) than the server (%2): "
-                                    "its credentials are not sent there unless the server editor allows other hosts"))
+    return Translate(QStringLiteral("the camera's stream address names another host (%1) than the server (%2): its credentials are not sent there unless the server editor allows other hosts"))
         .arg(stream.text(), own.text());
 }
 

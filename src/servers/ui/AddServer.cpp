@@ -208,15 +208,12 @@ bool AddServer::offerTrust(const QString &hostPort)
         return false;
     const CertificateInfo &c = *probe.certificate;
     QMessageBox box(QMessageBox::Warning, Translate(QStringLiteral("Server certificate")),
-                    Translate(QStringLiteral("No certificate authority known to this computer vouches for the certificate "
-                                             "of %1. Servers often come with a certificate of their own: accept it only "
-                                             "if its fingerprint is the one the server's administrator gives you."))
+                    Translate(QStringLiteral("No certificate authority known to this computer vouches for the certificate of %1. Servers often come with a certificate of their own: accept it only if its fingerprint is the one the server's administrator gives you."))
                         .arg(hostPort),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("trustCertificate"));
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(Translate(QStringLiteral("SHA-256 fingerprint:\n%1\n\nIssued to: %2\nIssued by: %3\nValid until: %4\n\n"
-                                                    "Trust this certificate for this server?"))
+    box.setInformativeText(Translate(QStringLiteral("SHA-256 fingerprint:\n%1\n\nIssued to: %2\nIssued by: %3\nValid until: %4\n\nTrust this certificate for this server?"))
                                .arg(c.fingerprint, c.subject, c.issuer, QLocale().toString(c.validUntil, QLocale::ShortFormat)));
     box.setDefaultButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes)
