@@ -83,10 +83,10 @@ private slots:
         sorted.setSortRole(ConnectionReportModel::SortRole);
         sorted.sort(ConnectionReportModel::RoundTripColumn, Qt::DescendingOrder);
         QCOMPARE(plainTextTable(sorted),
-                 QStringLiteral("Server\tAddress\tState\tReason\tRound trip\tLast answer\n"
-                                "Harbour gate\t10.0.0.1:1001\tAnswering\t\t120 ms\t1 min ago\n"
+                 QStringLiteral("Server\tAddress\tState\tReason\tRound trip\tLast answer\tCameras not shown\n"
+                                "Harbour gate\t10.0.0.1:1001\tAnswering\t\t120 ms\t1 min ago\t\n"
                                 "Server\t10.0.0.2:1001\tNot answering since 14:02\t"
-                                "connection refused: nothing answers at this address and port\t\tnever\n"));
+                                "connection refused: nothing answers at this address and port\t\tnever\t\n"));
 
         // A server added to the tree gets its row once the tree has settled.
         const ServerRecord c{QStringLiteral("10.0.0.3:1001"), QStringLiteral("admin"), QStringLiteral("pw")};

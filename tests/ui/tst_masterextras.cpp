@@ -361,7 +361,7 @@ private slots:
             QTimer::singleShot(0, dialog, [dialog, &tabOrder] {
                 QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
                 QWidget *w = QApplication::focusWidget();
-                for (int i = 0; i < 6 && w; ++i) {
+                for (int i = 0; i < 7 && w; ++i) {
                     tabOrder << w->objectName();
                     QTest::keyClick(w, Qt::Key_Tab);
                     w = QApplication::focusWidget();
@@ -370,7 +370,7 @@ private slots:
             });
         });
         QTest::keyClick(tree, Qt::Key_Insert);
-        QCOMPARE(tabOrder, (QStringList{"aServer", "aUsername", "aPassword", "buttons0", "buttons1", "buttons2"}));
+        QCOMPARE(tabOrder, (QStringList{"aServer", "aUsername", "aPassword", "aOtherHosts", "buttons0", "buttons1", "buttons2"}));
 
         master.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &master);

@@ -189,7 +189,8 @@ void tst_VideoMaster::arrangementsKeepWindowsWhole()
 {
     Master master;
     master.bootTimer()->stop();
-    master.resize(1200, 800);
+    // Room beside the events dock for every window at its least size.
+    master.resize(1200, 1000);
     master.show();
     QVERIFY(QTest::qWaitForWindowExposed(&master));
     VideoDesk *desk = videoDesk(master);
