@@ -1,6 +1,7 @@
 // The event journal on real files: batches written off the caller's thread, filters, retention,
 // acknowledgements kept over a restart, and a damaged, locked or read-only file that leaves the
 // events in memory instead.
+#include "../ImmutableMark.h"
 #include "events/EventJournal.h"
 #include "events/MemoryEventStore.h"
 #include "events/SqliteEventStore.h"
@@ -80,20 +81,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    bool set(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
+    bool set(bool on) { return setImmutableMark(m_path, on); }
     QString m_path;
     bool m_ok = false;
 };

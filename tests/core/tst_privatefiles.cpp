@@ -1,5 +1,6 @@
 // Files and folders only their owner may read, locks that a holder gone elsewhere does not keep
 // forever, and the operator told who holds one or that a folder cannot keep files private.
+#include "../ImmutableMark.h"
 #include "servers/ServerList.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
@@ -41,21 +42,6 @@ void plantForeignLock(const QString &path, qint64 ageSeconds)
     QCOMPARE(::utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
-// Sets or clears the file system's immutable mark: even root's chmod is refused then.
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
 
 } // namespace
 
@@ -179,13 +165,13 @@ void tst_PrivateFiles::folderThatCannotBePrivateIsReportedOnce()
         QVERIFY(WriteBytesFile(path, "x"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     }
-    if (!setImmutable(first, true) || !setImmutable(second, true))
+    if (!setImmutableMark(first, true) || !setImmutableMark(second, true))
         QSKIP("this file system or user cannot refuse a mode change");
     QSignalSpy reported(&PrivacyNotices::instance(), &PrivacyNotices::folderNotPrivate);
     const bool firstKept = makeOwnerOnly(first);
     const bool secondKept = makeOwnerOnly(second);
-    setImmutable(first, false);
-    setImmutable(second, false);
+    setImmutableMark(first, false);
+    setImmutableMark(second, false);
     QVERIFY(!firstKept);
     QVERIFY(!secondKept);
     QCOMPARE(reported.size(), 1);

@@ -2,6 +2,7 @@
 // permission bits): the folder is marked immutable then, as far as the file system allows.
 #pragma once
 
+#include "../ImmutableMark.h"
 #include <QFile>
 #include <QString>
 
@@ -39,20 +40,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
+    bool setImmutable(bool on) { return setImmutableMark(m_path, on); }
 
     QString m_path;
     QFileDevice::Permissions m_permissions;
