@@ -799,7 +799,12 @@ void tst_Cli::viewerFileOfBlankLines()
     const QString path = m_home->filePath(QStringLiteral("blank.ksbcc"));
     QVERIFY(ksbcc::WriteBytesFile(path, bytes));
     QVERIFY(bytes.size() <= 64 * 1024 * 1024);
+    // A sanitizer build keeps freed blocks in a 256 MiB quarantine, which would count as ours.
+    const QProcessEnvironment saved = m_env;
+    m_env.insert(QStringLiteral("ASAN_OPTIONS"),
+                 m_env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
     const Run r = cli({"show", path});
+    m_env = saved;
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains("cell 3: empty"), r.out.constData());
     rusage children{};
