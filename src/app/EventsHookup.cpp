@@ -5,14 +5,17 @@
 #include "events/EventListModel.h"
 #include "events/EventSeverities.h"
 #include "events/LiveFeed.h"
+#include "events/PictureEvent.h"
 #include "events/ui/AlarmNotifier.h"
 #include "events/ui/EventsPanel.h"
 #include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
+#include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
 #include "support/ui/KeyedToolbar.h"
 #include "support/Settings.h"
 #include "support/Translate.h"
+#include "video/ui/VideoDesk.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -33,7 +36,7 @@ void showOpenAlarms(QLabel *panel, int count)
 
 } // namespace
 
-EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth *health)
+EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth *health, VideoDesk *video)
 {
     auto *journal = new EventJournal(EventJournal::defaultPath(), &master);
     journal->open(EventJournal::retentionDaysFromSettings());
@@ -84,23 +87,32 @@ EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth 
     showOpenAlarms(alarms, int(model->openAlarms().size()));
 
     auto *notifier = new AlarmNotifier(&master, QString(), &master);
+    // Every event takes the severity the operator gave its type now; ignored ones go nowhere.
+    const auto take = [journal, notifier](const QList<Event> &events) {
+        const EventSeverities severities = EventSeverities::fromSettings();
+        QList<Event> kept;
+        QList<Event> raised;
+        for (Event e : events) {
+            severities.stamp(e);
+            if (e.severity == Severity::Ignore)
+                continue;
+            kept << e;
+            if (e.isAlarm())
+                raised << e;
+        }
+        journal->record(kept);
+        notifier->notify(raised);
+    };
     if (refresh && health) {
         auto *feed = new LiveFeed(master.serverModel(), master.cameraModel(), *health, *refresh, &master);
-        QObject::connect(feed, &LiveFeed::eventsHappened, journal, [journal, notifier](const QList<Event> &events) {
-            const EventSeverities severities = EventSeverities::fromSettings();
-            QList<Event> kept;
-            QList<Event> raised;
-            for (Event e : events) {
-                severities.stamp(e);
-                if (e.severity == Severity::Ignore)
-                    continue;
-                kept << e;
-                if (e.isAlarm())
-                    raised << e;
-            }
-            journal->record(kept);
-            notifier->notify(raised);
-        });
+        QObject::connect(feed, &LiveFeed::eventsHappened, journal, take);
+    }
+    if (video) {
+        ServerTreeModel *tree = &master.serverModel();
+        QObject::connect(video, &VideoDesk::pictureLossChanged, journal,
+                         [tree, take](const QString &cameraKey, const QString &serverKey, bool lost) {
+                             take({pictureEvent(*tree, cameraKey, serverKey, lost, QDateTime::currentDateTimeUtc())});
+                         });
     }
     QObject::connect(&master, &Master::closed, journal, [journal] { journal->flush(); });
     return panel;

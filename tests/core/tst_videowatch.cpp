@@ -1,5 +1,6 @@
 // The frozen-cell watchdog on a test clock, and the saved-picture names, formats and files.
 #include "video/FrameWatch.h"
+#include "video/PictureLoss.h"
 #include "video/Snapshot.h"
 
 #include <QBuffer>
@@ -16,6 +17,8 @@ class tst_VideoWatch : public QObject
 private slots:
     void watch_data();
     void watch();
+    void pictureLoss_data();
+    void pictureLoss();
     void noSignalTexts_data();
     void noSignalTexts();
     void safeNames_data();
@@ -101,6 +104,50 @@ void tst_VideoWatch::watch()
     QCOMPARE(watch.ageMs(now), age);
     QCOMPARE(watch.requestStalled(now, true), stalled);
     QVERIFY(!watch.requestStalled(now, false));
+}
+
+// r restart, p picture arrived, cN check with N requests since the last picture; each step then
+// "@" and its time in ms. What it told: "lost@t" and "back@t", in order.
+void tst_VideoWatch::pictureLoss_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("pictures coming") << "r@0 p@1000 c0@1500 p@9000 c1@12000" << "";
+    QTest::newRow("ten seconds without, three tries") << "r@0 p@1000 c3@10999 c4@11000 c5@12000" << "lost@11000";
+    QTest::newRow("long but a paused cell") << "r@0 p@0 c2@600000" << "";
+    QTest::newRow("never a picture") << "r@0 c3@9999 c4@10000" << "lost@10000";
+    // One picture between failures is not a return.
+    QTest::newRow("flickering camera") << "r@0 c3@10000 p@12000 c3@16000 p@17000 c3@21000 p@22000 c3@26000" << "lost@10000";
+    QTest::newRow("back once pictures keep coming") << "r@0 c3@10000 p@12000 p@14000 p@17000 p@18000" << "lost@10000 back@17000";
+    QTest::newRow("lost again after a return") << "r@0 c3@10000 p@12000 p@17000 c2@20000 c3@27000" << "lost@10000 back@17000 lost@27000";
+    // Another camera in the cell, or the cell emptied: nothing to tell of the old one.
+    QTest::newRow("restart while lost") << "r@0 c3@10000 r@11000 p@12000 p@30000 c3@31000" << "lost@10000";
+}
+
+void tst_VideoWatch::pictureLoss()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, told);
+    PictureLoss loss;
+    QStringList changes;
+    const QStringList steps = script.split(QLatin1Char(' '));
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(QLatin1Char('@'));
+        const qint64 at = parts.at(1).toLongLong();
+        PictureLoss::Change change = PictureLoss::Change::None;
+        switch (parts.at(0).at(0).toLatin1()) {
+        case 'r': loss.restart(at); break;
+        case 'p': change = loss.pictureArrived(at); break;
+        case 'c': change = loss.check(at, parts.at(0).mid(1).toInt()); break;
+        default: QFAIL("bad script");
+        }
+        if (change == PictureLoss::Change::Lost)
+            changes << QStringLiteral("lost@%1").arg(at);
+        else if (change == PictureLoss::Change::Back)
+            changes << QStringLiteral("back@%1").arg(at);
+    }
+    QCOMPARE(changes.join(QLatin1Char(' ')), told);
 }
 
 void tst_VideoWatch::noSignalTexts_data()

@@ -16,6 +16,7 @@
 #include "video/FrameFetcher.h"
 #include "video/FrameWatch.h"
 #include "video/GridLayout.h"
+#include "video/PictureLoss.h"
 #include "video/ui/CameraViewControl.h"
 #include "video/ui/ClockTimer.h"
 #include "video/ui/FullScreenHost.h"
@@ -54,6 +55,8 @@ private slots:
     void init();
     void cleanup();
     void frozenCellShowsAgeAndRecovers();
+    void lostPictureIsToldOnceAndItsReturn();
+    void viewerLossAndClosedWindows();
     void zoomedCellTakesTheClock();
     void savePictureFromCellMenu();
     void savePictureFromViewer();
@@ -254,6 +257,94 @@ void tst_VideoExtras::frozenCellShowsAgeAndRecovers()
     QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > received, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(cell->frozenNote().isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(cell->grab().toImage()) > live * 0.9, 15000);
+}
+
+void tst_VideoExtras::lostPictureIsToldOnceAndItsReturn()
+{
+    ManualClock clock;
+    QSignalSpy told(m_desk, &VideoDesk::pictureLossChanged);
+    GridWindow *window = openQuay(2);
+    const QList<VideoStreamControl *> shown = {window->cell(0), window->cell(1)};
+    for (VideoStreamControl *cell : shown)
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 2, 15000);
+
+    // The server refuses every picture: "No signal" at once, but a lost picture only once the
+    // window has asked a few times and the time has passed.
+    m_server->state().failure = fleetsim::Failure::Unauthorized;
+    for (VideoStreamControl *cell : shown)
+        QTRY_VERIFY_WITH_TIMEOUT(cell->turnsWithoutPicture() >= 2 * PictureLoss::lostAfterTries, 15000);
+    clock.advance(PictureLoss::lostAfterMs - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown[0]->hasSignal() && !shown[1]->hasSignal(), 15000);
+    QCOMPARE(told.size(), 0);
+    clock.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 15000);
+    const QStringList keys = cameraKeys();
+    QStringList cameras;
+    for (const QList<QVariant> &args : std::as_const(told)) {
+        cameras << args.at(0).toString();
+        QCOMPARE(args.at(1).toString(), m_quay);
+        QCOMPARE(args.at(2).toBool(), true);
+    }
+    std::sort(cameras.begin(), cameras.end());
+    QStringList expected = keys.mid(0, 2);
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(cameras, expected);
+    // Still lost a minute later: told once.
+    for (VideoStreamControl *cell : shown) {
+        const int turns = cell->turnsWithoutPicture();
+        QTRY_VERIFY_WITH_TIMEOUT(cell->turnsWithoutPicture() >= turns + PictureLoss::lostAfterTries, 15000);
+    }
+    clock.advance(60000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown[0]->turnsWithoutPicture() >= 4 * PictureLoss::lostAfterTries, 15000);
+    QCOMPARE(told.size(), 2);
+
+    // Pictures again: back once they have kept coming for a while, not at the first one.
+    m_server->state().failure = fleetsim::Failure::None;
+    clock.advance(FrameWatch::stalledRequestMs);
+    int received[2];
+    for (int i = 0; i < 2; ++i) {
+        received[i] = shown[i]->picturesReceived();
+        QTRY_VERIFY_WITH_TIMEOUT(shown[i]->picturesReceived() > received[i], 15000);
+    }
+    QCOMPARE(told.size(), 2);
+    clock.advance(PictureLoss::backAfterMs);
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 4, 15000);
+    QCOMPARE(told.at(2).at(2).toBool(), false);
+    QCOMPARE(told.at(3).at(2).toBool(), false);
+    QVERIFY(!shown[0]->pictureLost() && !shown[1]->pictureLost());
+}
+
+void tst_VideoExtras::viewerLossAndClosedWindows()
+{
+    ManualClock clock;
+    QSignalSpy told(m_desk, &VideoDesk::pictureLossChanged);
+    m_tree.setSelectedKey(cameraKeys().at(1));
+    QPointer<Viewer> viewer = m_desk->openViewer();
+    QVERIFY(viewer);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->OCX()->picturesReceived() >= 1, 15000);
+    QPointer<GridWindow> window = openQuay(1);
+    VideoStreamControl *cell = window->cell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 1, 15000);
+
+    // The viewer retries once a second; a few failures past the time make a loss.
+    m_server->state().failure = fleetsim::Failure::Unauthorized;
+    QTRY_VERIFY_WITH_TIMEOUT(cell->turnsWithoutPicture() >= PictureLoss::lostAfterTries, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->OCX()->hasSignal(), 15000);
+    // The grid window closes before its cell counts as lost.
+    window->closeWithMain();
+    QTRY_VERIFY(!window);
+    clock.advance(PictureLoss::lostAfterMs);
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 15000);
+    QCOMPARE(told.at(0).at(0).toString(), cameraKeys().at(1));
+    QCOMPARE(told.at(0).at(1).toString(), m_quay);
+    QCOMPARE(told.at(0).at(2).toBool(), true);
+    // Closing a viewer with a lost picture tells nothing more.
+    viewer->close();
+    QTRY_VERIFY(!viewer);
+    m_server->state().failure = fleetsim::Failure::None;
+    clock.advance(10 * PictureLoss::lostAfterMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
 }
 
 void tst_VideoExtras::zoomedCellTakesTheClock()

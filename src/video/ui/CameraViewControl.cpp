@@ -1,6 +1,7 @@
 #include "video/ui/CameraViewControl.h"
 
 #include "video/FrameFetcher.h"
+#include "video/FrameWatch.h"
 #include "video/ui/VideoPainting.h"
 
 #include <QContextMenuEvent>
@@ -35,6 +36,8 @@ void CameraViewControl::OpenCamera(const QString &cameraAddress, const QString &
     m_picture = QImage();
     m_signal = true;
     m_received = 0;
+    m_failures = 0;
+    m_loss.restart(watchClockMs());
     schedule(0);
     update();
 }
@@ -95,8 +98,11 @@ void CameraViewControl::pictureReady(const QImage &picture)
     m_picture = picture;
     m_signal = true;
     ++m_received;
+    m_failures = 0;
     update();
     emit pictureShown();
+    if (m_loss.pictureArrived(watchClockMs()) == PictureLoss::Change::Back)
+        emit pictureLossChanged(false);
     const qint64 elapsed = m_sinceRequest.isValid() ? m_sinceRequest.elapsed() : minimumPollMs;
     schedule(int(qMax<qint64>(0, minimumPollMs - elapsed)));
 }
@@ -104,8 +110,12 @@ void CameraViewControl::pictureReady(const QImage &picture)
 void CameraViewControl::pictureFailed()
 {
     m_signal = false;
+    ++m_failures;
     update();
     schedule(retryMs);
+    // Failures come about once a second: each is a look at how long the picture is gone.
+    if (m_loss.check(watchClockMs(), m_failures) == PictureLoss::Change::Lost)
+        emit pictureLossChanged(true);
 }
 
 void CameraViewControl::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/PictureLoss.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -32,6 +34,7 @@ public:
     QString pictureAddress() const;
     QImage picture() const { return m_picture; }
     bool hasSignal() const { return m_signal; }
+    bool pictureLost() const { return m_loss.lost(); }
     int picturesReceived() const { return m_received; }
     int FrameBytes() const;
     bool isActive() const { return m_active; }
@@ -42,6 +45,8 @@ signals:
     void pictureShown();
     // The operator asked for a context menu at this global position (the window builds it).
     void menuRequested(const QPoint &globalPos);
+    // The camera lost its picture for longer than a moment, or got it back (once each).
+    void pictureLossChanged(bool lost);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,6 +70,8 @@ private:
     bool m_viewMode = false;
     bool m_signal = true;
     int m_received = 0;
+    int m_failures = 0; // since the last picture
+    PictureLoss m_loss;
 };
 
 } // namespace ksbcc

@@ -63,6 +63,9 @@ GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
             emit qualityChangeRequested(this, index);
         });
         connect(cell, &VideoStreamControl::FrameRateRequest, this, &GridWindow::frameRateRequest);
+        connect(cell, &VideoStreamControl::pictureLossChanged, this, [this](int index, bool lost) {
+            emit pictureLossChanged(this, index, lost);
+        });
         connect(cell, &VideoStreamControl::RefreshRequest, this, &GridWindow::tick);
         connect(cell, &VideoStreamControl::zoomRequested, this, [this](int index) {
             if (m_zoomed >= 0)

@@ -76,6 +76,8 @@ signals:
     void qualityChangeRequested(GridWindow *window, int index);
     // Any close was asked (before it may be refused): stops a viewer file still loading.
     void closeRequested(GridWindow *window);
+    // A cell's camera lost its picture or got it back.
+    void pictureLossChanged(GridWindow *window, int index, bool lost);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -53,6 +53,13 @@ QMdiArea *VideoDesk::area() const
 
 void VideoDesk::wire(GridWindow *window)
 {
+    connect(window, &GridWindow::pictureLossChanged, this, [this](GridWindow *w, int index, bool lost) {
+        const VideoStreamControl *cell = w->cell(index);
+        const QString cameraKey = parseCellTag(cell->Tag()).cameraKey;
+        // A cell a viewer file filled with a camera this tree does not know names no server.
+        if (!cameraKey.isEmpty() && !cell->serverKey().isEmpty())
+            emit pictureLossChanged(cameraKey, cell->serverKey(), lost);
+    });
     connect(window, &GridWindow::cameraDropRequested, this, [this](GridWindow *w, int index) {
         SendCamerasToSB(w, index, m_tree->selectedKey(), QString());
     });
@@ -265,6 +272,13 @@ void VideoDesk::connectCell(VideoStreamControl *cell, const QString &cameraKey, 
         cell->Connect(address, caption, true);
     else
         cell->showRefusal(caption, refusal);
+    cell->setServerKey(serverKeyOf(cameraKey));
+}
+
+QString VideoDesk::serverKeyOf(const QString &cameraKey) const
+{
+    const QString group = m_tree->parentKey(cameraKey);
+    return group.isEmpty() ? QString() : m_tree->parentKey(group);
 }
 
 void VideoDesk::ChangeQuality(GridWindow *xForm, int Index)
@@ -325,6 +339,8 @@ Viewer *VideoDesk::openViewer()
                                    : viewerPictureAddress(*source);
     viewer->setWindowTitle(viewerCaption(*source));
     viewer->wKey = key;
+    connect(viewer->OCX(), &CameraViewControl::pictureLossChanged, this,
+            [this, key, server = serverKeyOf(key)](bool lost) { emit pictureLossChanged(key, server, lost); });
     if (m_area)
         m_area->addSubWindow(viewer);
     viewer->resize(fitInArea(QSize(480, 0)));

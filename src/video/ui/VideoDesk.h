@@ -75,10 +75,17 @@ public:
     // The first grid window goes full screen; with none open yet, the next one that opens.
     void fullScreenFirstGrid();
 
+signals:
+    // A camera in an open grid cell or viewer lost its picture or got it back; the server node
+    // is the one it hung under when it was opened (the camera's node may be gone since).
+    void pictureLossChanged(const QString &cameraKey, const QString &serverKey, bool lost);
+
 private:
     void wire(GridWindow *window);
     // The camera's stream into the cell, or why its address is refused.
     void connectCell(VideoStreamControl *cell, const QString &cameraKey, const QString &address, const QString &caption);
+    // The server node a camera node hangs under ("" when it is not in the tree).
+    QString serverKeyOf(const QString &cameraKey) const;
     void place(QMdiSubWindow *window);
     QSize fitInArea(QSize size) const;
     void cascade(QMdiSubWindow *window) const; // width given; height for 4:3 pictures plus a caption

@@ -46,6 +46,7 @@ void VideoStreamControl::Connect(const QString &address, const QString &caption,
         m_picture = QImage();
         m_received = 0;
         m_watch.restart(watchClockMs());
+        m_loss.restart(watchClockMs());
         m_note.clear();
     }
     m_fetcher->setAddress(address);
@@ -99,6 +100,8 @@ void VideoStreamControl::refreshFrozenNote()
         m_note = note;
         update();
     }
+    if (!m_fetcher->address().isEmpty() && m_loss.check(now, m_watch.turnsWithoutPicture()) == PictureLoss::Change::Lost)
+        emit pictureLossChanged(m_index, true);
 }
 
 int VideoStreamControl::FrameBytes() const
@@ -115,6 +118,9 @@ bool VideoStreamControl::Disconnect(bool unused)
     m_signal = true;
     m_received = 0;
     m_watch.restart(watchClockMs());
+    // An emptied cell (or a closed window) is no lost picture.
+    m_loss.restart(watchClockMs());
+    m_serverKey.clear();
     m_note.clear();
     m_refusal.clear();
     update();
@@ -155,13 +161,17 @@ void VideoStreamControl::pictureReady(const QImage &picture, qint64 bytes)
     recycleDecodedPicture(std::exchange(m_picture, picture));
     m_signal = true;
     ++m_received;
-    m_watch.pictureArrived(watchClockMs());
+    const qint64 now = watchClockMs();
+    m_watch.pictureArrived(now);
+    const bool back = m_loss.pictureArrived(now) == PictureLoss::Change::Back;
     m_note.clear();
     if (samePlace)
         update(pictureTarget(rect(), picture.size()));
     else
         update();
     emit pictureShown(m_index);
+    if (back)
+        emit pictureLossChanged(m_index, false);
 }
 
 void VideoStreamControl::pictureFailed()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/FrameWatch.h"
+#include "video/PictureLoss.h"
 
 #include <QImage>
 #include <QWidget>
@@ -42,6 +43,9 @@ public:
 
     QString Tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
+    // The server node the cell's camera hangs under, kept for when that node is gone.
+    QString serverKey() const { return m_serverKey; }
+    void setServerKey(const QString &key) { m_serverKey = key; }
     // The text as it stands; the widget's tool tip shows it without reading it as markup.
     QString ToolTipText() const { return m_toolTipText; }
     void setToolTipText(const QString &text);
@@ -60,8 +64,10 @@ public:
     QString frozenNote() const { return m_note; }
     // Turns of the frame clock since the last picture (or the last new address).
     int turnsWithoutPicture() const { return m_watch.turnsWithoutPicture(); }
-    // Brings the mark up to date (the window calls it about once a second).
+    // Brings the mark and the loss up to date (the window calls it about once a second).
     void refreshFrozenNote();
+    // The camera has gone without pictures long enough to count as lost.
+    bool pictureLost() const { return m_loss.lost(); }
     // The camera's name for a saved picture (from the tag, else the caption).
     QString cameraName() const;
     // "Save picture...": file dialog, then the picture written as PNG or JPEG.
@@ -78,6 +84,8 @@ signals:
     void zoomRequested(int index);
     // The context menu is about to open; the window adds its own entries.
     void menuRequested(int index, QMenu *menu);
+    // The camera lost its picture for longer than a moment, or got it back (once each).
+    void pictureLossChanged(int index, bool lost);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -101,6 +109,8 @@ private:
     bool m_signal = true;
     int m_received = 0;
     FrameWatch m_watch;
+    PictureLoss m_loss;
+    QString m_serverKey;
     QString m_note;
     QString m_refusal;
 };
