@@ -1209,6 +1209,10 @@
         <translation>%1 Alarme: %2</translation>
     </message>
     <message>
+        <source>%1 events: %2</source>
+        <translation>%1 Ereignisse: %2</translation>
+    </message>
+    <message>
         <source>Filter</source>
         <translation>Filter</translation>
     </message>

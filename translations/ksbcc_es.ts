@@ -1209,6 +1209,10 @@
         <translation>%1 alarmas: %2</translation>
     </message>
     <message>
+        <source>%1 events: %2</source>
+        <translation>%1 eventos: %2</translation>
+    </message>
+    <message>
         <source>Filter</source>
         <translation>Filtro</translation>
     </message>

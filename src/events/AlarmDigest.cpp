@@ -34,6 +34,19 @@ QString countedTitle(EventType type, qsizetype n)
 }
 }
 
+QString burstTitle(EventType type, qsizetype count)
+{
+    switch (type) {
+    case EventType::ServerOffline:
+    case EventType::InputOn:
+    case EventType::PowerBattery:
+    case EventType::PictureLost:
+        return countedTitle(type, count);
+    default:
+        return Translate(QStringLiteral("%1 events: %2")).arg(QString::number(count), eventTypeTitle(type));
+    }
+}
+
 AlarmNotice digestAlarms(const QList<Event> &alarms)
 {
     AlarmNotice notice;

@@ -4,6 +4,7 @@
 #include "events/MemoryEventStore.h"
 #include "events/SqliteEventStore.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,8 +74,14 @@ private slots:
         filter.alarmsOnly = true;
         filter.server = QStringLiteral("Site 1234");
         model.setFilter(filter);
-        QCOMPARE(model.rowCount(), 6); // 1234, 12340, 12342, ... 12348 with an even number
+        // 1234, 12340, 12342, ... 12348 with an even number: the last five two seconds apart
+        // are one burst.
+        QCOMPARE(model.eventCount(), 6);
         QCOMPARE(model.eventAt(5).server, QStringLiteral("Site 1234"));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.rowCount(model.index(0, 0)), 5);
+        QCOMPARE(model.index(1, 0).data(EventListModel::CountRole).toInt(), 1);
+        QCOMPARE(model.index(0, EventListModel::EventColumn).data().toString(), QStringLiteral("5 inputs switched on"));
     }
 
     void newEventsAndAcknowledgements()
@@ -108,6 +115,73 @@ private slots:
         QCOMPARE(model.openAlarms().size(), 3);
         model.markAcknowledged({});
         QCOMPARE(model.openAlarms().size(), 0);
+    }
+
+    // A cut link: 400 servers stop answering within seconds, arriving one at a time and then in
+    // the journal's batches. The panel shows one row with the count; its rows open under it; an
+    // event of another type, or one long after, is a row of its own.
+    void burstIsOneRow()
+    {
+        MemoryEventStore store;
+        EventListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        const auto arrive = [&](QList<Event> events) {
+            QVERIFY(store.append(events));
+            model.addStored(events);
+        };
+        arrive({input(0, value::on())});
+        QList<Event> cut;
+        for (int n = 1; n <= 400; ++n) {
+            Event e = offline(n);
+            e.time = offline(0).time.addMSecs(20 * n); // eight seconds in all
+            cut << e;
+        }
+        for (int n = 0; n < 5; ++n)
+            arrive({cut.at(n)});
+        for (int n = 5; n < 400; n += 50)
+            arrive(cut.mid(n, 50));
+        Event later = offline(400);
+        later.time = cut.constLast().time.addSecs(EventListModel::kGroupGapSecs + 1);
+        Event back = offline(401);
+        back.from = value::offline();
+        back.to = value::online();
+        back.severity = Severity::Information;
+        back.time = later.time;
+        arrive({later, back});
+
+        const auto check = [&] {
+            QCOMPARE(model.rowCount(), 4); // back, later, the burst, the input
+            const QModelIndex burst = model.index(2, 0);
+            QVERIFY(model.isGroup(burst));
+            QCOMPARE(model.rowCount(burst), 400);
+            QCOMPARE(burst.data(EventListModel::CountRole).toInt(), 400);
+            QCOMPARE(model.index(2, EventListModel::EventColumn).data().toString(),
+                     QStringLiteral("400 servers stopped answering"));
+            QCOMPARE(model.index(2, EventListModel::ServerColumn).data().toString(),
+                     QStringLiteral("Site 400, Site 399, Site 398, \u2026"));
+            QCOMPARE(model.index(0, EventListModel::ServerColumn, burst).data().toString(), QStringLiteral("Site 400"));
+            QCOMPARE(model.index(399, EventListModel::ServerColumn, burst).data().toString(), QStringLiteral("Site 1"));
+            QCOMPARE(model.index(1, EventListModel::ServerColumn).data().toString(), QStringLiteral("Site 400"));
+            QVERIFY(!model.isGroup(model.index(1, 0)));
+            QCOMPARE(model.eventCount(), 403);
+        };
+        check();
+        // A burst's row stands out while any of its alarms is open; acknowledging the row
+        // acknowledges every one of them.
+        const QModelIndex burst = model.index(2, 0);
+        QVERIFY(burst.data(EventListModel::OpenAlarmRole).toBool());
+        const QList<qint64> ids = model.idsAt(burst);
+        QCOMPARE(ids.size(), 400);
+        QVERIFY(store.acknowledge(ids));
+        model.markAcknowledged(ids);
+        QVERIFY(!burst.data(EventListModel::OpenAlarmRole).toBool());
+        QVERIFY(!model.index(17, 0, burst).data(EventListModel::OpenAlarmRole).toBool());
+        QCOMPARE(model.openAlarms().size(), 2); // the input and the later one
+
+        // Read again from the journal: the same rows.
+        model.reload();
+        check();
     }
 
     void csvFieldsNameNoCredentials()

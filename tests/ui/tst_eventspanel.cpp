@@ -1,6 +1,7 @@
 // The events panel in the main window over the simulated fleet: a health check's changes show in
 // the tree and the panel, alarms are counted, acknowledged with the keyboard and still open after
 // a restart; Enter selects the event's node; the export writes CSV.
+#include "../ManualClock.h"
 #include "../OwnSettings.h"
 #include "Fleet.h"
 #include "SimServer.h"
@@ -17,11 +18,15 @@
 #include "support/Paths.h"
 #include "support/Settings.h"
 #include "support/StartSequence.h"
+#include "video/PictureLoss.h"
+#include "video/ui/GridWindow.h"
+#include "video/ui/VideoDesk.h"
+#include "video/ui/VideoStreamControl.h"
 
 #include <QDockWidget>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTableView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +42,7 @@ class TestEventsPanel : public QObject
     fleetsim::Fleet *m_fleet = nullptr;
     fleetsim::SimServer *m_gate = nullptr;
     fleetsim::SimServer *m_yard = nullptr;
+    QList<fleetsim::SimServer *> m_piers;
 
     static QString keyOf(const fleetsim::SimServer *s)
     {
@@ -75,9 +81,15 @@ private slots:
         gate.inputs = {{QStringLiteral("1"), QStringLiteral("Loop"), QStringLiteral("0")}};
         m_gate = m_fleet->addServer(gate);
         m_yard = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("yard"), QStringLiteral("Yard"), {}));
+        QString servers = codedRecord({m_gate->address(), "admin", "pw"}) + QStringLiteral("\r\n")
+            + codedRecord({m_yard->address(), "admin", "pw"}) + QStringLiteral("\r\n");
+        for (int n = 1; n <= 3; ++n) {
+            const QString name = QStringLiteral("Pier %1").arg(n);
+            m_piers << m_fleet->addServer(fleetsim::answeringServer(name.toLower(), name, {}));
+            servers += codedRecord({m_piers.constLast()->address(), "admin", "pw"}) + QStringLiteral("\r\n");
+        }
         createConfigFolder();
-        QVERIFY(WriteWholeFile(serversIniPath(), codedRecord({m_gate->address(), "admin", "pw"}) + QStringLiteral("\r\n")
-                                                     + codedRecord({m_yard->address(), "admin", "pw"}) + QStringLiteral("\r\n")));
+        QVERIFY(WriteWholeFile(serversIniPath(), servers));
     }
 
     void cleanupTestCase() { delete m_fleet; }
@@ -88,7 +100,7 @@ private slots:
         EventsPanel *panel = eventsPanel(*master);
         QVERIFY(panel);
         QVERIFY(panel->isVisible()); // the dock shows by default
-        QTableView *view = panel->view();
+        QTreeView *view = panel->view();
         QCOMPARE(view->model()->rowCount(), 0); // the first reports are the baseline
         QVERIFY(!alarmsPanel(*master)->isVisible());
 
@@ -114,7 +126,6 @@ private slots:
         const int inputRow = events.indexOf(QStringLiteral("Gate|Input switched on: Loop"));
         view->setFocus();
         view->setCurrentIndex(model->index(inputRow, 0));
-        view->selectRow(inputRow);
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(tree.selectedKey(), input);
 
@@ -137,11 +148,82 @@ private slots:
         QTRY_COMPARE(eventsPanel(*master)->view()->model()->rowCount(), 2);
         QCOMPARE(alarmsPanel(*master)->text(), QStringLiteral("1 alarm"));
         // Ctrl+Space acknowledges every alarm.
-        QTableView *again = eventsPanel(*master)->view();
+        QTreeView *again = eventsPanel(*master)->view();
         again->setFocus();
         QTest::keyClick(again, Qt::Key_Space, Qt::ControlModifier);
         QTRY_VERIFY(!alarmsPanel(*master)->isVisible());
         QVERIFY(fleetsim::applyChange(*m_yard, QStringLiteral("server up")));
+    }
+
+    // Three servers stop answering in one round: one row "3 servers stopped answering" that opens
+    // to the three; Space on it acknowledges all three.
+    void burstIsOneRowAcknowledgedAtOnce()
+    {
+        std::unique_ptr<Master> master = start();
+        QTreeView *view = eventsPanel(*master)->view();
+        const QAbstractItemModel *model = view->model();
+        const int before = model->rowCount();
+        for (fleetsim::SimServer *pier : std::as_const(m_piers))
+            QVERIFY(fleetsim::applyChange(*pier, QStringLiteral("server down")));
+        checkNow(*master);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), before + 1, 20000);
+        const QModelIndex burst = model->index(0, 0);
+        QCOMPARE(model->rowCount(burst), 3);
+        QCOMPARE(model->index(0, EventListModel::EventColumn).data().toString(), QStringLiteral("3 servers stopped answering"));
+        QStringList piers;
+        for (int row = 0; row < 3; ++row)
+            piers << model->index(row, EventListModel::ServerColumn, burst).data().toString();
+        std::sort(piers.begin(), piers.end());
+        QCOMPARE(piers, (QStringList{"Pier 1", "Pier 2", "Pier 3"}));
+        QTRY_COMPARE(alarmsPanel(*master)->text(), QStringLiteral("3 alarms"));
+
+        // Enter opens the burst; Space on its row acknowledges its three alarms.
+        view->setFocus();
+        view->setCurrentIndex(burst);
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(view->isExpanded(burst));
+        QTest::keyClick(view, Qt::Key_Space);
+        QTRY_VERIFY(!alarmsPanel(*master)->isVisible());
+        QVERIFY(!burst.data(EventListModel::OpenAlarmRole).toBool());
+        for (fleetsim::SimServer *pier : std::as_const(m_piers))
+            QVERIFY(fleetsim::applyChange(*pier, QStringLiteral("server up")));
+        checkNow(*master);
+        master->close();
+    }
+
+    // A camera in an open window whose pictures stop (the server took it off its list) is an
+    // alarm in the panel, its return an information; the server is named, never its password.
+    void lostPictureIsAnEvent()
+    {
+        ManualClock clock;
+        std::unique_ptr<Master> master = start();
+        const QAbstractItemModel *model = eventsPanel(*master)->view()->model();
+        const int before = model->rowCount();
+        const QString camera = master->serverModel().childKeys(QStringLiteral("GCA") + keyOf(m_gate)).value(0);
+        QVERIFY(!camera.isEmpty());
+        GridWindow *window = videoDesk(*master)->SeeCameras({camera});
+        QVERIFY(window);
+        window->setInterval(25);
+        VideoStreamControl *cell = window->cell(0);
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() >= 1, 20000);
+
+        QVERIFY(fleetsim::applyChange(*m_gate, QStringLiteral("camera 1 removed")));
+        QTRY_VERIFY_WITH_TIMEOUT(cell->turnsWithoutPicture() >= PictureLoss::lostAfterTries, 20000);
+        clock.advance(PictureLoss::lostAfterMs);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), before + 1, 20000);
+        QCOMPARE(model->index(0, EventListModel::ServerColumn).data().toString(), QStringLiteral("Gate"));
+        QCOMPARE(model->index(0, EventListModel::EventColumn).data().toString(), QStringLiteral("Camera lost its picture: Lane"));
+        QVERIFY(model->index(0, 0).data(EventListModel::OpenAlarmRole).toBool());
+
+        QVERIFY(fleetsim::applyChange(*m_gate, QStringLiteral("camera 1 back")));
+        const int received = cell->picturesReceived();
+        QTRY_VERIFY_WITH_TIMEOUT(cell->picturesReceived() > received, 20000);
+        clock.advance(PictureLoss::backAfterMs);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), before + 2, 20000);
+        QCOMPARE(model->index(0, EventListModel::EventColumn).data().toString(), QStringLiteral("Camera picture back: Lane"));
+        QCOMPARE(model->index(0, EventListModel::ValueColumn).data().toString(), QStringLiteral("no signal \u2192 picture"));
+        QVERIFY(!model->index(0, 0).data(EventListModel::OpenAlarmRole).toBool());
+        master->close();
     }
 };
 

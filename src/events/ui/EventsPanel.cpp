@@ -19,9 +19,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace ksbcc {
@@ -94,20 +95,20 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
     QToolButton *acknowledgeEvery = button(QStringLiteral("Acknowledge all"), QStringLiteral("acknowledgeAllButton"));
     QToolButton *exportButton = button(QStringLiteral("Export..."), QStringLiteral("exportButton"));
 
-    m_view = new QTableView(this);
+    m_view = new QTreeView(this);
     m_view->setObjectName(QStringLiteral("eventsView"));
     m_view->setModel(&m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
-    m_view->setShowGrid(false);
-    m_view->verticalHeader()->hide();
     // Every row is one line high: the view never asks the rows it does not show for their size.
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
-    m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->setUniformRowHeights(true);
+    m_view->setAllColumnsShowFocus(true);
+    // Enter goes to the event; a burst opens with its arrow, the arrow keys or a double-click.
+    m_view->setExpandsOnDoubleClick(false);
+    m_view->header()->setStretchLastSection(true);
+    m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
     const int digit = m_view->fontMetrics().horizontalAdvance(u'0');
     m_view->setColumnWidth(EventListModel::TimeColumn, 20 * digit);
     m_view->setColumnWidth(EventListModel::ServerColumn, 18 * digit);
@@ -134,8 +135,7 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
         m_view->addAction(a);
         return a;
     };
-    action(QStringLiteral("Go to"), QKeySequence(Qt::Key_Return),
-           [this] { goToEvent(m_view->currentIndex().row()); });
+    action(QStringLiteral("Go to"), QKeySequence(Qt::Key_Return), [this] { goToEvent(m_view->currentIndex()); });
     action(QStringLiteral("Acknowledge"), QKeySequence(Qt::Key_Space), &EventsPanel::acknowledgeSelected);
     action(QStringLiteral("Acknowledge all"), QKeySequence(Qt::CTRL | Qt::Key_Space), &EventsPanel::acknowledgeAll);
     action(QStringLiteral("Copy"), QKeySequence::Copy, [this] { QApplication::clipboard()->setText(selectedCsv()); });
@@ -145,7 +145,7 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
     connect(acknowledge, &QToolButton::clicked, this, &EventsPanel::acknowledgeSelected);
     connect(acknowledgeEvery, &QToolButton::clicked, this, &EventsPanel::acknowledgeAll);
     connect(exportButton, &QToolButton::clicked, this, &EventsPanel::chooseExportFile);
-    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { goToEvent(index.row()); });
+    connect(m_view, &QTreeView::doubleClicked, this, &EventsPanel::goToEvent);
     // Typing filters once the operator pauses: each change reads the journal.
     m_filterLater = new QTimer(this);
     m_filterLater->setSingleShot(true);
@@ -168,21 +168,36 @@ void EventsPanel::applyFilter()
     m_model.setFilter(filter);
 }
 
-QList<int> EventsPanel::selectedRows() const
+QList<qint64> EventsPanel::selectedIds() const
 {
-    QList<int> rows;
-    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
-    for (const QModelIndex &index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    // In the order shown: a burst's events after its row, each event once.
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        const int topA = a.parent().isValid() ? a.parent().row() : a.row();
+        const int topB = b.parent().isValid() ? b.parent().row() : b.row();
+        if (topA != topB)
+            return topA < topB;
+        return (a.parent().isValid() ? a.row() : -1) < (b.parent().isValid() ? b.row() : -1);
+    });
+    QList<qint64> ids;
+    QSet<qint64> seen;
+    for (const QModelIndex &index : std::as_const(rows)) {
+        const QList<qint64> behind = m_model.idsAt(index);
+        for (const qint64 id : behind) {
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                ids << id;
+            }
+        }
+    }
+    return ids;
 }
 
 void EventsPanel::acknowledgeSelected()
 {
     QList<qint64> ids;
-    for (const int row : selectedRows()) {
-        const qint64 id = m_model.idAt(row);
+    const QList<qint64> selected = selectedIds();
+    for (const qint64 id : selected) {
         if (m_model.openAlarms().contains(id))
             ids << id;
     }
@@ -196,11 +211,16 @@ void EventsPanel::acknowledgeAll()
         m_journal.acknowledgeAll();
 }
 
-void EventsPanel::goToEvent(int row)
+void EventsPanel::goToEvent(const QModelIndex &index)
 {
-    if (row < 0 || row >= m_model.rowCount())
+    if (!index.isValid())
         return;
-    const Event e = m_model.eventAt(row);
+    if (m_model.isGroup(index)) {
+        const QModelIndex first = index.siblingAtColumn(0);
+        m_view->setExpanded(first, !m_view->isExpanded(first));
+        return;
+    }
+    const Event e = m_model.eventAt(index);
     ServerTreeModel &tree = m_shell.serverModel();
     const QString key = nodeForEvent(tree, e);
     if (key.isEmpty())
@@ -214,8 +234,14 @@ void EventsPanel::goToEvent(int row)
 QString EventsPanel::selectedCsv() const
 {
     QString text = csvLine(EventListModel::csvHeader());
-    for (const int row : selectedRows())
-        text += csvLine(EventListModel::csvFields(m_model.eventAt(row)));
+    const QList<qint64> ids = selectedIds();
+    const QList<Event> events = m_journal.reader().byIds(ids);
+    for (Event e : events) {
+        // Acknowledged here may not have reached the journal yet.
+        if (e.isAlarm() && !m_model.openAlarms().contains(e.id))
+            e.acknowledged = true;
+        text += csvLine(EventListModel::csvFields(e));
+    }
     return text;
 }
 
@@ -227,7 +253,7 @@ bool EventsPanel::exportCsv(const QString &path, QString *error) const
         return false;
     }
     file.write(csvLine(EventListModel::csvHeader()).toUtf8());
-    for (int row = 0; row < m_model.rowCount(); ++row)
+    for (int row = 0; row < m_model.eventCount(); ++row)
         file.write(csvLine(EventListModel::csvFields(m_model.eventAt(row))).toUtf8());
     if (!file.commit()) {
         *error = file.errorString();

@@ -4,7 +4,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QTableView;
+class QTreeView;
 class QTimer;
 
 namespace ksbcc {
@@ -14,7 +14,7 @@ class EventListModel;
 class Shell;
 
 // The events panel: the journal's events, newest first, with a filter field and a kind filter.
-// Open alarms stand out; they are acknowledged one, several or all at a time (Space, Ctrl+Space).
+// A burst of one type is one row that opens to its events. Open alarms stand out; they are acknowledged one, several or all at a time (Space, Ctrl+Space).
 // Enter or a double-click selects the event's node in the tree and, for a camera, opens it.
 // Copy (Ctrl+C) and Export give the selected or shown events as CSV.
 class EventsPanel : public QWidget
@@ -23,11 +23,12 @@ class EventsPanel : public QWidget
 public:
     EventsPanel(Shell &shell, EventJournal &journal, EventListModel &model, QWidget *parent = nullptr);
 
-    QTableView *view() const { return m_view; }
+    QTreeView *view() const { return m_view; }
 
     void acknowledgeSelected();
     void acknowledgeAll();
-    void goToEvent(int row);
+    // A single event's node in the tree (a burst's row opens or closes instead).
+    void goToEvent(const QModelIndex &index);
     // The selected events as CSV lines (a header first), for the clipboard.
     QString selectedCsv() const;
     // Writes every event the panel shows to a CSV file; false (and the file left as it was)
@@ -37,14 +38,15 @@ public:
 private:
     void applyFilter();
     void chooseExportFile();
-    QList<int> selectedRows() const;
+    // The events of the selected rows (a burst's every one), newest first, each once.
+    QList<qint64> selectedIds() const;
 
     Shell &m_shell;
     EventJournal &m_journal;
     EventListModel &m_model;
     QLineEdit *m_filter = nullptr;
     QComboBox *m_kind = nullptr;
-    QTableView *m_view = nullptr;
+    QTreeView *m_view = nullptr;
     QTimer *m_filterLater = nullptr;
 };
 
