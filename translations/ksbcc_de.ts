@@ -1406,5 +1406,37 @@ Diesem Zertifikat für diesen Server vertrauen?</translation>
         <source>Versions</source>
         <translation>Versionen</translation>
     </message>
+    <message>
+        <source>Event severities</source>
+        <translation>Ereignisstufen</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorieren</translation>
+    </message>
+    <message>
+        <source>Severities...</source>
+        <translation>Stufen...</translation>
+    </message>
+    <message>
+        <source>The severities could not be saved in the settings.</source>
+        <translation>Die Stufen konnten nicht in den Einstellungen gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Which events are alarms, which are information and which are ignored</source>
+        <translation>Welche Ereignisse Alarme sind, welche Informationen und welche ignoriert werden</translation>
+    </message>
+    <message>
+        <source>Alarms raise a notification and wait for acknowledgement; ignored events are not kept.</source>
+        <translation>Alarme melden sich und warten auf Bestätigung; ignorierte Ereignisse werden nicht aufbewahrt.</translation>
+    </message>
 </context>
 </TS>

@@ -1406,5 +1406,37 @@ Válido hasta: %4
         <source>Versions</source>
         <translation>Versiones</translation>
     </message>
+    <message>
+        <source>Event severities</source>
+        <translation>Gravedad de los eventos</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarma</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>Severities...</source>
+        <translation>Gravedad...</translation>
+    </message>
+    <message>
+        <source>The severities could not be saved in the settings.</source>
+        <translation>No se pudo guardar la gravedad en la configuración.</translation>
+    </message>
+    <message>
+        <source>Which events are alarms, which are information and which are ignored</source>
+        <translation>Qué eventos son alarmas, cuáles información y cuáles se ignoran</translation>
+    </message>
+    <message>
+        <source>Alarms raise a notification and wait for acknowledgement; ignored events are not kept.</source>
+        <translation>Las alarmas avisan y esperan confirmación; los eventos ignorados no se guardan.</translation>
+    </message>
 </context>
 </TS>

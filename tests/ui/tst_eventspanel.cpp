@@ -10,6 +10,7 @@
 #include "app/Master.h"
 #include "events/EventListModel.h"
 #include "events/ui/EventsPanel.h"
+#include "events/ui/SeverityDialog.h"
 #include "fleet/ServerHealth.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerList.h"
@@ -23,11 +24,15 @@
 #include "video/ui/VideoDesk.h"
 #include "video/ui/VideoStreamControl.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 using namespace ksbcc;
@@ -187,6 +192,50 @@ private slots:
         QVERIFY(!burst.data(EventListModel::OpenAlarmRole).toBool());
         for (fleetsim::SimServer *pier : std::as_const(m_piers))
             QVERIFY(fleetsim::applyChange(*pier, QStringLiteral("server up")));
+        checkNow(*master);
+        master->close();
+    }
+
+    // The severities dialog, reached from the panel, writes the settings and the next events
+    // take them: an input switched on is ignored, a server that stops answering is information.
+    void severitiesTakeEffectAtOnce()
+    {
+        std::unique_ptr<Master> master = start();
+        QTreeView *view = eventsPanel(*master)->view();
+        const QAbstractItemModel *model = view->model();
+        const int before = model->rowCount();
+        bool answered = false;
+        QTimer::singleShot(0, this, [&answered] {
+            QTRY_VERIFY(qobject_cast<SeverityDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = static_cast<SeverityDialog *>(QApplication::activeModalWidget());
+            dialog->findChild<QComboBox *>(QStringLiteral("severity_input-on"))->setCurrentIndex(int(Severity::Ignore));
+            dialog->findChild<QComboBox *>(QStringLiteral("severity_server-offline"))->setCurrentIndex(int(Severity::Information));
+            dialog->accept();
+            answered = true;
+        });
+        eventsPanel(*master)->findChild<QToolButton *>(QStringLiteral("severitiesButton"))->click();
+        QVERIFY(answered);
+        QCOMPARE(readSetting(QStringLiteral("Severity_input-on")), QStringLiteral("ignore"));
+        QCOMPARE(readSetting(QStringLiteral("Severity_server-offline")), QStringLiteral("information"));
+
+        QVERIFY(fleetsim::applyChange(*m_gate, QStringLiteral("input 1 off")));
+        checkNow(*master);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), before + 1, 20000);
+        QVERIFY(fleetsim::applyChange(*m_gate, QStringLiteral("input 1 on")));
+        QVERIFY(fleetsim::applyChange(*m_yard, QStringLiteral("server down")));
+        checkNow(*master);
+        // A later event marks the end of the round's: the input switched on is not among them.
+        QVERIFY(fleetsim::applyChange(*m_gate, QStringLiteral("input 1 off")));
+        checkNow(*master);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), before + 3, 20000);
+        QCOMPARE(model->index(0, EventListModel::EventColumn).data().toString(), QStringLiteral("Input switched off: Loop"));
+        QCOMPARE(model->index(1, EventListModel::EventColumn).data().toString(), QStringLiteral("Server stopped answering"));
+        QVERIFY(!model->index(1, 0).data(EventListModel::OpenAlarmRole).toBool());
+        QVERIFY(!alarmsPanel(*master)->isVisible());
+
+        removeSetting(QStringLiteral("Severity_input-on"));
+        removeSetting(QStringLiteral("Severity_server-offline"));
+        QVERIFY(fleetsim::applyChange(*m_yard, QStringLiteral("server up")));
         checkNow(*master);
         master->close();
     }

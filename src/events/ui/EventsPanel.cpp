@@ -3,6 +3,7 @@
 #include "events/EventJournal.h"
 #include "events/EventListModel.h"
 #include "events/EventNode.h"
+#include "events/ui/SeverityDialog.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/ui/Shell.h"
 #include "support/Translate.h"
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTreeView>
 #include <QTimer>
@@ -94,6 +96,8 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
     QToolButton *acknowledge = button(QStringLiteral("Acknowledge"), QStringLiteral("acknowledgeButton"));
     QToolButton *acknowledgeEvery = button(QStringLiteral("Acknowledge all"), QStringLiteral("acknowledgeAllButton"));
     QToolButton *exportButton = button(QStringLiteral("Export..."), QStringLiteral("exportButton"));
+    QToolButton *severities = button(QStringLiteral("Severities..."), QStringLiteral("severitiesButton"));
+    severities->setToolTip(Translate(QStringLiteral("Which events are alarms, which are information and which are ignored")));
 
     m_view = new QTreeView(this);
     m_view->setObjectName(QStringLiteral("eventsView"));
@@ -121,6 +125,7 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
     top->addWidget(acknowledge);
     top->addWidget(acknowledgeEvery);
     top->addWidget(exportButton);
+    top->addWidget(severities);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(top);
@@ -145,6 +150,7 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
     connect(acknowledge, &QToolButton::clicked, this, &EventsPanel::acknowledgeSelected);
     connect(acknowledgeEvery, &QToolButton::clicked, this, &EventsPanel::acknowledgeAll);
     connect(exportButton, &QToolButton::clicked, this, &EventsPanel::chooseExportFile);
+    connect(severities, &QToolButton::clicked, this, &EventsPanel::chooseSeverities);
     connect(m_view, &QTreeView::doubleClicked, this, &EventsPanel::goToEvent);
     // Typing filters once the operator pauses: each change reads the journal.
     m_filterLater = new QTimer(this);
@@ -260,6 +266,14 @@ bool EventsPanel::exportCsv(const QString &path, QString *error) const
         return false;
     }
     return true;
+}
+
+void EventsPanel::chooseSeverities()
+{
+    // On the heap: should the main window close while the dialog runs, it takes the dialog along.
+    QPointer<SeverityDialog> dialog = new SeverityDialog(m_shell.mainWindow());
+    dialog->exec();
+    delete dialog;
 }
 
 void EventsPanel::chooseExportFile()

@@ -16,7 +16,8 @@ class Shell;
 // The events panel: the journal's events, newest first, with a filter field and a kind filter.
 // A burst of one type is one row that opens to its events. Open alarms stand out; they are acknowledged one, several or all at a time (Space, Ctrl+Space).
 // Enter or a double-click selects the event's node in the tree and, for a camera, opens it.
-// Copy (Ctrl+C) and Export give the selected or shown events as CSV.
+// Copy (Ctrl+C) and Export give the selected or shown events as CSV. "Severities..." sets which
+// types are alarms, information or ignored.
 class EventsPanel : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
 private:
     void applyFilter();
     void chooseExportFile();
+    // The severity of each type of event, from the "Severities..." button.
+    void chooseSeverities();
     // The events of the selected rows (a burst's every one), newest first, each once.
     QList<qint64> selectedIds() const;
 
