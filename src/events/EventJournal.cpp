@@ -1,6 +1,7 @@
 #include "events/EventJournal.h"
 
 #include "events/JournalWriter.h"
+#include "events/LayeredEventStore.h"
 #include "events/MemoryEventStore.h"
 #include "events/SqliteEventStore.h"
 #include "support/Logging.h"
@@ -72,6 +73,8 @@ bool EventJournal::open(int retentionDays)
 
 EventStore &EventJournal::reader()
 {
+    if (m_layered)
+        return *m_layered;
     if (m_inMemory)
         return *m_memory;
     return *m_reader;
@@ -116,6 +119,15 @@ void EventJournal::fallBack(const QString &why)
     if (m_inMemory && !m_warning.isEmpty())
         return;
     m_inMemory = true;
+    // What the journal had stays in sight (it is still read, as long as it can be), under the
+    // events kept from now on.
+    if (m_reader) {
+        const QList<Event> newest = m_reader->find(EventFilter(), 1);
+        if (!newest.isEmpty()) {
+            m_memory->setFirstId(newest.constFirst().id + 1);
+            m_layered = std::make_unique<LayeredEventStore>(std::move(m_reader), *m_memory, newest.constFirst().id + 1);
+        }
+    }
     m_reader.reset();
     m_warning = Translate(QStringLiteral("The event journal cannot be used; events are kept in memory until the program ends:"))
         + u' ' + why;
@@ -132,7 +144,10 @@ void EventJournal::acknowledge(const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return;
-    m_memory->acknowledge(ids);
+    if (m_layered)
+        m_layered->acknowledge(ids);
+    else
+        m_memory->acknowledge(ids);
     if (!m_inMemory && m_writer)
         QMetaObject::invokeMethod(m_writer, [writer = m_writer, ids] { writer->acknowledge(ids); });
     emit acknowledged(ids);
@@ -140,7 +155,10 @@ void EventJournal::acknowledge(const QList<qint64> &ids)
 
 void EventJournal::acknowledgeAll()
 {
-    m_memory->acknowledge({});
+    if (m_layered)
+        m_layered->acknowledge({});
+    else
+        m_memory->acknowledge({});
     if (!m_inMemory && m_writer)
         QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->acknowledge({}); });
     emit acknowledged({});

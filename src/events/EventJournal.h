@@ -12,12 +12,14 @@
 namespace ksbcc {
 
 class JournalWriter;
+class LayeredEventStore;
 class MemoryEventStore;
 
 // The event journal as the program sees it: events recorded here are written in batches, one
 // transaction each, on a thread of their own; reader() reads on the caller's thread. A journal
 // that cannot be opened or written (damaged, locked, read-only, a full disk) leaves the program
-// working: from then on events are kept in memory and warning() says why.
+// working: from then on events are kept in memory and warning() says why. A journal that fails
+// while the program runs is still read for the events it had, under those kept since.
 class EventJournal : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,7 @@ private:
     JournalWriter *m_writer = nullptr;
     std::unique_ptr<EventStore> m_reader;
     std::unique_ptr<MemoryEventStore> m_memory;
+    std::unique_ptr<LayeredEventStore> m_layered; // the failed journal and the memory, once it failed
     QList<Event> m_waiting;
     QTimer m_batch;
     bool m_inMemory = false;

@@ -38,6 +38,12 @@ bool MemoryEventStore::append(QList<Event> &events)
     return true;
 }
 
+void MemoryEventStore::setFirstId(qint64 id)
+{
+    QMutexLocker locker(&m_lock);
+    m_nextId = qMax(m_nextId, id);
+}
+
 QList<qint64> MemoryEventStore::ids(const EventFilter &filter)
 {
     QMutexLocker locker(&m_lock);

@@ -20,6 +20,9 @@ public:
     int removeBefore(const QDateTime &time) override;
     QString lastError() const override { return QString(); }
 
+    // Ids from here on go on from `id` (above those of a journal shown with them).
+    void setFirstId(qint64 id);
+
 private:
     mutable QMutex m_lock;
     QList<Event> m_events; // oldest first; ids grow with the position

@@ -3,6 +3,7 @@
 // events in memory instead.
 #include "../ImmutableMark.h"
 #include "events/EventJournal.h"
+#include "events/EventListModel.h"
 #include "events/MemoryEventStore.h"
 #include "events/SqliteEventStore.h"
 
@@ -315,7 +316,9 @@ private slots:
             QVERIFY(journal.inMemory());
             QVERIFY(!journal.warning().isEmpty());
             QVERIFY(waitStored(stored, 1));
-            QCOMPARE(subjects(journal.reader().find({})), QStringList{"Depot/"});
+            // A file that opened and then refused the write is still read for what it had.
+            const QStringList kept = trouble == u"locked" ? QStringList{"Depot/", "Before/Door"} : QStringList{"Depot/"};
+            QCOMPARE(subjects(journal.reader().find({})), kept);
             QCOMPARE(journal.reader().find({}).at(0).to, QStringLiteral("battery"));
             // Later events go to memory too, and can be acknowledged there.
             journal.record({makeEvent(EventKind::Input, "Office", "Door", "off", "on", Severity::Alarm)});
@@ -323,7 +326,7 @@ private slots:
             journal.acknowledgeAll();
             EventFilter open;
             open.unacknowledgedOnly = true;
-            QCOMPARE(journal.reader().count({}), 2);
+            QCOMPARE(journal.reader().count({}), int(kept.size()) + 1);
             QCOMPARE(journal.reader().count(open), 0);
         }
         if (trouble == u"locked") {
@@ -336,6 +339,64 @@ private slots:
         folderLock.reset();
         if (trouble != u"locked")
             QCOMPARE(bytes(), before);
+    }
+
+    // The journal worked, then a write fails (another program holds the file's write lock): what
+    // it had stays readable under the events kept in memory since, and both can be acknowledged.
+    void failureMidRunKeepsWhatWasRead()
+    {
+        const QString path = m_dir->filePath("midrun.sqlite");
+        EventJournal journal(path);
+        QSignalSpy warned(&journal, &EventJournal::warningRaised);
+        QSignalSpy stored(&journal, &EventJournal::stored);
+        QVERIFY(journal.open());
+        journal.record(sample());
+        journal.flush();
+        QVERIFY(waitStored(stored, 5));
+        QVERIFY(!journal.inMemory());
+
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "midrun");
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+        }
+        journal.record({makeEvent(EventKind::Input, "Yard", "Gate", "off", "on", Severity::Alarm)});
+        QVERIFY(!warned.isEmpty() || warned.wait(60000));
+        QVERIFY(waitStored(stored, 6));
+        QVERIFY(journal.inMemory());
+        journal.record({makeEvent(EventKind::Output, "Yard", "Horn", "off", "on")});
+        QVERIFY(waitStored(stored, 7));
+
+        EventStore &reader = journal.reader();
+        QCOMPARE(subjects(reader.find({})),
+                 (QStringList{"Yard/Horn", "Yard/Gate", "Shop_1/Till 50%", "Depot/", "Depot/Siren", "Office/Door", "Office/"}));
+        const QList<qint64> ids = reader.ids({});
+        QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), 7);
+        QCOMPARE(subjects(reader.byIds({ids.at(6), ids.at(0)})), (QStringList{"Office/", "Yard/Horn"}));
+        EventFilter open;
+        open.alarmsOnly = true;
+        open.unacknowledgedOnly = true;
+        QCOMPARE(reader.count(open), 4);
+
+        // The panel's table reads the same, and follows acknowledgements of both parts.
+        EventListModel model;
+        model.setStore(&reader);
+        QCOMPARE(model.eventCount(), 7);
+        QCOMPARE(model.openAlarms().size(), 4);
+        const qint64 office = ids.at(6);
+        journal.acknowledge({office, ids.at(1)});
+        QCOMPARE(subjects(reader.find(open)), (QStringList{"Depot/", "Office/Door"}));
+        QVERIFY(reader.byIds({office}).at(0).acknowledged);
+        journal.acknowledgeAll();
+        QCOMPARE(reader.count(open), 0);
+        QCOMPARE(reader.count({}), 7);
+
+        QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("midrun");
     }
 
 private:
