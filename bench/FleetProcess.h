@@ -4,7 +4,13 @@
 // loop: real servers are other machines, so neither their memory nor one loop polling thousands
 // of sockets belongs in the program's figures. The child still shares the machine's cores.
 //   parent: FleetProcess::start(program, args); child: FleetProcess::serve(description, threads)
+// Between measurements the parent changes servers' state with change(): a line on the child's
+// standard input ("FIRST COUNT ACTION", the action as a fleet file's schedule writes it, or
+// "hang" / "answer"), answered "done" once applied.
+#include "Fleet.h"
 #include "FleetThread.h"
+#include "SimServer.h"
+#include "StateChanges.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -42,7 +48,31 @@ public:
             std::printf("%s\n", qPrintable(address));
         std::printf("ready\n");
         std::fflush(stdout);
-        while (std::fgetc(stdin) != EOF) {
+        char line[256];
+        while (std::fgets(line, sizeof line, stdin)) {
+            const QStringList words = QString::fromUtf8(line).trimmed().split(u' ');
+            const qsizetype first = words.value(0).toLongLong();
+            const qsizetype count = words.value(1).toLongLong();
+            const QString action = words.mid(2).join(u' ');
+            for (qsizetype part = 0; part < qsizetype(fleets.size()); ++part) {
+                const qsizetype from = qMax(first, part * per);
+                const qsizetype to = qMin(first + count, (part + 1) * per);
+                if (from >= to)
+                    continue;
+                fleets[size_t(part)]->withFleet([&](fleetsim::Fleet &fleet) {
+                    for (qsizetype i = from; i < to; ++i) {
+                        fleetsim::SimServer &server = *fleet.servers().at(i - part * per);
+                        if (action == QLatin1String("hang"))
+                            server.setFailure(fleetsim::Failure::Hang);
+                        else if (action == QLatin1String("answer"))
+                            server.setFailure(fleetsim::Failure::None);
+                        else
+                            fleetsim::applyChange(server, action);
+                    }
+                });
+            }
+            std::printf("done\n");
+            std::fflush(stdout);
         }
         fleets.clear();
         rusage usage{};
@@ -81,6 +111,22 @@ public:
     }
 
     QStringList addresses() const { return m_addresses; }
+
+    // Applies `action` to servers first .. first + count - 1 (description order) and waits
+    // until the child has; false when it did not answer.
+    bool change(int first, int count, const QString &action)
+    {
+        m_process.write(QStringLiteral("%1 %2 %3\n").arg(first).arg(count).arg(action).toUtf8());
+        for (int reads = 0; reads < 1000; ++reads) {
+            while (m_process.canReadLine()) {
+                if (m_process.readLine().trimmed() == "done")
+                    return true;
+            }
+            if (!m_process.waitForReadyRead(60000))
+                return false;
+        }
+        return false;
+    }
 
     // Stops the fleet; its peak memory in MiB, or -1.
     long stop()

@@ -6,9 +6,19 @@
 // and the health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer
 // for stalls. With --refreshes R the same fleet is refreshed R times one after the other, each
 // measured on its own (a refresh that follows another drops the whole tree the last one built).
+// Then three health rounds over the same fleet, with the live state, the event journal (SQLite in
+// a temporary folder) and the events list as the program has them: a round where nothing
+// changed, one where a tenth of the answering servers switched an input off (500 of 5,000), and
+// a cut link where every server stops answering at once. Each prints the GUI thread's CPU time,
+// its longest stall and the events written per second.
 #include "CpuUsage.h"
 #include "FleetProcess.h"
+#include "StallProbe.h"
 #include "app/ServersPanel.h"
+#include "events/EventIntake.h"
+#include "events/EventJournal.h"
+#include "events/EventListModel.h"
+#include "events/LiveFeed.h"
 #include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
 #include "protocol/HttpClient.h"
@@ -24,9 +34,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <sys/resource.h>
 
@@ -156,6 +169,9 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir dir;
+    // Settings of its own: the severities are the defaults, whatever the person running it chose.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("system")));
     ServerTreeModel tree;
     CameraListModel cameras;
     AppState state;
@@ -193,6 +209,22 @@ int main(int argc, char *argv[])
     ServerHealth health(tree, client);
     health.follow(refresh);
     health.setIntervalMs(ServerHealth::kDefaultIntervalSeconds * 1000);
+    // The live state and the events as the program keeps them, from the refresh on (its answers
+    // are every server's baseline).
+    LiveFeed feed(tree, cameras, health, refresh);
+    EventJournal journal(dir.filePath(QStringLiteral("events.sqlite")));
+    if (!journal.open())
+        std::printf("journal: %s\n", qPrintable(journal.warning()));
+    EventIntake intake(journal);
+    QObject::connect(&feed, &LiveFeed::eventsHappened, &intake, &EventIntake::take);
+    EventListModel events;
+    events.setStore(&journal.reader());
+    QObject::connect(&journal, &EventJournal::stored, &events, &EventListModel::addStored);
+    QTreeView eventsView;
+    eventsView.setUniformRowHeights(true);
+    eventsView.setModel(&events);
+    eventsView.resize(900, 300);
+    eventsView.show();
     QString healthText;
     QObject::connect(&health, &ServerHealth::countsChanged, &app, [&] { healthText = health.panelText(); });
     QString statusText;
@@ -274,6 +306,81 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, &app, startRefresh);
     app.exec();
 
+    // The health rounds, one after the other; the poll's own timer stays out of the way.
+    health.setIntervalMs(3600 * 1000);
+    struct Round {
+        const char *name;
+        qint64 wallMs = 0, firstEventMs = -1, writtenMs = 0, stallMs = 0, referenceMs = 0; // referenceMs: the machine's own
+        double cpuMs = 0, stallBusyMs = 0;
+        int taken = 0, stored = 0;
+    };
+    QList<Round> rounds;
+    int stored = 0;
+    QObject::connect(&journal, &EventJournal::stored, &app, [&](const QList<Event> &written) { stored += int(written.size()); });
+    int taken = 0;
+    QObject::connect(&feed, &LiveFeed::eventsHappened, &app, [&](const QList<Event> &happened) { taken += int(happened.size()); });
+    const auto healthRound = [&](const char *name) {
+        Round r;
+        r.name = name;
+        taken = stored = 0;
+        QEventLoop loop;
+        bool finished = false;
+        QElapsedTimer clock;
+        const auto done = [&] {
+            // Over once the round has ended and the journal has written what it brought.
+            if (finished && stored >= taken)
+                loop.quit();
+        };
+        const QMetaObject::Connection a = QObject::connect(&health, &ServerHealth::roundFinished, &app, [&] {
+            finished = true;
+            r.wallMs = clock.elapsed();
+            done();
+        });
+        const QMetaObject::Connection b = QObject::connect(&journal, &EventJournal::stored, &app, [&] {
+            r.writtenMs = clock.elapsed();
+            done();
+        });
+        const QMetaObject::Connection c = QObject::connect(&feed, &LiveFeed::eventsHappened, &app, [&] {
+            if (r.firstEventMs < 0)
+                r.firstEventMs = clock.elapsed();
+        });
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit); // a bound, far beyond a round
+        bench::StallProbe stalls([&] { return qint64(stored); });
+        const double cpu = bench::threadCpuSeconds();
+        stalls.resume();
+        clock.start();
+        health.pollNow();
+        loop.exec();
+        stalls.pause();
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+        QObject::disconnect(c);
+        r.cpuMs = (bench::threadCpuSeconds() - cpu) * 1000;
+        r.stallMs = stalls.longestMs();
+        r.stallBusyMs = stalls.longestBusyMs();
+        r.referenceMs = stalls.referenceLongestMs();
+        r.taken = taken;
+        r.stored = stored;
+        rounds.append(r);
+    };
+    // Answering servers only: a silent one's input changes nothing seen.
+    QList<int> answering;
+    for (int i = 0; i < description.servers.size(); ++i) {
+        if (description.servers.at(i).failure != fleetsim::Failure::Hang)
+            answering << i;
+    }
+    const int switched = qMax(1, int(answering.size()) / 9);
+    bool changed = true;
+    healthRound("nothing changed");
+    for (int n = 0; n < switched; ++n)
+        changed = fleet.change(answering.at(n * int(answering.size()) / switched), 1, QStringLiteral("input 1 off")) && changed;
+    healthRound("servers switched an input");
+    changed = fleet.change(0, total, QStringLiteral("hang")) && changed;
+    healthRound("cut link: every server stops answering");
+    journal.flush();
+    if (!changed)
+        std::printf("the fleet did not take every change\n");
+
     QFile loadFile(QStringLiteral("/proc/loadavg"));
     const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
     rusage usage{};
@@ -301,6 +408,19 @@ int main(int argc, char *argv[])
                     f.worstBusyMs, (long long)f.worstBusyEndMs, f.worstStartBusyMs);
         std::printf("probe gaps over 50 ms late: %d of %d\n", f.longGaps, f.gaps);
     }
+    for (const Round &r : std::as_const(rounds)) {
+        std::printf("-- health round, %s: %d events (%d written)\n", r.name, r.taken, r.stored);
+        std::printf("round wall time %lld ms; GUI thread CPU %.0f ms (%.3f ms per server)\n", (long long)r.wallMs, r.cpuMs,
+                    r.cpuMs / total);
+        std::printf("longest GUI-thread stall (10 ms probe): %lld ms (target < 30), the thread busy %.0f ms of it; "
+                    "an idle thread's longest oversleep meanwhile: %lld ms\n",
+                    (long long)r.stallMs, r.stallBusyMs, (long long)r.referenceMs);
+        if (r.stored > 0)
+            std::printf("events written: %d in %lld ms from the first one (%lld ms into the round) to the last one "
+                        "written: %.0f per second\n",
+                        r.stored, (long long)(r.writtenMs - r.firstEventMs), (long long)r.firstEventMs,
+                        r.stored * 1000.0 / qMax<qint64>(1, r.writtenMs - r.firstEventMs));
+    }
     std::printf("program CPU time: %.2f s user, %.2f s system; load average: %s\n",
                 usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
                 load.constData());
@@ -311,5 +431,7 @@ int main(int argc, char *argv[])
         if (f.answered != size.answering)
             return 1;
     }
+    if (!changed || rounds.size() != 3 || rounds.at(1).stored != switched || rounds.at(2).stored != size.answering)
+        return 1;
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "app/EventsHookup.h"
 
 #include "app/Master.h"
+#include "events/EventIntake.h"
 #include "events/EventJournal.h"
 #include "events/EventListModel.h"
-#include "events/EventSeverities.h"
 #include "events/LiveFeed.h"
 #include "events/PictureEvent.h"
 #include "events/ui/AlarmNotifier.h"
@@ -87,22 +87,9 @@ EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth 
     showOpenAlarms(alarms, int(model->openAlarms().size()));
 
     auto *notifier = new AlarmNotifier(&master, QString(), &master);
-    // Every event takes the severity the operator gave its type now; ignored ones go nowhere.
-    const auto take = [journal, notifier](const QList<Event> &events) {
-        const EventSeverities severities = EventSeverities::fromSettings();
-        QList<Event> kept;
-        QList<Event> raised;
-        for (Event e : events) {
-            severities.stamp(e);
-            if (e.severity == Severity::Ignore)
-                continue;
-            kept << e;
-            if (e.isAlarm())
-                raised << e;
-        }
-        journal->record(kept);
-        notifier->notify(raised);
-    };
+    auto *intake = new EventIntake(*journal, &master);
+    QObject::connect(intake, &EventIntake::alarmsRaised, notifier, &AlarmNotifier::notify);
+    const auto take = [intake](const QList<Event> &events) { intake->take(events); };
     if (refresh && health) {
         auto *feed = new LiveFeed(master.serverModel(), master.cameraModel(), *health, *refresh, &master);
         QObject::connect(feed, &LiveFeed::eventsHappened, journal, take);

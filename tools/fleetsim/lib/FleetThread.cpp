@@ -38,6 +38,13 @@ bool FleetThread::start(const FleetSpec &description, QString *error)
     return ok;
 }
 
+void FleetThread::withFleet(const std::function<void(Fleet &)> &job)
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(m_context, [this, &job] { job(*m_fleet); }, Qt::BlockingQueuedConnection);
+}
+
 void FleetThread::stop()
 {
     if (!m_thread)

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 class QThread;
 
@@ -21,6 +23,10 @@ public:
 
     bool start(const FleetSpec &description, QString *error = nullptr);
     void stop();
+
+    // Runs `job` on the fleet's thread and returns once it has run (a benchmark changes the
+    // servers' state between its rounds).
+    void withFleet(const std::function<void(Fleet &)> &job);
 
     QStringList addresses() const { return m_addresses; } // "127.0.0.1:<port>" in description order
     QString lookupUrl() const { return m_lookupUrl; }
