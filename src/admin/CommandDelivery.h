@@ -16,6 +16,15 @@ struct CommandDelivery {
     QString reason;        // for the operator when it was not delivered; "" otherwise
 };
 
+// A command the operator sent, as the journal keeps it: never its URL, which holds the credentials.
+struct SentCommand {
+    QString command;    // "reboot", "switch output Door on", ...
+    QString server;     // the server node's text
+    QString address;
+    bool delivered = false;
+    QString reason;     // why it was not delivered
+};
+
 struct CommandOptions {
     bool resolve = true;        // look up a dynamic-address account in the URL first
     qint64 maxBytes = kStatusReplyLimit;

@@ -1,5 +1,6 @@
 #include "app/EventsHookup.h"
 
+#include "admin/ui/RemoteCommands.h"
 #include "app/Master.h"
 #include "events/EventIntake.h"
 #include "events/EventJournal.h"
@@ -34,9 +35,24 @@ void showOpenAlarms(QLabel *panel, int count)
                               : Translate(QStringLiteral("%1 alarms")).arg(count));
 }
 
+Event commandEvent(const SentCommand &sent)
+{
+    Event e;
+    e.time = QDateTime::currentDateTimeUtc();
+    e.server = sent.server;
+    e.address = sent.address;
+    e.kind = EventKind::Command;
+    e.subject = sent.command;
+    e.to = sent.delivered ? value::delivered() : value::notDelivered();
+    e.detail = sent.reason;
+    e.operatorName = localOperator();
+    return e;
+}
+
 } // namespace
 
-EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth *health, VideoDesk *video)
+EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth *health, VideoDesk *video,
+                           RemoteCommands *commands)
 {
     auto *journal = new EventJournal(EventJournal::defaultPath(), &master);
     journal->open(EventJournal::retentionDaysFromSettings());
@@ -100,6 +116,10 @@ EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth 
                          [tree, take](const QString &cameraKey, const QString &serverKey, bool lost) {
                              take({pictureEvent(*tree, cameraKey, serverKey, lost, QDateTime::currentDateTimeUtc())});
                          });
+    }
+    if (commands) {
+        QObject::connect(commands, &RemoteCommands::commandSent, journal,
+                         [take](const SentCommand &sent) { take({commandEvent(sent)}); });
     }
     QObject::connect(&master, &Master::closed, journal, [journal] { journal->flush(); });
     return panel;

@@ -28,7 +28,8 @@ void installExtensions(Master &master)
     parts.video = installVideoExtensions(master);
     parts.dispatch = installAdminExtensions(master, parts.video);
     parts.session = installSessionExtensions(master, parts.refresh, parts.video, parts.dispatch);
-    parts.events = installEvents(master, parts.refresh, parts.health, parts.video);
+    parts.events = installEvents(master, parts.refresh, parts.health, parts.video,
+                                 parts.dispatch ? parts.dispatch->commands() : nullptr);
 }
 
 ServerRefresh *serverRefresh(const Master &master)

@@ -2,6 +2,12 @@
 
 #include "support/Translate.h"
 
+#include <QSysInfo>
+#include <QUuid>
+
+#include <pwd.h>
+#include <unistd.h>
+
 namespace ksbcc {
 
 namespace {
@@ -88,6 +94,21 @@ Severity defaultSeverity(EventType type)
     return kTypes[int(type)].severity;
 }
 
+QString localOperator()
+{
+    QString user;
+    if (const passwd *entry = getpwuid(geteuid()))
+        user = QString::fromLocal8Bit(entry->pw_name);
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USER");
+    return user + u'@' + QSysInfo::machineHostName();
+}
+
+QString newEventUid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 QString eventTimeText(const QDateTime &time)
 {
     const QDateTime local = time.toLocalTime();
@@ -109,6 +130,8 @@ QJsonObject eventToJson(const Event &e)
         o.insert(QStringLiteral("user"), e.user);
     if (!e.detail.isEmpty())
         o.insert(QStringLiteral("detail"), e.detail);
+    if (!e.operatorName.isEmpty())
+        o.insert(QStringLiteral("operator"), e.operatorName);
     return o;
 }
 

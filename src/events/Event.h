@@ -25,6 +25,10 @@ struct Event {
     QString detail;          // why a server stopped answering, what a command answered
     Severity severity = Severity::Information;
     bool acknowledged = false;
+    QString uid;             // made where the event was detected: a shared journal stores it once
+    QString operatorName;    // "user@host": the operator who sent a command
+    QString acknowledgedBy;  // "user@host": who acknowledged the alarm
+    QDateTime acknowledgedAt;
 
     bool isAlarm() const { return severity == Severity::Alarm; }
     bool operator==(const Event &other) const = default;
@@ -54,8 +58,13 @@ QString eventTypeTitle(EventType type);
 Severity defaultSeverity(EventType type);
 
 // The event as one JSON object: time, address, server, kind, subject, from, to (and state for
-// a server's, user and detail when known).
+// a server's, user, detail and operator when known).
 QJsonObject eventToJson(const Event &e);
+// "user@host" of whoever runs this program: the operator on commands and acknowledgements.
+QString localOperator();
+// A new unique id for an event.
+QString newEventUid();
+
 // Local time with its offset, to the second: "2026-12-13T22:41:07+01:00".
 QString eventTimeText(const QDateTime &time);
 

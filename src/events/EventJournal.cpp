@@ -84,13 +84,18 @@ void EventJournal::record(const QList<Event> &events)
 {
     if (events.isEmpty())
         return;
+    QList<Event> stamped = events;
+    for (Event &e : stamped) {
+        if (e.uid.isEmpty())
+            e.uid = newEventUid();
+    }
     if (m_inMemory) {
-        QList<Event> kept = events;
+        QList<Event> kept = stamped;
         m_memory->append(kept);
         emit stored(kept);
         return;
     }
-    m_waiting.append(events);
+    m_waiting.append(stamped);
     if (!m_batch.isActive())
         m_batch.start();
 }

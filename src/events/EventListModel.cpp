@@ -292,6 +292,8 @@ QString EventListModel::columnText(const Event &e, int column)
         QString text = e.from.isEmpty() ? e.to : e.from + QStringLiteral(" \u2192 ") + e.to;
         if (!e.detail.isEmpty())
             text += QStringLiteral(" (") + e.detail + u')';
+        if (!e.operatorName.isEmpty())
+            text += QStringLiteral(" \u2014 ") + e.operatorName;
         return text;
     }
     }

@@ -24,11 +24,23 @@ const char *const kMigrations[] = {
     " severity INTEGER NOT NULL, acknowledged INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX events_time ON events(time);"
     "CREATE INDEX events_open_alarms ON events(id) WHERE severity = 0 AND acknowledged = 0;",
+    // Who sent a command or acknowledged an alarm, the event's own id, and what a shared journal
+    // has not taken yet.
+    "ALTER TABLE events ADD COLUMN uid TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE events ADD COLUMN operator TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE events ADD COLUMN acknowledged_by TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE events ADD COLUMN acknowledged_at INTEGER;"
+    "ALTER TABLE events ADD COLUMN unsent INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX events_unsent ON events(id) WHERE unsent = 1;",
 };
 static_assert(std::size(kMigrations) == SqliteEventStore::kSchemaVersion);
 
 constexpr int kBusyTimeoutMs = 2000;
-const char *const kColumns = "id, time, server, address, kind, subject, from_value, to_value, detail, severity, acknowledged";
+const char *const kColumns = "id, time, server, address, kind, subject, from_value, to_value, detail, severity, acknowledged,"
+                             " uid, operator, acknowledged_by, acknowledged_at";
+// A journal of the first version, read without migrating it: the later columns are empty.
+const char *const kFirstColumns = "id, time, server, address, kind, subject, from_value, to_value, detail, severity,"
+                                  " acknowledged, '', '', '', NULL";
 
 // A null text would be stored as NULL.
 QString notNull(const QString &text)
@@ -94,6 +106,11 @@ Event eventOf(const QSqlQuery &q)
     e.detail = q.value(8).toString();
     e.severity = Severity(qBound(0, q.value(9).toInt(), 2));
     e.acknowledged = q.value(10).toBool();
+    e.uid = q.value(11).toString();
+    e.operatorName = q.value(12).toString();
+    e.acknowledgedBy = q.value(13).toString();
+    if (!q.value(14).isNull())
+        e.acknowledgedAt = QDateTime::fromMSecsSinceEpoch(q.value(14).toLongLong(), Qt::UTC);
     return e;
 }
 
@@ -164,6 +181,7 @@ bool SqliteEventStore::open()
             return fail(m_path, QStringLiteral("written by a newer version of the program"));
         if (version < 1)
             return fail(m_path, QStringLiteral("no journal"));
+        m_version = version;
         return true;
     }
     QSqlQuery wal(db);
@@ -176,6 +194,11 @@ bool SqliteEventStore::open()
     return exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && migrate();
 }
 
+QString SqliteEventStore::columns() const
+{
+    return QLatin1String(m_version < 2 ? kFirstColumns : kColumns);
+}
+
 bool SqliteEventStore::migrate()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -186,6 +209,7 @@ bool SqliteEventStore::migrate()
     q.finish(); // a statement still open would hold the transaction below
     if (version > kSchemaVersion)
         return fail(m_path, QStringLiteral("written by a newer version of the program"));
+    m_version = kSchemaVersion;
     if (version == kSchemaVersion)
         return true;
     if (!db.transaction())
@@ -215,7 +239,8 @@ bool SqliteEventStore::append(QList<Event> &events)
         return fail(QStringLiteral("write"), db.lastError().text());
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO events (time, server, address, kind, subject, from_value, to_value,"
-                             " detail, severity, acknowledged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             " detail, severity, acknowledged, uid, operator, acknowledged_by, acknowledged_at)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QList<qint64> ids;
     ids.reserve(events.size());
     for (const Event &e : std::as_const(events)) {
@@ -229,6 +254,10 @@ bool SqliteEventStore::append(QList<Event> &events)
         q.addBindValue(notNull(e.detail));
         q.addBindValue(int(e.severity));
         q.addBindValue(e.acknowledged ? 1 : 0);
+        q.addBindValue(notNull(e.uid));
+        q.addBindValue(notNull(e.operatorName));
+        q.addBindValue(notNull(e.acknowledgedBy));
+        q.addBindValue(e.acknowledgedAt.isValid() ? QVariant(e.acknowledgedAt.toMSecsSinceEpoch()) : QVariant());
         if (!q.exec()) {
             const QString why = q.lastError().text();
             db.rollback();
@@ -277,7 +306,7 @@ QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
         numbers << QString::number(id);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM events WHERE id IN (")
+    if (!q.exec(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM events WHERE id IN (")
                 + numbers.join(u',') + u')')) {
         fail(QStringLiteral("read"), q.lastError().text());
         return out;
@@ -301,7 +330,7 @@ QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
     QVariantList values;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM events")
+    q.prepare(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM events")
               + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC LIMIT ") + QString::number(limit));
     for (const QVariant &v : std::as_const(values))
         q.addBindValue(v);

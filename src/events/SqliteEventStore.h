@@ -10,7 +10,7 @@ namespace ksbcc {
 class SqliteEventStore : public EventStore
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     enum class Mode { ReadWrite, ReadOnly };
 
     SqliteEventStore(const QString &path, Mode mode);
@@ -34,6 +34,7 @@ public:
 
 private:
     bool migrate();
+    QString columns() const;
     bool exec(const QString &sql);
     bool fail(const QString &what, const QString &why);
 
@@ -41,6 +42,7 @@ private:
     Mode m_mode;
     QString m_connection; // this store's own connection of Qt SQL
     bool m_opened = false;
+    int m_version = 0; // the file's schema
     QString m_error;
 };
 

@@ -1,6 +1,7 @@
 #include "../TestCertificates.h"
 #include "Fleet.h"
 #include "SimServer.h"
+#include "events/SqliteEventStore.h"
 #include "support/Version.h"
 #include "support/Files.h"
 
@@ -1119,6 +1120,29 @@ void tst_Cli::eventsReadsTheJournal()
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+    after.close();
+
+    // A command the desktop recorded names its operator, last in the line.
+    {
+        ksbcc::SqliteEventStore journal(path, ksbcc::SqliteEventStore::Mode::ReadWrite);
+        QVERIFY2(journal.open(), qPrintable(journal.lastError()));
+        ksbcc::Event command;
+        command.time = QDateTime::currentDateTimeUtc();
+        command.server = QStringLiteral("Depot");
+        command.address = QStringLiteral("10.0.0.2:1001");
+        command.kind = ksbcc::EventKind::Command;
+        command.subject = QStringLiteral("reboot");
+        command.to = QStringLiteral("delivered");
+        command.operatorName = QStringLiteral("anna@desk-2");
+        QList<ksbcc::Event> events{command};
+        QVERIFY(journal.append(events));
+    }
+    r = cli({"events", "--kind", "command"});
+    QCOMPARE(QString::fromUtf8(r.out).chopped(1).split(u'\t').mid(1),
+             (QStringList{"10.0.0.2:1001", "Depot", "command", "reboot", "", "delivered", "information", "anna@desk-2"}));
+    r = cli({"events", "--json", "--kind", "command"});
+    QCOMPARE(jsonObject(r.out.trimmed()).value("operator").toString(), QStringLiteral("anna@desk-2"));
+    QCOMPARE(ids({}), (QStringList{"1", "2", "3", "4"}));
 }
 
 void tst_Cli::passwordSources_data()

@@ -257,6 +257,53 @@ private slots:
         QVERIFY2(journal.warning().contains("newer version"), qPrintable(journal.warning()));
     }
 
+    // A journal of the first version: read as it is, then brought up to date with its events
+    // kept; commands carry their operator and every event its own id from then on.
+    void firstVersionIsMigrated()
+    {
+        const QString path = m_dir->filePath("events.sqlite");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "first");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
+                           " server TEXT NOT NULL, address TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,"
+                           " from_value TEXT NOT NULL, to_value TEXT NOT NULL, detail TEXT NOT NULL,"
+                           " severity INTEGER NOT NULL, acknowledged INTEGER NOT NULL DEFAULT 0)"));
+            QVERIFY(q.exec("INSERT INTO events (time, server, address, kind, subject, from_value, to_value, detail,"
+                           " severity, acknowledged) VALUES (1765000000000, 'Office', 'office:1001', 'input', 'Door',"
+                           " 'off', 'on', '', 0, 1)"));
+            QVERIFY(q.exec("PRAGMA user_version = 1"));
+        }
+        QSqlDatabase::removeDatabase("first");
+        {
+            SqliteEventStore reader(path, SqliteEventStore::Mode::ReadOnly);
+            QVERIFY2(reader.open(), qPrintable(reader.lastError()));
+            const QList<Event> old = reader.find({});
+            QCOMPARE(subjects(old), QStringList{"Office/Door"});
+            QVERIFY(old.at(0).acknowledged);
+            QVERIFY(old.at(0).operatorName.isEmpty());
+        }
+        Event command = makeEvent(EventKind::Command, "Office", "reboot", "", "delivered");
+        command.operatorName = QStringLiteral("anna@desk-2");
+        {
+            EventJournal journal(path);
+            QVERIFY(journal.open(0));
+            QSignalSpy stored(&journal, &EventJournal::stored);
+            journal.record({command});
+            QVERIFY(waitStored(stored, 1));
+        }
+        SqliteEventStore reader(path, SqliteEventStore::Mode::ReadOnly);
+        QVERIFY(reader.open());
+        const QList<Event> all = reader.find({});
+        QCOMPARE(subjects(all), (QStringList{"Office/reboot", "Office/Door"}));
+        QCOMPARE(all.at(0).operatorName, QStringLiteral("anna@desk-2"));
+        QCOMPARE(all.at(0).uid.size(), 36);
+        QCOMPARE(all.at(1).time, QDateTime::fromMSecsSinceEpoch(1765000000000, Qt::UTC));
+        QVERIFY(all.at(1).acknowledged);
+    }
+
     // Whatever makes the file unusable, the events are kept in memory and the file is not touched.
     void unusableJournal_data()
     {

@@ -13,6 +13,8 @@
 #include "app/Extensions.h"
 #include "app/MainToolbar.h"
 #include "app/Master.h"
+#include "events/EventListModel.h"
+#include "events/ui/EventsPanel.h"
 #include "fleet/ServerRefresh.h"
 #include "map/ui/MapControl.h"
 #include "map/ui/WinMap.h"
@@ -35,6 +37,8 @@
 #include "video/ui/Viewer.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
@@ -855,6 +859,7 @@ void tst_AdminDispatch::powerCommands()
     m_office->state().extra[u"dropOffMs"_s] = u"300"_s;
     const QStringList before = treeSnapshot();
 
+    QSignalSpy sent(commands(), &RemoteCommands::commandSent);
     Modals modals({Modals::click(yes ? QMessageBox::Yes : QMessageBox::No), Modals::click(QMessageBox::Ok)});
     doubleClick(prefix + k());
     QVERIFY(modals.unexpected.isEmpty());
@@ -872,8 +877,29 @@ void tst_AdminDispatch::powerCommands()
         QCOMPARE(modals.shown.at(1).icon, QMessageBox::NoIcon);
         QCOMPARE(modals.shown.at(1).title, kAppTitle);
         QCOMPARE(m_office->state().extra.value(u"lastPowerCommand"_s), QString::fromLatin1(command));
+        // The journal hears of it: which command, which server, delivered.
+        QCOMPARE(sent.size(), 1);
+        const auto told = sent.at(0).at(0).value<SentCommand>();
+        QCOMPARE(told.command, QString::fromLatin1(command == "exitapp" ? "stop the software"
+                                                   : command == "shutdown" ? "shut down" : "reboot"));
+        QCOMPARE(told.address, decodeServerKey(k()).address);
+        QCOMPARE(told.server, tree().text(k()));
+        QVERIFY(told.delivered);
+        QVERIFY(told.reason.isEmpty());
+        // ... and the events panel shows it with who sent it.
+        auto *events = qobject_cast<EventListModel *>(eventsPanel(*m_master)->view()->model());
+        QVERIFY(events);
+        // (The journal lives on from row to row: the newest command is this row's.)
+        QTRY_VERIFY(events->rowCount() > 0 && events->eventAt(0).kind == EventKind::Command
+                    && events->eventAt(0).subject == told.command);
+        const Event recorded = events->eventAt(0);
+        QCOMPARE(recorded.to, u"delivered"_s);
+        QCOMPARE(recorded.operatorName, localOperator());
+        QVERIFY(recorded.operatorName.contains(u'@'));
+        QVERIFY(events->data(events->index(0, EventListModel::ValueColumn)).toString().endsWith(localOperator()));
     } else {
         QVERIFY(m_fleet->requests().isEmpty());
+        QCOMPARE(sent.size(), 0);
     }
     QCOMPARE(treeSnapshot(), before);
 }
@@ -1313,6 +1339,7 @@ void tst_AdminDispatch::undeliverable()
     if (!warning.isEmpty())
         steps << Modals::click(QMessageBox::Ok);
     Modals modals(steps);
+    QSignalSpy sent(commands(), &RemoteCommands::commandSent);
 
     if (command == u"output") {
         doubleClick(outputKey);
@@ -1343,6 +1370,19 @@ void tst_AdminDispatch::undeliverable()
     }
     QTRY_VERIFY(modals.finished());
     QVERIFY2(modals.unexpected.isEmpty(), qPrintable(modals.unexpected.join(u'\n')));
+
+    // Every command that changes something is told to the journal, delivered or not, without
+    // its credentials; reading the start-up log changes nothing.
+    QCOMPARE(sent.size(), command == u"startlog" ? 0 : 1);
+    if (!sent.isEmpty()) {
+        const auto told = sent.at(0).at(0).value<SentCommand>();
+        QCOMPARE(told.delivered, warning.isEmpty());
+        QCOMPARE(told.reason, warning);
+        QCOMPARE(told.address, decodeServerKey(k()).address);
+        QVERIFY(!told.command.isEmpty());
+        for (const QString &secret : {u"secret"_s, u"pa ss"_s, u"pa%20ss"_s})
+            QVERIFY2(!told.command.contains(secret) && !told.server.contains(secret), qPrintable(told.command));
+    }
 
     if (warning.isEmpty()) {
         // Cut off after the request went out: delivered, so the node shows the new state.

@@ -38,8 +38,9 @@ int runEvents(CliContext &io, const QStringList &args)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Prints the events the desktop program recorded in its journal, oldest first:\n"
-        "\"TIME<TAB>ADDRESS<TAB>SERVER<TAB>KIND<TAB>SUBJECT<TAB>FROM<TAB>TO<TAB>SEVERITY\", or one JSON object\n"
-        "per line with --json (the keys of watch --json, plus id, severity and acknowledged).\n"
+        "\"TIME<TAB>ADDRESS<TAB>SERVER<TAB>KIND<TAB>SUBJECT<TAB>FROM<TAB>TO<TAB>SEVERITY<TAB>OPERATOR\" (OPERATOR:\n"
+        "user@host of who sent a command, empty for the rest), or one JSON object per line with --json\n"
+        "(the keys of watch --json, plus id, severity, acknowledged and operator for a command).\n"
         "Reads only; works while the desktop program runs."));
     parser.addOption(QCommandLineOption(QStringLiteral("since"),
                                         QStringLiteral("Events from TIME on: a date, a date and time (ISO 8601), or a span back from now such as 90m, 12h, 7d."),
@@ -94,7 +95,7 @@ int runEvents(CliContext &io, const QStringList &args)
             io.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
         } else {
             io.writeLine(QStringList{eventTimeText(e.time), e.address, e.server, kindName(e.kind), e.subject, e.from,
-                                     e.to, severityName(e.severity)}
+                                     e.to, severityName(e.severity), e.operatorName}
                              .join(u'\t'));
         }
     }

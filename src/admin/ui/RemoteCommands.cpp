@@ -108,14 +108,25 @@ void RemoteCommands::run(NodeAction action, const QString &nodeKey, const QStrin
     }
 }
 
-CommandDelivery RemoteCommands::send(const QString &url, bool resolve, qint64 maxBytes)
+CommandDelivery RemoteCommands::send(const QString &what, const ServerRecord &server, const QString &url,
+                                     bool resolve, qint64 maxBytes)
 {
     CommandOptions options;
     options.resolve = resolve;
     options.maxBytes = maxBytes;
     options.timeoutMs = m_timeoutMs;
-    WaitPointer wait;
-    return sendCommand(*m_host.http, url, options);
+    CommandDelivery sent;
+    {
+        WaitPointer wait;
+        sent = sendCommand(*m_host.http, url, options);
+    }
+    if (!what.isEmpty()) {
+        const QString key = serverKey(server);
+        const QString text = m_host.tree && m_host.tree->contains(key) ? m_host.tree->text(key) : QString();
+        emit commandSent(SentCommand{what, text.isEmpty() ? server.address : text, server.address, sent.delivered,
+                                     sent.reason});
+    }
+    return sent;
 }
 
 QMessageBox::StandardButton RemoteCommands::showBox(QMessageBox::Icon icon, const QString &title,
@@ -173,7 +184,8 @@ void RemoteCommands::changeAdminPassword(const QString &serverKey)
         return;
 
     const ServerRecord server = decodeServerKey(serverKey);
-    const CommandDelivery sent = send(Commands::commandUrl(server, Commands::changePassword(newPassword)), true);
+    const CommandDelivery sent = send(QStringLiteral("change administrator password"), server,
+                                     Commands::commandUrl(server, Commands::changePassword(newPassword)), true);
     const QString notChanged = translated("Error: Password not changed.");
     if (!sent.delivered) {
         showBox(QMessageBox::Critical, windowCaption(), notChanged + QLatin1Char('\n') + sent.reason);
@@ -206,7 +218,8 @@ void RemoteCommands::sendMessage(const QString &serverKey)
     if (text.isEmpty())
         return;
     const ServerRecord server = decodeServerKey(serverKey);
-    const CommandDelivery sent = send(Commands::commandUrl(server, Commands::message(UrlDecode(text))), true);
+    const CommandDelivery sent = send(QStringLiteral("message: ") + text, server,
+                                     Commands::commandUrl(server, Commands::message(UrlDecode(text))), true);
     if (!sent.delivered)
         warn(sent.reason);
 }
@@ -219,7 +232,8 @@ void RemoteCommands::activateAlert(const QString &alertKey, const QString &serve
     if (!confirm(QMessageBox::NoIcon, question, serverKey))
         return;
     const ServerRecord server = decodeServerKey(serverKey);
-    const CommandDelivery sent = send(Commands::commandUrl(server, Commands::activateAlert(fields.value(0))), true);
+    const CommandDelivery sent = send(QStringLiteral("activate alert ") + fields.value(1), server,
+                                     Commands::commandUrl(server, Commands::activateAlert(fields.value(0))), true);
     if (!sent.delivered) {
         warn(sent.reason);
         return;
@@ -236,7 +250,8 @@ void RemoteCommands::switchAlertEngine(const QString &nodeKey, const QString &se
         return;
     const bool arm = answer == QLatin1String("1");
     const ServerRecord server = decodeServerKey(serverKey);
-    const CommandDelivery sent = send(Commands::commandUrl(server, Commands::alertEngine(arm)), true);
+    const CommandDelivery sent = send(arm ? QStringLiteral("arm alert engine") : QStringLiteral("disarm alert engine"), server,
+                                     Commands::commandUrl(server, Commands::alertEngine(arm)), true);
     if (!sent.delivered) {
         warn(sent.reason);
         return;
@@ -257,7 +272,8 @@ void RemoteCommands::switchOutput(const QString &nodeKey, const QString &serverK
     if (state.isEmpty())
         return;
     const ServerRecord server = decodeServerKey(serverKey);
-    const CommandDelivery sent = send(Commands::commandUrl(server, Commands::switchOutput(id, state)), true);
+    const CommandDelivery sent = send(QStringLiteral("switch output %1 %2").arg(name, state == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off")),
+                                     server, Commands::commandUrl(server, Commands::switchOutput(id, state)), true);
     if (!sent.delivered) {
         warn(sent.reason);
         return;
@@ -275,27 +291,32 @@ void RemoteCommands::powerCommand(NodeAction action, const QString &serverKey)
 {
     QString question;
     QString command;
+    QString what;
     QString done;
     switch (action) {
     case NodeAction::Reboot:
         question = translated("Are you sure you want to reboot this server ?");
         command = Commands::reboot();
+        what = QStringLiteral("reboot");
         done = translated("Rebooting...");
         break;
     case NodeAction::PowerOff:
         question = translated("Are you sure you want to shutdown this server ?");
         command = Commands::shutdown();
+        what = QStringLiteral("shut down");
         done = translated("Shutting down...");
         break;
     default:
         question = translated("Are you sure you want to stop the software on this server ?");
         command = Commands::exitApp();
+        what = QStringLiteral("stop the software");
         done = translated("Application will be terminated...");
         break;
     }
     if (!confirm(QMessageBox::Critical, question, serverKey))
         return;
-    const CommandDelivery sent = send(Commands::commandUrl(decodeServerKey(serverKey), command), true);
+    const CommandDelivery sent = send(what, decodeServerKey(serverKey),
+                                     Commands::commandUrl(decodeServerKey(serverKey), command), true);
     if (!sent.delivered) {
         warn(sent.reason);
         return;
@@ -324,7 +345,8 @@ void RemoteCommands::openClock(const QString &serverKey)
     if (!m_clock) {
         m_clock = new sClock(
             [this](const QString &commandUrl, const QDateTime &when) {
-                const CommandDelivery sent = send(commandUrl + Commands::clockParameter(when), false);
+                const CommandDelivery sent = send(QStringLiteral("set clock"), m_clockServer,
+                                                     commandUrl + Commands::clockParameter(when), false);
                 if (!sent.delivered)
                     warn(sent.reason);
             },
@@ -332,6 +354,7 @@ void RemoteCommands::openClock(const QString &serverKey)
         m_clock->setAttribute(Qt::WA_DeleteOnClose);
     }
     // One dialog: the server double-clicked last is the one whose clock is set.
+    m_clockServer = decodeServerKey(serverKey);
     m_clock->setCommandUrl(url, serverLine(serverKey));
     m_clock->show();
     m_clock->raise();
@@ -341,7 +364,8 @@ void RemoteCommands::openClock(const QString &serverKey)
 void RemoteCommands::showStartLog(const QString &serverKey)
 {
     const CommandDelivery sent =
-        send(Commands::commandUrl(decodeServerKey(serverKey), Commands::startLog()), true, kLogReplyLimit);
+        send(QString(), decodeServerKey(serverKey), Commands::commandUrl(decodeServerKey(serverKey), Commands::startLog()), true,
+             kLogReplyLimit);
     if (!sent.delivered) {
         warn(sent.reason);
         return;
@@ -376,6 +400,7 @@ void RemoteCommands::reconnectCamera(const QString &cameraKey)
         return;
     }
     const CommandDelivery sent = send(
+        QStringLiteral("reconnect camera ") + source->camera.name, source->server,
         Commands::reconnectUrl(source->camera.streamBase, source->server.user, source->server.password), false);
     if (!sent.delivered) {
         warn(sent.reason);
@@ -391,7 +416,8 @@ void RemoteCommands::startCameraDevice(const QString &cameraKey)
         return;
     // Resolved like the other commands, so a dynamic-address server is reached too.
     const CommandDelivery sent =
-        send(Commands::commandUrl(source->server, Commands::startDevice(source->camera.device)), true);
+        send(QStringLiteral("start camera ") + source->camera.name, source->server,
+             Commands::commandUrl(source->server, Commands::startDevice(source->camera.device)), true);
     if (!sent.delivered) {
         warn(sent.reason);
         return;

@@ -3,6 +3,7 @@
 #include "admin/CommandDelivery.h"
 #include "admin/NodeAction.h"
 #include "admin/ui/sClock.h"
+#include "servers/ServerRecord.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -52,6 +53,10 @@ public:
     // The one clock dialog, while it is open.
     sClock *clockDialog() const { return m_clock; }
 
+signals:
+    // Every command that changes something on a server, delivered or not.
+    void commandSent(const ksbcc::SentCommand &command);
+
 private:
     void changeAdminPassword(const QString &serverKey);
     void sendMessage(const QString &serverKey);
@@ -62,7 +67,9 @@ private:
     void openClock(const QString &serverKey);
     void showStartLog(const QString &serverKey);
 
-    CommandDelivery send(const QString &url, bool resolve, qint64 maxBytes = kStatusReplyLimit);
+    // `what` names the command for commandSent(); "" sends nothing there (a read, not a change).
+    CommandDelivery send(const QString &what, const ServerRecord &server, const QString &url, bool resolve,
+                         qint64 maxBytes = kStatusReplyLimit);
     QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         const QString &informative = QString());
@@ -78,6 +85,7 @@ private:
     int m_timeoutMs = 0;
     QPointer<sClock> m_clock;
     quint64 m_clockTicket = 0;
+    ServerRecord m_clockServer; // the server the clock dialog sets
 };
 
 } // namespace ksbcc
