@@ -306,6 +306,11 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, &app, startRefresh);
     app.exec();
 
+    const long peakAfterRefresh = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss / 1024;
+    }();
     // The health rounds, one after the other; the poll's own timer stays out of the way.
     health.setIntervalMs(3600 * 1000);
     struct Round {
@@ -424,7 +429,8 @@ int main(int argc, char *argv[])
     std::printf("program CPU time: %.2f s user, %.2f s system; load average: %s\n",
                 usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
                 load.constData());
-    std::printf("program peak memory: %ld MiB (target < 200 at 5,000 servers)\n", usage.ru_maxrss / 1024);
+    std::printf("program peak memory: %ld MiB (target < 200 at 5,000 servers); after the refresh, before the health "
+                "rounds: %ld MiB\n", usage.ru_maxrss / 1024, peakAfterRefresh);
     const long fleetPeak = fleet.stop();
     std::printf("simulated fleet's peak memory (apart): %ld MiB\n", fleetPeak);
     for (const Figures &f : std::as_const(runs)) {

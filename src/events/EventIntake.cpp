@@ -1,7 +1,6 @@
 #include "events/EventIntake.h"
 
 #include "events/EventJournal.h"
-#include "events/EventSeverities.h"
 
 namespace ksbcc {
 
@@ -12,8 +11,12 @@ EventIntake::EventIntake(EventJournal &journal, QObject *parent)
 
 void EventIntake::take(const QList<Event> &events)
 {
-    // Read each time: a change in the severities dialog counts from the next event on.
-    const EventSeverities severities = EventSeverities::fromSettings();
+    // Read again after the severities dialog stored them: its change counts from the next event on.
+    if (m_generation != EventSeverities::generation()) {
+        m_generation = EventSeverities::generation();
+        m_severities = EventSeverities::fromSettings();
+    }
+    const EventSeverities &severities = m_severities;
     QList<Event> kept;
     QList<Event> raised;
     for (Event e : events) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/Event.h"
+#include "events/EventSeverities.h"
 
 #include <QObject>
 
@@ -23,6 +24,8 @@ signals:
 
 private:
     EventJournal &m_journal;
+    EventSeverities m_severities;
+    int m_generation = -1; // of the severities read; -1: none yet
 };
 
 } // namespace ksbcc

@@ -2,9 +2,13 @@
 
 #include "support/Settings.h"
 
+#include <atomic>
+
 namespace ksbcc {
 
 namespace {
+std::atomic<int> g_generation{0};
+
 QString settingKey(EventType type)
 {
     return QStringLiteral("Severity_") + eventTypeName(type);
@@ -28,8 +32,14 @@ EventSeverities EventSeverities::fromSettings()
     return s;
 }
 
+int EventSeverities::generation()
+{
+    return g_generation.load();
+}
+
 bool EventSeverities::store() const
 {
+    ++g_generation;
     bool ok = true;
     for (int i = 0; i < kEventTypeCount; ++i) {
         const EventType type = EventType(i);

@@ -15,6 +15,10 @@ public:
     static EventSeverities fromSettings();
     // False when the settings cannot be written.
     bool store() const;
+    // Goes up with every store() in this program: a reader that keeps the severities reads them
+    // again when it changed (reading the settings for every event of a burst cost more than the
+    // rest of its way to the journal).
+    static int generation();
 
     Severity of(EventType type) const { return m_severity[size_t(type)]; }
     void set(EventType type, Severity severity) { m_severity[size_t(type)] = severity; }
