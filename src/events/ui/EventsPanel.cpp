@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -114,7 +115,11 @@ EventsPanel::EventsPanel(Shell &shell, EventJournal &journal, EventListModel &mo
     m_view->header()->setStretchLastSection(true);
     m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
     const int digit = m_view->fontMetrics().horizontalAdvance(u'0');
-    m_view->setColumnWidth(EventListModel::TimeColumn, 20 * digit);
+    // An open alarm's time is bold, and a burst's rows stand one step in.
+    QFont bold = m_view->font();
+    bold.setBold(true);
+    m_view->setColumnWidth(EventListModel::TimeColumn,
+                           QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 2 * m_view->indentation() + digit);
     m_view->setColumnWidth(EventListModel::ServerColumn, 18 * digit);
     m_view->setColumnWidth(EventListModel::EventColumn, 32 * digit);
 
