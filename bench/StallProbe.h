@@ -45,6 +45,7 @@ public:
         m_last = m_clock.elapsed();
         m_lastCpu = threadCpuSeconds();
         m_lastShown = m_shown();
+        m_resumedAt = m_last;
         m_measuring = true;
         m_timer.start(periodMs);
     }
@@ -59,6 +60,8 @@ public:
     double longestBusyMs() const { return m_longestBusyMs; }
     // How many pictures were shown during it: a backlog worked off, or none at all.
     qint64 longestShown() const { return m_longestShown; }
+    // When it ended, counted from the resume() before it.
+    qint64 longestAfterResumeMs() const { return m_longestAfterResume; }
     qint64 referenceLongestMs() const { return m_referenceLongest; }
     // The reference thread's own use so far (the benchmark leaves it out of the program's).
     CpuUsage referenceUsage() const
@@ -77,6 +80,7 @@ private:
             m_longest = now - m_last - periodMs;
             m_longestBusyMs = (cpu - m_lastCpu) * 1000;
             m_longestShown = shown - m_lastShown;
+            m_longestAfterResume = now - m_resumedAt;
         }
         m_last = now;
         m_lastCpu = cpu;
@@ -107,6 +111,8 @@ private:
     std::function<qint64()> m_shown;
     qint64 m_lastShown = 0;
     qint64 m_longestShown = 0;
+    qint64 m_resumedAt = 0;
+    qint64 m_longestAfterResume = 0;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;

@@ -1,10 +1,12 @@
 // Grid windows of 6 x 6 cells at 25 pictures per second each, fed by the simulated fleet in a
 // child process (so that its CPU time is not ours). Prints delivery, the program's CPU time per
-// picture against the decoder's floor (the same pictures decoded at the same scale with
-// TurboJPEG, one every 10 ms), the longest GUI-thread stall and peak memory.
+// picture against the pipeline's floor (the same pictures fetched, decoded at the same scale and
+// drawn by the least code that can, one every 10 ms) and against a bare decode, the longest
+// GUI-thread stall and peak memory.
 // Run: scripts/bench, or bench_frames [--windows N] [--cell WxH] [seconds].
 #include "CpuUsage.h"
 #include "Fleet.h"
+#include "PipelineFloor.h"
 #include "StallProbe.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
@@ -26,6 +28,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -40,7 +43,7 @@ constexpr int cellsPerWindow = 36;
 constexpr int intervalMs = 40; // 25 pictures per second per window
 constexpr int pacedIntervalMs = 10; // one decode every 10 ms, as a live run is paced
 constexpr int livePeriodSeconds = 4;
-constexpr int pacedSliceDecodes = 40; // of each decoder, after each live period
+constexpr int pacedSliceDecodes = 40; // of each reference, after each live period
 const QString token = QStringLiteral("0640x0480060");
 
 QImage decodeWithReader(const QByteArray &picture, QSize size)
@@ -112,8 +115,8 @@ void runFor(int ms)
     loop.exec();
 }
 
-// Decodes count samples, one every pacedIntervalMs, with nothing else to do in between.
-bool decodePaced(DecodeTiming &timing, const QList<QByteArray> &samples, QSize size, int count)
+// Runs step count times, one every pacedIntervalMs, with nothing else to do in between.
+bool runPaced(const std::function<bool()> &step, int count)
 {
     bool ok = true;
     QEventLoop loop;
@@ -121,13 +124,30 @@ bool decodePaced(DecodeTiming &timing, const QList<QByteArray> &samples, QSize s
     pace.setTimerType(Qt::PreciseTimer);
     int left = count;
     QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
-        ok = timing.decode(samples[timing.count % samples.size()], size) && ok;
+        ok = step() && ok;
         if (--left == 0)
             loop.quit();
     });
     pace.start(pacedIntervalMs);
     loop.exec();
     return ok;
+}
+
+// The median of the ratios and their spread, as "median (low-high)".
+struct Spread
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+Spread spreadOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.first(), values.last()};
 }
 
 } // namespace
@@ -230,6 +250,10 @@ int main(int argc, char *argv[])
     // The scale the program decodes at, for both references.
     const QSize source = jpegHeaderSize(samples[0], nullptr);
     const QSize decodeSize = jpegDecodeSize(source, fittedSize(source, cellSize));
+    QStringList floorUrls;
+    for (int c = 1; c <= cellsPerWindow; ++c)
+        floorUrls << liveUrl(ports[0], c);
+    bench::PipelineFloor pipeline(floorUrls, decodeSize, cellSize);
 
     qint64 ticks = 0;
     bool measuring = false;
@@ -306,21 +330,43 @@ int main(int argc, char *argv[])
         half.inPlace += FrameFetcher::decodedInPlace() - startInPlace;
         delivered += received() - startPictures;
     };
+    // Each period's ratios: the machine's speed drifts between periods, so the median is judged.
+    QList<double> pipelineRatios;
+    QList<double> decodeRatios;
+    QList<double> readerRatios;
     for (int period = 0; period < periods; ++period) {
         if (period > 0) {
             for (GridWindow *g : grids)
                 g->startClock();
         }
         runHalf(probed, true);
+        const Half before = quiet;
         runHalf(quiet, false);
 
         for (GridWindow *g : grids)
             g->stopClock();
         for (int waited = 0; inFlight() && waited < 1000; waited += 10)
             runFor(10);
-        if (!decodePaced(floor, samples, decodeSize, pacedSliceDecodes)
-            || !decodePaced(reader, samples, decodeSize, pacedSliceDecodes))
+        const double pipelineBefore = pipeline.cpu;
+        const qint64 pipelineCount = pipeline.count;
+        const double floorBefore = floor.cpu;
+        const double readerBefore = reader.cpu;
+        auto decodeStep = [&samples, decodeSize](DecodeTiming &t) {
+            return [&t, &samples, decodeSize] { return t.decode(samples[t.count % samples.size()], decodeSize); };
+        };
+        if (!runPaced([&pipeline] { return pipeline.step(); }, pacedSliceDecodes)
+            || !runPaced(decodeStep(floor), pacedSliceDecodes) || !runPaced(decodeStep(reader), pacedSliceDecodes)) {
+            std::fprintf(stderr, "a reference could not show a picture\n");
             return 1;
+        }
+        const qint64 pictures = quiet.pictures - before.pictures;
+        if (pictures > 0 && pipeline.count > pipelineCount) {
+            const double programMs = (quiet.used.processCpu - before.used.processCpu) * 1000 / pictures;
+            const double slice = 1000.0 / pacedSliceDecodes;
+            pipelineRatios << programMs / ((pipeline.cpu - pipelineBefore) * slice);
+            decodeRatios << programMs / ((floor.cpu - floorBefore) * slice);
+            readerRatios << programMs / ((reader.cpu - readerBefore) * slice);
+        }
     }
     const CpuUsage used = quiet.used;
     const double elapsed = liveMs / 1000.0;
@@ -332,16 +378,24 @@ int main(int argc, char *argv[])
     const double requestedRate = ticks / elapsed;
     const double deliveredRate = delivered / elapsed;
     const double cpuMs = quiet.pictures ? used.processCpu * 1000 / quiet.pictures : 0;
-    auto ratio = [cpuMs](const DecodeTiming &t) { return t.perPictureMs() > 0 ? cpuMs / t.perPictureMs() : 0; };
     std::printf("windows %d x %d cells at %d ms, %ds, cell %dx%d, pictures %dx%d avg %lld bytes decoded at %dx%d\n",
                 windows, cellsPerWindow, intervalMs, seconds, cellSize.width(), cellSize.height(), source.width(),
                 source.height(), sampleBytes / samples.size(), decodeSize.width(), decodeSize.height());
     std::printf("requested %.1f/s  delivered %.1f/s  ratio %.3f (target >= 0.98)\n", requestedRate, deliveredRate,
                 requestedRate > 0 ? deliveredRate / requestedRate : 0);
-    std::printf("cpu per picture %.3f ms  TurboJPEG decode one every %d ms %.3f ms  ratio %.2f (target <= 1.3)\n",
-                cpuMs, pacedIntervalMs, floor.perPictureMs(), ratio(floor));
-    std::printf("  QImageReader to the same size one every %d ms: %.3f ms (ratio %.2f)\n", pacedIntervalMs,
-                reader.perPictureMs(), ratio(reader));
+    const Spread pipelineSpread = spreadOf(pipelineRatios);
+    const Spread decodeSpread = spreadOf(decodeRatios);
+    const Spread readerSpread = spreadOf(readerRatios);
+    std::printf("cpu per picture %.3f ms  pipeline floor %.3f ms  ratio %.2f (target <= 1.2)\n", cpuMs,
+                pipeline.perPictureMs(), pipelineSpread.median);
+    std::printf("  the ratio is the median of %lld periods' (%.2f-%.2f; over the whole run %.2f); the floor fetches "
+                "over one kept-alive connection, decodes and draws one picture every %d ms\n",
+                qint64(pipelineRatios.size()), pipelineSpread.low, pipelineSpread.high,
+                pipeline.perPictureMs() > 0 ? cpuMs / pipeline.perPictureMs() : 0, pacedIntervalMs);
+    std::printf("  TurboJPEG decode only, one every %d ms: %.3f ms (ratio %.2f, %.2f-%.2f)\n", pacedIntervalMs,
+                floor.perPictureMs(), decodeSpread.median, decodeSpread.low, decodeSpread.high);
+    std::printf("  QImageReader to the same size, one every %d ms: %.3f ms (ratio %.2f, %.2f-%.2f)\n", pacedIntervalMs,
+                reader.perPictureMs(), readerSpread.median, readerSpread.low, readerSpread.high);
     if (probed.pictures) {
         std::printf("  with the stall probe running: %.3f ms per picture, GUI thread context switches %.2f\n",
                     probed.used.processCpu * 1000 / probed.pictures,
@@ -363,8 +417,9 @@ int main(int argc, char *argv[])
                     fleetCpu * 1000 / delivered, fleetCpu * 100 / elapsed);
     }
     std::printf("longest GUI stall %lld ms (target < 30), the GUI thread running %.1f ms of it and showing %lld "
-                "pictures; longest oversleep of an idle thread %lld ms\n",
-                stalls.longestMs(), stalls.longestBusyMs(), stalls.longestShown(), stalls.referenceLongestMs());
+                "pictures, %lld ms into a live period; longest oversleep of an idle thread %lld ms\n",
+                stalls.longestMs(), stalls.longestBusyMs(), stalls.longestShown(), stalls.longestAfterResumeMs(),
+                stalls.referenceLongestMs());
     std::printf("peak memory %.1f MB (target < 300)\n", bench::peakMegabytes());
     return 0;
 }
