@@ -1185,6 +1185,30 @@
         <translation>Noch nicht quittierte Alarme (Ereignisliste)</translation>
     </message>
     <message>
+        <source>Journal offline</source>
+        <translation>Protokoll offline</translation>
+    </message>
+    <message>
+        <source>The shared event journal cannot be reached; events are kept here and sent when it is back:</source>
+        <translation>Das gemeinsame Ereignisprotokoll ist nicht erreichbar; Ereignisse werden hier aufbewahrt und gesendet, sobald es wieder da ist:</translation>
+    </message>
+    <message>
+        <source>The event journal asked for cannot be used; this workstation keeps its own:</source>
+        <translation>Das gewählte Ereignisprotokoll kann nicht verwendet werden; dieser Arbeitsplatz führt sein eigenes:</translation>
+    </message>
+    <message>
+        <source>The shared event journal cannot be used; events are kept in this workstation's journal:</source>
+        <translation>Das gemeinsame Ereignisprotokoll kann nicht verwendet werden; Ereignisse kommen in das Protokoll dieses Arbeitsplatzes:</translation>
+    </message>
+    <message>
+        <source>acknowledged by %1 at %2</source>
+        <translation>quittiert von %1 am %2</translation>
+    </message>
+    <message>
+        <source>Keeps the event journal in &lt;url&gt;: sqlite (this workstation's own, the default) or postgresql://user@host:port/database, shared by a control room. The password comes from ~/.pgpass, PGPASSWORD or a service file.</source>
+        <translation>Führt das Ereignisprotokoll in &lt;url&gt;: sqlite (das eigene dieses Arbeitsplatzes, Vorgabe) oder postgresql://benutzer@host:port/datenbank, von einer Leitstelle gemeinsam genutzt. Das Passwort kommt aus ~/.pgpass, PGPASSWORD oder einer Dienstdatei.</translation>
+    </message>
+    <message>
         <source>The event journal cannot be used; events are kept in memory until the program ends:</source>
         <translation>Das Ereignisprotokoll kann nicht verwendet werden; Ereignisse bleiben bis zum Programmende im Speicher:</translation>
     </message>

@@ -1185,6 +1185,30 @@
         <translation>Alarmas aún sin confirmar (panel de eventos)</translation>
     </message>
     <message>
+        <source>Journal offline</source>
+        <translation>Registro sin conexión</translation>
+    </message>
+    <message>
+        <source>The shared event journal cannot be reached; events are kept here and sent when it is back:</source>
+        <translation>No se puede acceder al registro de eventos compartido; los eventos se guardan aquí y se envían cuando vuelva:</translation>
+    </message>
+    <message>
+        <source>The event journal asked for cannot be used; this workstation keeps its own:</source>
+        <translation>No se puede usar el registro de eventos indicado; este puesto lleva el suyo propio:</translation>
+    </message>
+    <message>
+        <source>The shared event journal cannot be used; events are kept in this workstation's journal:</source>
+        <translation>No se puede usar el registro de eventos compartido; los eventos se guardan en el registro de este puesto:</translation>
+    </message>
+    <message>
+        <source>acknowledged by %1 at %2</source>
+        <translation>confirmado por %1 el %2</translation>
+    </message>
+    <message>
+        <source>Keeps the event journal in &lt;url&gt;: sqlite (this workstation's own, the default) or postgresql://user@host:port/database, shared by a control room. The password comes from ~/.pgpass, PGPASSWORD or a service file.</source>
+        <translation>Guarda el registro de eventos en &lt;url&gt;: sqlite (el propio de este puesto, por omisión) o postgresql://usuario@host:puerto/base, compartido por una sala de control. La contraseña viene de ~/.pgpass, PGPASSWORD o un archivo de servicio.</translation>
+    </message>
+    <message>
         <source>The event journal cannot be used; events are kept in memory until the program ends:</source>
         <translation>No se puede usar el registro de eventos; los eventos se guardan en memoria hasta que el programa termine:</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "events/EventIntake.h"
 #include "events/EventJournal.h"
 #include "events/EventListModel.h"
+#include "events/JournalLocation.h"
 #include "events/LiveFeed.h"
 #include "events/PictureEvent.h"
 #include "events/ui/AlarmNotifier.h"
@@ -49,12 +50,41 @@ Event commandEvent(const SentCommand &sent)
     return e;
 }
 
+// A shared journal: the status bar says when it cannot be reached; every health round tries
+// again and competes for recording; what the others change is read again.
+void installSharedJournalStatus(Master &master, EventJournal &journal, EventListModel &model, ServerHealth *health)
+{
+    auto *offline = new QLabel(Translate(QStringLiteral("Journal offline")), master.statusBar());
+    offline->setObjectName(QStringLiteral("journalPanel"));
+    offline->setTextFormat(Qt::PlainText);
+    offline->setStyleSheet(QStringLiteral("QLabel { color: white; background: #806000; padding: 0 6px; }"));
+    master.statusBar()->addPermanentWidget(offline);
+    const auto show = [offline](bool online, const QString &why) {
+        offline->setVisible(!online);
+        offline->setToolTip(Translate(QStringLiteral("The shared event journal cannot be reached; events are kept here and sent when it is back:"))
+                            + u' ' + why);
+    };
+    show(journal.online(), QString());
+    QObject::connect(&journal, &EventJournal::sharedStateChanged, offline,
+                     [show](bool online, bool, const QString &why) { show(online, why); });
+    QObject::connect(&journal, &EventJournal::changedElsewhere, &model, &EventListModel::reload);
+    if (health)
+        QObject::connect(health, &ServerHealth::roundDue, &journal, &EventJournal::tick);
+}
+
 } // namespace
 
 EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth *health, VideoDesk *video,
                            RemoteCommands *commands)
 {
     auto *journal = new EventJournal(EventJournal::defaultPath(), &master);
+    // This workstation's file, or the database a control room shares.
+    JournalLocation where;
+    QString wrongJournal;
+    if (!parseJournalLocation(journalText(master.state().journal), &where, &wrongJournal))
+        master.state().showWarning(Translate(QStringLiteral("The event journal asked for cannot be used; this workstation keeps its own:"))
+                                   + u' ' + wrongJournal);
+    journal->setShared(where);
     journal->open(EventJournal::retentionDaysFromSettings());
     if (!journal->warning().isEmpty())
         master.state().showWarning(journal->warning());
@@ -101,6 +131,9 @@ EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth 
     QObject::connect(model, &EventListModel::openAlarmsChanged, alarms,
                      [alarms](int count) { showOpenAlarms(alarms, count); });
     showOpenAlarms(alarms, int(model->openAlarms().size()));
+
+    if (journal->isShared())
+        installSharedJournalStatus(master, *journal, *model, health);
 
     auto *notifier = new AlarmNotifier(&master, QString(), &master);
     auto *intake = new EventIntake(*journal, &master);

@@ -94,6 +94,7 @@ int runProgram(int argc, char *argv[])
     QObject::connect(&PrivacyNotices::instance(), &PrivacyNotices::folderNotPrivate, &state, notPrivate);
     // What is left after the options is the viewer file's path.
     state.commandLine = options.viewerFile;
+    state.journal = options.journal;
 
     if (!runPasswordCheck())
         return 0;

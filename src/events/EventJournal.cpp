@@ -3,6 +3,7 @@
 #include "events/JournalWriter.h"
 #include "events/LayeredEventStore.h"
 #include "events/MemoryEventStore.h"
+#include "events/PgEventStore.h"
 #include "events/SqliteEventStore.h"
 #include "support/Logging.h"
 #include "support/Paths.h"
@@ -46,6 +47,8 @@ int EventJournal::retentionDaysFromSettings()
 
 bool EventJournal::open(int retentionDays)
 {
+    if (m_where.shared && openShared(retentionDays))
+        return true;
     if (m_path.isEmpty())
         return false;
     m_thread.setObjectName(QStringLiteral("journal"));
@@ -73,6 +76,8 @@ bool EventJournal::open(int retentionDays)
 
 EventStore &EventJournal::reader()
 {
+    if (m_sharedReader)
+        return *m_sharedReader;
     if (m_layered)
         return *m_layered;
     if (m_inMemory)
@@ -154,7 +159,9 @@ void EventJournal::acknowledge(const QList<qint64> &ids)
     else
         m_memory->acknowledge(ids);
     if (!m_inMemory && m_writer)
-        QMetaObject::invokeMethod(m_writer, [writer = m_writer, ids] { writer->acknowledge(ids); });
+        QMetaObject::invokeMethod(m_writer, [writer = m_writer, ids, by = localOperator(), at = QDateTime::currentDateTimeUtc()] {
+            writer->acknowledge(ids, by, at);
+        });
     emit acknowledged(ids);
 }
 
@@ -165,7 +172,9 @@ void EventJournal::acknowledgeAll()
     else
         m_memory->acknowledge({});
     if (!m_inMemory && m_writer)
-        QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->acknowledge({}); });
+        QMetaObject::invokeMethod(m_writer, [writer = m_writer, by = localOperator(), at = QDateTime::currentDateTimeUtc()] {
+            writer->acknowledge({}, by, at);
+        });
     emit acknowledged({});
 }
 

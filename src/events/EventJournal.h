@@ -2,6 +2,7 @@
 
 #include "events/Event.h"
 #include "events/EventStore.h"
+#include "events/JournalLocation.h"
 
 #include <QObject>
 #include <QThread>
@@ -14,6 +15,7 @@ namespace ksbcc {
 class JournalWriter;
 class LayeredEventStore;
 class MemoryEventStore;
+class PgEventStore;
 
 // The event journal as the program sees it: events recorded here are written in batches, one
 // transaction each, on a thread of their own; reader() reads on the caller's thread. A journal
@@ -39,6 +41,16 @@ public:
     // Opens the file (on the writer's thread, waiting for it) and removes events older than
     // `retentionDays` (0 keeps everything). False when the events are kept in memory instead.
     bool open(int retentionDays = kDefaultRetentionDays);
+    // Before open(): the journal is the PostgreSQL database the control room shares. The local
+    // file keeps what cannot be sent; events of the others arrive with stored(), their
+    // acknowledgements with acknowledged(), both as the database tells of them.
+    void setShared(const JournalLocation &where);
+    bool isShared() const { return m_where.shared; }
+    // Once a health round: reconnects a shared journal that was lost, sends what it kept, and
+    // tries to become the one that records the fleet's changes.
+    void tick();
+    bool online() const { return m_online; }
+    bool recorder() const { return m_recorder; }
     // Stores the events with the next batch (their ids come with stored()).
     void record(const QList<Event> &events);
     void acknowledge(const QList<qint64> &ids);
@@ -56,11 +68,21 @@ signals:
     void acknowledged(const QList<qint64> &ids); // empty: every alarm
     // The journal fell back to memory: why.
     void warningRaised(const QString &warning);
+    // A shared journal was lost or is back, or this workstation started or stopped recording.
+    void sharedStateChanged(bool online, bool recorder, const QString &why);
+    // Read everything again: the shared journal changed in more ways than can be told.
+    void changedElsewhere();
 
 private:
     void writeBatch();
     void onWritten(const QList<Event> &events, bool ok, const QString &error);
     void fallBack(const QString &why);
+    // The shared journal's side, in EventJournalShared.cpp.
+    bool openShared(int retentionDays);
+    bool openSharedReader();
+    void onSharedState(bool online, bool recorder, const QString &why);
+    void onNotification(const QString &name, const QVariant &payload);
+    void fetchNew();
 
     QString m_path;
     QThread m_thread;
@@ -72,6 +94,11 @@ private:
     QTimer m_batch;
     bool m_inMemory = false;
     QString m_warning;
+    JournalLocation m_where;
+    std::unique_ptr<PgEventStore> m_sharedReader;
+    qint64 m_lastSeen = 0; // the newest id of the shared journal handed on with stored()
+    bool m_online = false;
+    bool m_recorder = false;
 };
 
 } // namespace ksbcc

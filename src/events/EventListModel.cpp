@@ -182,6 +182,8 @@ void EventListModel::markAcknowledged(const QList<qint64> &ids)
         for (const qint64 id : ids) {
             m_acknowledged.insert(id);
             m_openAlarms.remove(id);
+            // Read again when shown: who acknowledged it, once the journal has it.
+            m_cache.remove(id);
         }
     }
     // The view asks again for what it shows; nothing is read for rows out of sight.
@@ -294,6 +296,10 @@ QString EventListModel::columnText(const Event &e, int column)
             text += QStringLiteral(" (") + e.detail + u')';
         if (!e.operatorName.isEmpty())
             text += QStringLiteral(" \u2014 ") + e.operatorName;
+        if (!e.acknowledgedBy.isEmpty())
+            text += QStringLiteral(" \u2014 ")
+                + Translate(QStringLiteral("acknowledged by %1 at %2"))
+                      .arg(e.acknowledgedBy, e.acknowledgedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return text;
     }
     }

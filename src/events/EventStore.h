@@ -36,6 +36,13 @@ public:
     virtual int count(const EventFilter &filter) = 0;
     // Marks alarms acknowledged; an empty list marks every one.
     virtual bool acknowledge(const QList<qint64> &ids) = 0;
+    // The same, noting who ("user@host") and when; a store that keeps no names marks them only.
+    virtual bool acknowledgeAs(const QList<qint64> &ids, const QString &by, const QDateTime &at)
+    {
+        Q_UNUSED(by);
+        Q_UNUSED(at);
+        return acknowledge(ids);
+    }
     // Removes events older than `time`; how many went.
     virtual int removeBefore(const QDateTime &time) = 0;
     virtual QString lastError() const = 0;

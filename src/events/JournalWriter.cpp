@@ -34,9 +34,9 @@ void JournalWriter::write(QList<Event> events)
     emit written(events, ok, m_store ? m_store->lastError() : QString());
 }
 
-void JournalWriter::acknowledge(const QList<qint64> &ids)
+void JournalWriter::acknowledge(const QList<qint64> &ids, const QString &by, const QDateTime &at)
 {
-    if (m_store && !m_store->acknowledge(ids))
+    if (m_store && !m_store->acknowledgeAs(ids, by, at))
         qCWarning(lcFiles).noquote() << "journal:" << m_store->lastError();
 }
 

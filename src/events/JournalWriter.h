@@ -10,7 +10,8 @@ namespace ksbcc {
 
 class SqliteEventStore;
 
-// The journal's writing side, living on the journal's own thread with its own connection.
+// The journal's writing side, living on the journal's own thread with its own connection: the
+// SQLite file here; SharedJournalWriter for a shared database.
 class JournalWriter : public QObject
 {
     Q_OBJECT
@@ -19,14 +20,17 @@ public:
     ~JournalWriter() override;
 
     // Called on the writer's thread.
-    bool open(int retentionDays, QString *error);
-    void write(QList<ksbcc::Event> events);
-    void acknowledge(const QList<qint64> &ids);
+    virtual bool open(int retentionDays, QString *error);
+    virtual void write(QList<ksbcc::Event> events);
+    // Marks alarms acknowledged by `by` ("user@host") at `at`; an empty list marks every one.
+    virtual void acknowledge(const QList<qint64> &ids, const QString &by, const QDateTime &at);
+    // Once a health round: a shared journal reconnects, sends what it kept, tries to record.
+    virtual void tick() {}
 
 signals:
     void written(const QList<ksbcc::Event> &events, bool ok, const QString &error);
 
-private:
+protected:
     QString m_path;
     std::unique_ptr<SqliteEventStore> m_store;
 };

@@ -1,5 +1,7 @@
 #include "events/SqliteEventStore.h"
 
+#include "events/EventSql.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,83 +38,9 @@ const char *const kMigrations[] = {
 static_assert(std::size(kMigrations) == SqliteEventStore::kSchemaVersion);
 
 constexpr int kBusyTimeoutMs = 2000;
-const char *const kColumns = "id, time, server, address, kind, subject, from_value, to_value, detail, severity, acknowledged,"
-                             " uid, operator, acknowledged_by, acknowledged_at";
 // A journal of the first version, read without migrating it: the later columns are empty.
 const char *const kFirstColumns = "id, time, server, address, kind, subject, from_value, to_value, detail, severity,"
                                   " acknowledged, '', '', '', NULL";
-
-// A null text would be stored as NULL.
-QString notNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-QString likePattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
-
-// The WHERE part of a filter and its values, in order.
-QString whereOf(const EventFilter &f, QVariantList *values)
-{
-    QStringList parts;
-    if (f.since.isValid()) {
-        parts << QStringLiteral("time >= ?");
-        values->append(f.since.toMSecsSinceEpoch());
-    }
-    if (!f.kinds.isEmpty()) {
-        QStringList marks;
-        for (const EventKind kind : f.kinds) {
-            marks << QStringLiteral("?");
-            values->append(kindName(kind));
-        }
-        parts << QStringLiteral("kind IN (") + marks.join(u',') + u')';
-    }
-    if (f.alarmsOnly)
-        parts << QStringLiteral("severity = 0");
-    if (f.unacknowledgedOnly)
-        parts << QStringLiteral("acknowledged = 0");
-    if (!f.server.isEmpty()) {
-        parts << QStringLiteral("(server LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\')");
-        values->append(likePattern(f.server));
-        values->append(likePattern(f.server));
-    }
-    if (!f.text.isEmpty()) {
-        QStringList any;
-        for (const char *column : {"server", "address", "subject", "from_value", "to_value", "detail"}) {
-            any << QString::fromLatin1(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            values->append(likePattern(f.text));
-        }
-        parts << u'(' + any.join(QStringLiteral(" OR ")) + u')';
-    }
-    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-}
-
-Event eventOf(const QSqlQuery &q)
-{
-    Event e;
-    e.id = q.value(0).toLongLong();
-    e.time = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
-    e.server = q.value(2).toString();
-    e.address = q.value(3).toString();
-    if (!kindFromName(q.value(4).toString(), &e.kind))
-        e.kind = EventKind::Server;
-    e.subject = q.value(5).toString();
-    e.from = q.value(6).toString();
-    e.to = q.value(7).toString();
-    e.detail = q.value(8).toString();
-    e.severity = Severity(qBound(0, q.value(9).toInt(), 2));
-    e.acknowledged = q.value(10).toBool();
-    e.uid = q.value(11).toString();
-    e.operatorName = q.value(12).toString();
-    e.acknowledgedBy = q.value(13).toString();
-    if (!q.value(14).isNull())
-        e.acknowledgedAt = QDateTime::fromMSecsSinceEpoch(q.value(14).toLongLong(), Qt::UTC);
-    return e;
-}
 
 } // namespace
 
@@ -196,7 +124,7 @@ bool SqliteEventStore::open()
 
 QString SqliteEventStore::columns() const
 {
-    return QLatin1String(m_version < 2 ? kFirstColumns : kColumns);
+    return m_version < 2 ? QLatin1String(kFirstColumns) : eventColumns();
 }
 
 bool SqliteEventStore::migrate()
@@ -232,6 +160,16 @@ bool SqliteEventStore::migrate()
 
 bool SqliteEventStore::append(QList<Event> &events)
 {
+    return insert(events, false);
+}
+
+bool SqliteEventStore::keepUnsent(QList<Event> &events)
+{
+    return insert(events, true);
+}
+
+bool SqliteEventStore::insert(QList<Event> &events, bool unsent)
+{
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (events.isEmpty())
         return true;
@@ -239,8 +177,8 @@ bool SqliteEventStore::append(QList<Event> &events)
         return fail(QStringLiteral("write"), db.lastError().text());
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO events (time, server, address, kind, subject, from_value, to_value,"
-                             " detail, severity, acknowledged, uid, operator, acknowledged_by, acknowledged_at)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             " detail, severity, acknowledged, uid, operator, acknowledged_by, acknowledged_at, unsent)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QList<qint64> ids;
     ids.reserve(events.size());
     for (const Event &e : std::as_const(events)) {
@@ -258,6 +196,7 @@ bool SqliteEventStore::append(QList<Event> &events)
         q.addBindValue(notNull(e.operatorName));
         q.addBindValue(notNull(e.acknowledgedBy));
         q.addBindValue(e.acknowledgedAt.isValid() ? QVariant(e.acknowledgedAt.toMSecsSinceEpoch()) : QVariant());
+        q.addBindValue(unsent ? 1 : 0);
         if (!q.exec()) {
             const QString why = q.lastError().text();
             db.rollback();
@@ -281,7 +220,7 @@ QList<qint64> SqliteEventStore::ids(const EventFilter &filter)
     QVariantList values;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id FROM events") + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC"));
+    q.prepare(QStringLiteral("SELECT id FROM events") + eventWhere(filter, SqlDialect::Sqlite, &values) + QStringLiteral(" ORDER BY id DESC"));
     for (const QVariant &v : std::as_const(values))
         q.addBindValue(v);
     QList<qint64> out;
@@ -313,7 +252,7 @@ QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
     }
     QHash<qint64, Event> found;
     while (q.next()) {
-        Event e = eventOf(q);
+        Event e = eventFromRow(q);
         found.insert(e.id, std::move(e));
     }
     for (const qint64 id : ids) {
@@ -331,7 +270,7 @@ QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM events")
-              + whereOf(filter, &values) + QStringLiteral(" ORDER BY id DESC LIMIT ") + QString::number(limit));
+              + eventWhere(filter, SqlDialect::Sqlite, &values) + QStringLiteral(" ORDER BY id DESC LIMIT ") + QString::number(limit));
     for (const QVariant &v : std::as_const(values))
         q.addBindValue(v);
     QList<Event> out;
@@ -340,7 +279,7 @@ QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
         return out;
     }
     while (q.next())
-        out.append(eventOf(q));
+        out.append(eventFromRow(q));
     return out;
 }
 
@@ -349,7 +288,7 @@ int SqliteEventStore::count(const EventFilter &filter)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QVariantList values;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM events") + whereOf(filter, &values));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM events") + eventWhere(filter, SqlDialect::Sqlite, &values));
     for (const QVariant &v : std::as_const(values))
         q.addBindValue(v);
     if (!q.exec() || !q.next()) {
@@ -361,17 +300,55 @@ int SqliteEventStore::count(const EventFilter &filter)
 
 bool SqliteEventStore::acknowledge(const QList<qint64> &ids)
 {
+    return acknowledgeAs(ids, QString(), QDateTime());
+}
+
+bool SqliteEventStore::acknowledgeAs(const QList<qint64> &ids, const QString &by, const QDateTime &at)
+{
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    QString sql = QStringLiteral("UPDATE events SET acknowledged = 1 WHERE acknowledged = 0");
+    QString sql = QStringLiteral("UPDATE events SET acknowledged = 1, acknowledged_by = ?, acknowledged_at = ?"
+                                 " WHERE acknowledged = 0");
     if (!ids.isEmpty()) {
         QStringList numbers;
         for (const qint64 id : ids)
             numbers << QString::number(id);
         sql += QStringLiteral(" AND id IN (") + numbers.join(u',') + u')';
     }
-    if (!q.exec(sql))
+    q.prepare(sql);
+    q.addBindValue(notNull(by));
+    q.addBindValue(at.isValid() ? QVariant(at.toMSecsSinceEpoch()) : QVariant());
+    if (!q.exec())
         return fail(QStringLiteral("acknowledge"), q.lastError().text());
+    return true;
+}
+
+QList<Event> SqliteEventStore::unsent(int limit)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QList<Event> out;
+    if (!q.exec(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM events WHERE unsent = 1 ORDER BY id LIMIT ")
+                + QString::number(limit))) {
+        fail(QStringLiteral("read"), q.lastError().text());
+        return out;
+    }
+    while (q.next())
+        out.append(eventFromRow(q));
+    return out;
+}
+
+bool SqliteEventStore::markSent(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    QStringList numbers;
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("UPDATE events SET unsent = 0 WHERE id IN (") + numbers.join(u',') + u')'))
+        return fail(QStringLiteral("write"), q.lastError().text());
     return true;
 }
 

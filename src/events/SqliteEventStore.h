@@ -29,10 +29,18 @@ public:
     QList<Event> find(const EventFilter &filter, int limit = -1) override;
     int count(const EventFilter &filter) override;
     bool acknowledge(const QList<qint64> &ids) override;
+    bool acknowledgeAs(const QList<qint64> &ids, const QString &by, const QDateTime &at) override;
     int removeBefore(const QDateTime &time) override;
     QString lastError() const override { return m_error; }
 
+    // Events kept here for a shared journal that cannot be reached: stored marked unsent, read
+    // back oldest first, and unmarked once the shared journal has them.
+    bool keepUnsent(QList<Event> &events);
+    QList<Event> unsent(int limit);
+    bool markSent(const QList<qint64> &ids);
+
 private:
+    bool insert(QList<Event> &events, bool unsent);
     bool migrate();
     QString columns() const;
     bool exec(const QString &sql);

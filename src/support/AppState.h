@@ -38,6 +38,8 @@ public:
     bool viewerLoading = false;
     // The command line: empty, or the path of a viewer file (viewer mode).
     QString commandLine;
+    // The command line's --journal: "" leaves it to $KSBCC_JOURNAL and the setting.
+    QString journal;
     // The warning shown while servers.ini is there but could not be read; the empty list in the
     // tree is not stored over that file meanwhile. "" when the list was read.
     QString unreadServerList;

@@ -32,7 +32,11 @@ StartOptions parseStartOptions(const QStringList &arguments)
     const QCommandLineOption logLevel(QStringLiteral("log-level"),
                                       Translate(QStringLiteral("Writes more to ksbcc.log in the per-user data folder: <level> is debug, info or warning (the default).")),
                                       QStringLiteral("level"));
+    const QCommandLineOption journal(QStringLiteral("journal"),
+                                     Translate(QStringLiteral("Keeps the event journal in <url>: sqlite (this workstation's own, the default) or postgresql://user@host:port/database, shared by a control room. The password comes from ~/.pgpass, PGPASSWORD or a service file.")),
+                                     QStringLiteral("url"));
     parser.addOption(windowSet);
+    parser.addOption(journal);
     parser.addOption(screen);
     parser.addOption(fullScreen);
     parser.addOption(logLevel);
@@ -67,6 +71,7 @@ StartOptions parseStartOptions(const QStringList &arguments)
         file = file.mid(1, file.size() - 2);
     options.viewerFile = file;
     options.logLevel = parser.value(logLevel);
+    options.journal = parser.value(journal);
     if (!isLogLevel(options.logLevel)) {
         options.action = StartOptions::Action::Error;
         options.text = Translate(QStringLiteral("Not a log level: %1 (debug, info or warning)")).arg(options.logLevel);

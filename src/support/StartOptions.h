@@ -35,6 +35,8 @@ struct StartOptions
     bool fullScreen = false;
     // "debug", "info" or "warning"; "" leaves it to $KSBCC_LOG.
     QString logLevel;
+    // "--journal URL": sqlite or postgresql://user@host:port/database; "" when not given.
+    QString journal;
 
     bool operator==(const StartOptions &) const = default;
 };

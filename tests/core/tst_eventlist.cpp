@@ -44,6 +44,26 @@ class TestEventList : public QObject
     Q_OBJECT
 
 private slots:
+    // An acknowledgement, here or at another workstation, shows who gave it and when.
+    void acknowledgementShowsWho()
+    {
+        QTemporaryDir dir;
+        SqliteEventStore store(dir.filePath("events.sqlite"), SqliteEventStore::Mode::ReadWrite);
+        QVERIFY(store.open());
+        QList<Event> events{input(1, value::on())};
+        QVERIFY(store.append(events));
+        EventListModel model;
+        model.setStore(&store);
+        const QModelIndex value = model.index(0, EventListModel::ValueColumn);
+        QCOMPARE(model.data(value).toString(), QStringLiteral("off \u2192 on"));
+        const QDateTime at(QDate(2026, 12, 14), QTime(3, 4, 5), Qt::LocalTime);
+        QVERIFY(store.acknowledgeAs({events.at(0).id}, QStringLiteral("bob@desk-3"), at.toUTC()));
+        model.markAcknowledged({events.at(0).id});
+        QCOMPARE(model.data(value).toString(),
+                 QStringLiteral("off \u2192 on \u2014 acknowledged by bob@desk-3 at 2026-12-14 03:04:05"));
+        QVERIFY(!model.data(value, EventListModel::OpenAlarmRole).toBool());
+    }
+
     // A journal of 100,000 events: the table holds their ids and reads the rows it shows.
     void largeJournal()
     {

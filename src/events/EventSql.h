@@ -1,0 +1,22 @@
+#pragma once
+
+#include "events/EventStore.h"
+
+#include <QVariantList>
+
+class QSqlQuery;
+
+namespace ksbcc {
+
+// What the SQLite and the PostgreSQL journal share: the columns they read, the WHERE of a filter.
+enum class SqlDialect { Sqlite, Postgres };
+
+// The columns eventFromRow() reads, in its order.
+QString eventColumns();
+// The WHERE part of a filter (" WHERE ..." or "") and its values, in order.
+QString eventWhere(const EventFilter &filter, SqlDialect dialect, QVariantList *values);
+Event eventFromRow(const QSqlQuery &q);
+// A null text would be stored as NULL.
+inline QString notNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
+} // namespace ksbcc
