@@ -1,6 +1,8 @@
 #include "EventsCommand.h"
 
 #include "events/EventJournal.h"
+#include "events/JournalLocation.h"
+#include "events/PgEventStore.h"
 #include "events/SqliteEventStore.h"
 
 #include <QFileInfo>
@@ -41,7 +43,7 @@ int runEvents(CliContext &io, const QStringList &args)
         "\"TIME<TAB>ADDRESS<TAB>SERVER<TAB>KIND<TAB>SUBJECT<TAB>FROM<TAB>TO<TAB>SEVERITY<TAB>OPERATOR\" (OPERATOR:\n"
         "user@host of who sent a command, empty for the rest), or one JSON object per line with --json\n"
         "(the keys of watch --json, plus id, severity, acknowledged and operator for a command).\n"
-        "Reads only; works while the desktop program runs."));
+        "Reads only; works while the desktop program runs. --journal reads a shared journal instead."));
     parser.addOption(QCommandLineOption(QStringLiteral("since"),
                                         QStringLiteral("Events from TIME on: a date, a date and time (ISO 8601), or a span back from now such as 90m, 12h, 7d."),
                                         QStringLiteral("TIME")));
@@ -52,6 +54,9 @@ int runEvents(CliContext &io, const QStringList &args)
                                         QStringLiteral("Events of this kind (server, input, output, engine, power, camera, alert, name, version, admin, picture, command); may be repeated."),
                                         QStringLiteral("K")));
     parser.addOption(QCommandLineOption(QStringLiteral("alarms"), QStringLiteral("Alarms only.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("journal"),
+                                        QStringLiteral("The journal to read: sqlite (this workstation's) or postgresql://user@host:port/database (default: $KSBCC_JOURNAL, then the Journal setting, then sqlite)."),
+                                        QStringLiteral("URL")));
     QStringList sub = args;
     sub[0] = QStringLiteral("events");
     if (auto stop = parseSubcommand(io, parser, sub, 0, 0))
@@ -76,15 +81,28 @@ int runEvents(CliContext &io, const QStringList &args)
     filter.alarmsOnly = parser.isSet(QStringLiteral("alarms"));
     const bool json = wantsJson(parser);
 
-    const QString path = EventJournal::defaultPath();
-    if (!QFileInfo::exists(path))
-        return ExitOk; // nothing recorded yet
-    SqliteEventStore journal(path, SqliteEventStore::Mode::ReadOnly);
-    if (!journal.open())
-        return io.fail(QStringLiteral("events: the journal cannot be read: ") + journal.lastError());
-    QList<Event> events = journal.find(filter);
-    if (!journal.lastError().isEmpty())
-        return io.fail(QStringLiteral("events: the journal cannot be read: ") + journal.lastError());
+    JournalLocation where;
+    QString problem;
+    if (!parseJournalLocation(journalText(parser.value(QStringLiteral("journal"))), &where, &problem))
+        return io.fail(QStringLiteral("events: --journal: ") + problem);
+    std::unique_ptr<EventStore> journal;
+    if (where.shared) {
+        auto shared = std::make_unique<PgEventStore>(where, PgEventStore::Mode::Read);
+        if (!shared->open())
+            return io.fail(QStringLiteral("events: the journal cannot be read: ") + shared->lastError());
+        journal = std::move(shared);
+    } else {
+        const QString path = EventJournal::defaultPath();
+        if (!QFileInfo::exists(path))
+            return ExitOk; // nothing recorded yet
+        auto local = std::make_unique<SqliteEventStore>(path, SqliteEventStore::Mode::ReadOnly);
+        if (!local->open())
+            return io.fail(QStringLiteral("events: the journal cannot be read: ") + local->lastError());
+        journal = std::move(local);
+    }
+    QList<Event> events = journal->find(filter);
+    if (!journal->lastError().isEmpty())
+        return io.fail(QStringLiteral("events: the journal cannot be read: ") + journal->lastError());
     std::reverse(events.begin(), events.end());
     for (const Event &e : std::as_const(events)) {
         if (json) {
@@ -92,6 +110,10 @@ int runEvents(CliContext &io, const QStringList &args)
             o.insert(QStringLiteral("id"), e.id);
             o.insert(QStringLiteral("severity"), severityName(e.severity));
             o.insert(QStringLiteral("acknowledged"), e.acknowledged);
+            if (!e.acknowledgedBy.isEmpty()) {
+                o.insert(QStringLiteral("acknowledged_by"), e.acknowledgedBy);
+                o.insert(QStringLiteral("acknowledged_at"), eventTimeText(e.acknowledgedAt));
+            }
             io.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
         } else {
             io.writeLine(QStringList{eventTimeText(e.time), e.address, e.server, kindName(e.kind), e.subject, e.from,

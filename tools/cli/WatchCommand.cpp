@@ -2,6 +2,9 @@
 
 #include "protocol/HttpClient.h"
 #include "events/Event.h"
+#include "events/EventIntake.h"
+#include "events/EventJournal.h"
+#include "events/JournalLocation.h"
 #include "events/LiveState.h"
 #include "fleet/ServerHealth.h"
 #include "servers/ServerList.h"
@@ -19,8 +22,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QSocketNotifier>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace ksbcc::cli {
 
@@ -34,6 +42,8 @@ constexpr int kNamedOffline = 10;
 struct Options {
     bool once = false;
     bool json = false;
+    bool record = false;
+    JournalLocation journal;
     int intervalMs = ServerHealth::kDefaultIntervalSeconds * 1000;
     int timeoutMs = 10000;
 };
@@ -144,6 +154,29 @@ void printEvent(CliContext &io, const Options &o, const Event &e)
     io.writeLine(fields.join(u'\t'));
 }
 
+int g_stopPipe[2] = {-1, -1};
+
+void askToStop(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);
+}
+
+// SIGTERM (systemd stopping the unit) and SIGINT end the event loop, so a recorder writes what
+// waits before it goes.
+void quitOnTermination()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_stopPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = askToStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 // Runs until the process is stopped: the first state of every server, then every event.
 int watchForever(CliContext &io, const Options &o, ServerHealth &health)
 {
@@ -175,8 +208,33 @@ int watchForever(CliContext &io, const Options &o, ServerHealth &health)
         for (const Event &e : events)
             printEvent(io, o, e);
     });
+    // A recorder takes part in the election of the shared journal, as the desktops do.
+    std::unique_ptr<EventJournal> journal;
+    std::unique_ptr<EventIntake> intake;
+    if (o.record) {
+        journal = std::make_unique<EventJournal>(EventJournal::defaultPath());
+        journal->setShared(o.journal);
+        journal->open(EventJournal::retentionDaysFromSettings());
+        if (!journal->isShared()) {
+            io.fail(QStringLiteral("watch: ") + journal->warning());
+            return ExitError;
+        }
+        intake = std::make_unique<EventIntake>(*journal);
+        QObject::connect(&live, &LiveState::eventsHappened, intake.get(), &EventIntake::take);
+        QObject::connect(&health, &ServerHealth::roundDue, journal.get(), &EventJournal::tick);
+        QObject::connect(journal.get(), &EventJournal::sharedStateChanged, journal.get(),
+                         [&io](bool online, bool recorder, const QString &why) {
+                             io.fail(online ? (recorder ? QStringLiteral("watch: recording the fleet's changes")
+                                                        : QStringLiteral("watch: another workstation records; standing by"))
+                                            : QStringLiteral("watch: the journal is offline, keeping events: ") + why);
+                         });
+        quitOnTermination();
+    }
     health.pollNow();
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    if (journal)
+        journal->flush();
+    return code;
 }
 
 } // namespace
@@ -204,6 +262,11 @@ int runWatch(CliContext &io, const QStringList &args)
                                         QStringLiteral("Time-out per phase in milliseconds (default 10000)."),
                                         QStringLiteral("MS"), QStringLiteral("10000")));
     parser.addOption(QCommandLineOption(QStringLiteral("once"), QStringLiteral("One check of every server, then exit.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("record"),
+                                        QStringLiteral("Records the fleet's changes in the shared journal when no other workstation does (a headless recorder).")));
+    parser.addOption(QCommandLineOption(QStringLiteral("journal"),
+                                        QStringLiteral("The shared journal for --record: postgresql://user@host:port/database (default: $KSBCC_JOURNAL, then the Journal setting)."),
+                                        QStringLiteral("URL")));
     QStringList sub = args;
     sub[0] = QStringLiteral("watch");
 
@@ -227,6 +290,20 @@ int runWatch(CliContext &io, const QStringList &args)
         return o.once ? unknown(io, o, wrong) : ExitError;
     }
     o.intervalMs = int(seconds * 1000);
+    o.record = parser.isSet(QStringLiteral("record"));
+    if (o.record) {
+        QString problem;
+        if (o.once)
+            problem = QStringLiteral("--record keeps watching; it does not go with --once");
+        else if (!parseJournalLocation(journalText(parser.value(QStringLiteral("journal"))), &o.journal, &problem))
+            problem = QStringLiteral("--journal: ") + problem;
+        else if (!o.journal.shared)
+            problem = QStringLiteral("--record needs a shared journal: --journal postgresql://user@host:port/database");
+        if (!problem.isEmpty()) {
+            io.fail(QStringLiteral("watch: ") + problem);
+            return ExitError;
+        }
+    }
 
     ServerTreeModel tree;
     AppState state;
