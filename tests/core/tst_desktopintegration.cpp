@@ -172,7 +172,7 @@ void tst_DesktopIntegration::completion_data()
     QTest::newRow("server actions") << "ksbcc-cli servers " << QStringList{"list", "add", "remove"};
     QTest::newRow("options") << "ksbcc-cli refresh --" << QStringList{"--help", "--json", "--log-level", "--timeout"};
     QTest::newRow("watch options") << "ksbcc-cli watch --interval 30 --"
-                                   << QStringList{"--help", "--json", "--log-level", "--interval", "--timeout", "--once"};
+                                   << QStringList{"--help", "--json", "--log-level", "--interval", "--timeout", "--once", "--record", "--journal"};
     QTest::newRow("password options") << "ksbcc-cli query --"
                                       << QStringList{"--help", "--json", "--log-level", "--timeout", "--password-stdin"};
     QTest::newRow("trust options") << "ksbcc-cli trust --" << QStringList{"--help", "--json", "--log-level", "--fingerprint"};
