@@ -204,6 +204,57 @@ private slots:
         check();
     }
 
+    // Bursts that form inside one batch of the journal, or across batches: the rows are the same
+    // as when the whole journal is read again. Each letter an event a second after the last:
+    // o a server stopped answering, i an input switched on; "|" ends a batch. The rows: a digit
+    // for a burst's size, "-" for a single event, newest first.
+    void burstsAsTheyCome_data()
+    {
+        QTest::addColumn<QString>("batches");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("one batch") << "oooooooooo" << "10";
+        QTest::newRow("two singles") << "oo" << "--";
+        QTest::newRow("an input first") << "iooo" << "3-";
+        QTest::newRow("broken by an input") << "ooioo|o" << "3---";
+        QTest::newRow("a single, then two") << "o|oo" << "3";
+        QTest::newRow("one at a time") << "o|o|o|o|i|i|i" << "34";
+        QTest::newRow("two bursts in a batch") << "oooiii" << "33";
+    }
+
+    void burstsAsTheyCome()
+    {
+        QFETCH(QString, batches);
+        QFETCH(QString, rows);
+        MemoryEventStore store;
+        EventListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        int n = 0;
+        const QStringList parts = batches.split(u'|');
+        for (const QString &part : parts) {
+            QList<Event> events;
+            for (const QChar c : part) {
+                ++n;
+                events << (c == u'o' ? offline(n) : input(n, value::on()));
+            }
+            QVERIFY(store.append(events));
+            model.addStored(events);
+        }
+        const auto shape = [&model] {
+            QString out;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const int count = model.index(row, 0).data(EventListModel::CountRole).toInt();
+                out += count > 1 ? QString::number(count) : QStringLiteral("-");
+                if (model.rowCount(model.index(row, 0)) != (count > 1 ? count : 0))
+                    out += u'!'; // its rows do not match its count
+            }
+            return out;
+        };
+        QCOMPARE(shape(), rows);
+        model.reload();
+        QCOMPARE(shape(), rows);
+    }
+
     void csvFieldsNameNoCredentials()
     {
         Event e = offline(7);
