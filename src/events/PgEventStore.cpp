@@ -359,6 +359,10 @@ bool PgEventStore::append(QList<Event> &events)
 
 QList<Event> PgEventStore::after(qint64 id, int limit)
 {
+    if (!m_open) {
+        fail(QStringLiteral("read"), QStringLiteral("not connected"));
+        return {};
+    }
     QList<Event> out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -375,6 +379,10 @@ QList<Event> PgEventStore::after(qint64 id, int limit)
 
 qint64 PgEventStore::lastId()
 {
+    if (!m_open) {
+        fail(QStringLiteral("read"), QStringLiteral("not connected"));
+        return -1;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM ksbcc_events")) || !q.next()) {
         fail(QStringLiteral("read"), q.lastError().text());
@@ -386,6 +394,10 @@ qint64 PgEventStore::lastId()
 
 QList<qint64> PgEventStore::ids(const EventFilter &filter)
 {
+    if (!m_open) {
+        fail(QStringLiteral("read"), QStringLiteral("not connected"));
+        return {};
+    }
     QVariantList values;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -432,6 +444,10 @@ QList<Event> PgEventStore::byIds(const QList<qint64> &ids)
 
 QList<Event> PgEventStore::find(const EventFilter &filter, int limit)
 {
+    if (!m_open) {
+        fail(QStringLiteral("read"), QStringLiteral("not connected"));
+        return {};
+    }
     QVariantList values;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -453,6 +469,10 @@ QList<Event> PgEventStore::find(const EventFilter &filter, int limit)
 
 int PgEventStore::count(const EventFilter &filter)
 {
+    if (!m_open) {
+        fail(QStringLiteral("read"), QStringLiteral("not connected"));
+        return 0;
+    }
     QVariantList values;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM ksbcc_events") + eventWhere(filter, SqlDialect::Postgres, &values));
@@ -524,6 +544,10 @@ bool PgEventStore::acknowledgeAs(const QList<qint64> &ids, const QString &by, co
 
 int PgEventStore::removeBefore(const QDateTime &time)
 {
+    if (!m_open) {
+        fail(QStringLiteral("read"), QStringLiteral("not connected"));
+        return 0;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("DELETE FROM ksbcc_events WHERE time < ?"));
     q.addBindValue(time.toMSecsSinceEpoch());
