@@ -2,11 +2,13 @@
 // each change stored once however many saw it, one recorder at a time, acknowledgements and new
 // events told to the other workstation, and events kept through a lost database. Where
 // PostgreSQL cannot run, the tests that need it are skipped with the reason.
+#include "../OwnSettings.h"
 #include "../PgServer.h"
 #include "events/EventJournal.h"
 #include "events/JournalLocation.h"
 #include "events/PgEventStore.h"
 #include "events/SqliteEventStore.h"
+#include "support/Settings.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -75,7 +77,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        if (QByteArray(QTest::currentTestFunction()) == "locations")
+        const QByteArray function = QTest::currentTestFunction();
+        if (function == "locations" || function == "choice")
             return;
         if (!m_running)
             QSKIP(qPrintable(QStringLiteral("PostgreSQL cannot run here: ") + m_server.why()));
@@ -115,6 +118,21 @@ private slots:
             QVERIFY2(!error.contains(u"hunter2"), qPrintable(error));
             QVERIFY(!where.shared);
         }
+    }
+
+    // The command line's --journal, then $KSBCC_JOURNAL, then the setting, then sqlite.
+    void choice()
+    {
+        QTemporaryDir settings;
+        useOwnSettings(settings);
+        qunsetenv("KSBCC_JOURNAL");
+        QCOMPARE(journalText(QString()), QStringLiteral("sqlite"));
+        QVERIFY(writeSetting(QStringLiteral("Journal"), QStringLiteral("postgresql://setting/j")));
+        QCOMPARE(journalText(QString()), QStringLiteral("postgresql://setting/j"));
+        qputenv("KSBCC_JOURNAL", "postgresql://environment/j");
+        QCOMPARE(journalText(QString()), QStringLiteral("postgresql://environment/j"));
+        QCOMPARE(journalText(QStringLiteral("sqlite")), QStringLiteral("sqlite"));
+        qunsetenv("KSBCC_JOURNAL");
     }
 
     // The program makes the schema; a database of a newer one is refused and left as it is.

@@ -16,6 +16,7 @@ private slots:
     void screenNumbers_data();
     void screenNumbers();
     void helpAndVersionTexts();
+    void journal();
 };
 
 void tst_StartOptions::parse_data()
@@ -113,6 +114,16 @@ void tst_StartOptions::screenNumbers()
     QCOMPARE(problem.isEmpty(), fits);
     if (!fits)
         QVERIFY2(problem.contains(QString::number(screens)), qPrintable(problem));
+}
+
+// --journal goes with any other option and leaves the viewer file as it is.
+void tst_StartOptions::journal()
+{
+    const StartOptions o = parseStartOptions({"ksbcc", "--journal", "postgresql://ops@db.site/ksbcc", "/v/a.kvf"});
+    QCOMPARE(o.action, StartOptions::Action::Run);
+    QCOMPARE(o.journal, QStringLiteral("postgresql://ops@db.site/ksbcc"));
+    QCOMPARE(o.viewerFile, QStringLiteral("/v/a.kvf"));
+    QCOMPARE(parseStartOptions({"ksbcc"}).journal, QString());
 }
 
 void tst_StartOptions::helpAndVersionTexts()
