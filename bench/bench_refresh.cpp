@@ -1,12 +1,13 @@
 // Refresh of a large fleet: by default 200 servers answering after 200 ms and 20 that accept and
 // never answer, the status time-out at 10000 ms.
 //   bench_refresh [--answering N] [--silent M] [--latency MS] [--fleet-threads K] [--refreshes R]
+//                 [--health-rounds]
 // The fleet runs in a child process on K threads (real servers are other machines); its memory
 // is reported apart from the program's. The refresh, the servers panel (tree and camera list)
 // and the health poll that follows the refresh run on this (GUI) thread, probed by a 10 ms timer
 // for stalls. With --refreshes R the same fleet is refreshed R times one after the other, each
 // measured on its own (a refresh that follows another drops the whole tree the last one built).
-// Then three health rounds over the same fleet, with the live state, the event journal (SQLite in
+// With --health-rounds, then three health rounds over the same fleet, with the live state, the event journal (SQLite in
 // a temporary folder) and the events list as the program has them: a round where nothing
 // changed, one where a tenth of the answering servers switched an input off (500 of 5,000), and
 // a cut link where every server stops answering at once. Each prints the GUI thread's CPU time,
@@ -140,9 +141,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption refreshesOption(QStringLiteral("refreshes"),
                                              QStringLiteral("Refreshes of the fleet, one after the other (1)."),
                                              QStringLiteral("R"));
+    const QCommandLineOption roundsOption(QStringLiteral("health-rounds"),
+                                          QStringLiteral("After the refreshes, three health rounds with events (about 90 s)."));
     QCommandLineOption serveOption(QStringLiteral("serve-fleet"), QStringLiteral("Internal: be the fleet."));
     serveOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({answeringOption, silentOption, latencyOption, threadsOption, refreshesOption, serveOption});
+    parser.addOptions({answeringOption, silentOption, latencyOption, threadsOption, refreshesOption, roundsOption, serveOption});
     parser.process(app);
     FleetSize size;
     int fleetThreads = 8;
@@ -376,12 +379,15 @@ int main(int argc, char *argv[])
     }
     const int switched = qMax(1, int(answering.size()) / 9);
     bool changed = true;
-    healthRound("nothing changed");
-    for (int n = 0; n < switched; ++n)
-        changed = fleet.change(answering.at(n * int(answering.size()) / switched), 1, QStringLiteral("input 1 off")) && changed;
-    healthRound("servers switched an input");
-    changed = fleet.change(0, total, QStringLiteral("hang")) && changed;
-    healthRound("cut link: every server stops answering");
+    const bool measureRounds = parser.isSet(roundsOption);
+    if (measureRounds) {
+        healthRound("nothing changed");
+        for (int n = 0; n < switched; ++n)
+            changed = fleet.change(answering.at(n * int(answering.size()) / switched), 1, QStringLiteral("input 1 off")) && changed;
+        healthRound("servers switched an input");
+        changed = fleet.change(0, total, QStringLiteral("hang")) && changed;
+        healthRound("cut link: every server stops answering");
+    }
     journal.flush();
     if (!changed)
         std::printf("the fleet did not take every change\n");
@@ -437,7 +443,7 @@ int main(int argc, char *argv[])
         if (f.answered != size.answering)
             return 1;
     }
-    if (!changed || rounds.size() != 3 || rounds.at(1).stored != switched || rounds.at(2).stored != size.answering)
+    if (measureRounds && (!changed || rounds.size() != 3 || rounds.at(1).stored != switched || rounds.at(2).stored != size.answering))
         return 1;
     return 0;
 }
