@@ -142,6 +142,7 @@ EventsPanel *installEvents(Master &master, ServerRefresh *refresh, ServerHealth 
     if (refresh && health) {
         auto *feed = new LiveFeed(master.serverModel(), master.cameraModel(), *health, *refresh, &master);
         QObject::connect(feed, &LiveFeed::eventsHappened, journal, take);
+        QObject::connect(&feed->state(), &LiveState::baselineSeen, journal, &EventJournal::compareStates);
     }
     if (video) {
         ServerTreeModel *tree = &master.serverModel();

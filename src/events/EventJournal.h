@@ -49,6 +49,9 @@ public:
     // Once a health round: reconnects a shared journal that was lost, sends what it kept, and
     // tries to become the one that records the fleet's changes.
     void tick();
+    // Servers' first states (LiveState::baselineSeen): in a shared journal, the recorder records
+    // what changed while nobody watched.
+    void compareStates(const QList<ksbcc::Event> &states);
     bool online() const { return m_online; }
     bool recorder() const { return m_recorder; }
     // Stores the events with the next batch (their ids come with stored()).

@@ -99,6 +99,13 @@ void EventJournal::tick()
     }
 }
 
+void EventJournal::compareStates(const QList<Event> &states)
+{
+    if (!m_where.shared || !m_writer || states.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, states] { writer->compareStates(states); });
+}
+
 void EventJournal::onSharedState(bool online, bool recorder, const QString &why)
 {
     m_online = online;

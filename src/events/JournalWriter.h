@@ -26,6 +26,9 @@ public:
     virtual void acknowledge(const QList<qint64> &ids, const QString &by, const QDateTime &at);
     // Once a health round: a shared journal reconnects, sends what it kept, tries to record.
     virtual void tick() {}
+    // Servers' first states (see LiveState::baselineSeen): a shared journal's recorder records
+    // what changed since the database last knew them.
+    virtual void compareStates(const QList<ksbcc::Event> &states) { Q_UNUSED(states); }
 
 signals:
     void written(const QList<ksbcc::Event> &events, bool ok, const QString &error);

@@ -45,8 +45,6 @@ void LiveState::noteQueryEnded(const QString &key, const NoAnswerReason &reason)
     if (!first && *known == online)
         return;
     m_online.insert(key, online);
-    if (first)
-        return; // the baseline
     Event e;
     e.time = QDateTime::currentDateTimeUtc();
     const ServerRecord record = decodeServerKey(key);
@@ -57,11 +55,15 @@ void LiveState::noteQueryEnded(const QString &key, const NoAnswerReason &reason)
         e.server = eventServerText(m_names.value(key), e.address);
     }
     e.kind = EventKind::Server;
-    e.from = online ? value::offline() : value::online();
+    e.from = first ? QString() : online ? value::offline() : value::online();
     e.to = online ? value::online() : value::offline();
     if (!online)
         e.detail = reason.text();
-    emit eventsHappened({e});
+    // The first is the baseline: no event here, but a shared journal compares it.
+    if (first)
+        emit baselineSeen({e});
+    else
+        emit eventsHappened({e});
 }
 
 void LiveState::keepOnly(const QStringList &keys)
@@ -130,8 +132,19 @@ void LiveState::drain()
             }
         }
         const QList<Event> events = eventsOf(u, job.time);
+        QList<Event> baseline;
+        if (u.first) {
+            Update fromNothing = u;
+            fromNothing.changes = compareFacts(ServerFacts(), u.facts);
+            baseline = eventsOf(fromNothing, job.time);
+            for (Event &e : baseline) {
+                if (e.from == value::absent())
+                    e.from.clear();
+            }
+        }
 
         locker.relock();
+        m_baselines.append(baseline);
         if (u.first || u.shownChanged)
             m_names.insert(u.key, u.facts.name);
         if (m_keepUpdates) {
@@ -175,11 +188,15 @@ QList<Event> LiveState::eventsOf(const Update &u, const QDateTime &time) const
 void LiveState::takeEvents()
 {
     QList<Event> events;
+    QList<Event> baselines;
     {
         QMutexLocker locker(&m_lock);
         m_noticed = false;
         events = std::exchange(m_events, {});
+        baselines = std::exchange(m_baselines, {});
     }
+    if (!baselines.isEmpty())
+        emit baselineSeen(baselines);
     emit updatesReady();
     if (!events.isEmpty())
         emit eventsHappened(events);

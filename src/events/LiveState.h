@@ -66,6 +66,9 @@ signals:
     void updatesReady();
     // Events in the order they happened (severity not yet given).
     void eventsHappened(const QList<ksbcc::Event> &events);
+    // A server's first state, no event for this program: each thing it reports as an event from
+    // "" to its value, for a shared journal to compare with what it knew before.
+    void baselineSeen(const QList<ksbcc::Event> &states);
 
 private:
     struct Job {
@@ -84,6 +87,7 @@ private:
     std::deque<Job> m_jobs;
     QList<Update> m_updates;
     QList<Event> m_events;
+    QList<Event> m_baselines;
     QHash<QString, QString> m_clocks;
     QSet<QString> m_forgotten;
     bool m_draining = false;

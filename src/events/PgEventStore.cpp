@@ -357,6 +357,49 @@ bool PgEventStore::append(QList<Event> &events)
     return true;
 }
 
+bool PgEventStore::compareStates(const QList<Event> &states, QList<Event> *changed)
+{
+    if (!m_open)
+        return fail(QStringLiteral("compare"), QStringLiteral("not connected"));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery known(db);
+    known.prepare(QStringLiteral("SELECT value FROM ksbcc_state WHERE address = ? AND kind = ? AND subject = ?"));
+    QSqlQuery start(db);
+    start.prepare(QStringLiteral("INSERT INTO ksbcc_state (address, kind, subject, value) VALUES (?, ?, ?, ?)"
+                                 " ON CONFLICT DO NOTHING"));
+    for (const Event &state : states) {
+        known.addBindValue(notNull(state.address));
+        known.addBindValue(kindName(state.kind));
+        known.addBindValue(notNull(state.subject));
+        if (!known.exec()) {
+            fail(QStringLiteral("compare"), known.lastError().text());
+            noteFailure();
+            return false;
+        }
+        if (known.next()) {
+            const QString value = known.value(0).toString();
+            known.finish();
+            if (value != state.to) {
+                Event e = state;
+                e.from = value;
+                changed->append(e);
+            }
+            continue;
+        }
+        known.finish();
+        start.addBindValue(notNull(state.address));
+        start.addBindValue(kindName(state.kind));
+        start.addBindValue(notNull(state.subject));
+        start.addBindValue(notNull(state.to));
+        if (!start.exec()) {
+            fail(QStringLiteral("compare"), start.lastError().text());
+            noteFailure();
+            return false;
+        }
+    }
+    return true;
+}
+
 QList<Event> PgEventStore::after(qint64 id, int limit)
 {
     if (!m_open) {

@@ -41,6 +41,10 @@ public:
     // the fleet only where the database still holds its old state, with the new state in the
     // same transaction. `events` keeps those written, with their ids. Others are told.
     bool append(QList<Event> &events) override;
+    // Servers' states as a workstation first saw them (events from "" to the value): a state the
+    // database does not know yet is kept as the starting point; one it knows otherwise comes back
+    // in `changed` as the event from the known value (nothing is written for those here).
+    bool compareStates(const QList<Event> &states, QList<Event> *changed);
     // The events after `id`, oldest first.
     QList<Event> after(qint64 id, int limit = 10000);
     qint64 lastId();

@@ -1,5 +1,6 @@
 #include "events/SharedJournalWriter.h"
 
+#include "events/EventSeverities.h"
 #include "events/PgEventStore.h"
 #include "events/SqliteEventStore.h"
 #include "support/Logging.h"
@@ -126,6 +127,33 @@ bool SharedJournalWriter::sendKept()
     }
     m_hasKept = false;
     return true;
+}
+
+void SharedJournalWriter::compareStates(const QList<Event> &states)
+{
+    // Only the recorder, and only with what it sees now: an old first state compared later
+    // would undo what another recorded meanwhile.
+    if (!m_shared->leads())
+        return;
+    QList<Event> changed;
+    if (!m_shared->compareStates(states, &changed)) {
+        m_shared->check();
+        report();
+        return;
+    }
+    const EventSeverities severities = EventSeverities::fromSettings();
+    QList<Event> events;
+    for (Event e : std::as_const(changed)) {
+        severities.stamp(e);
+        if (e.severity == Severity::Ignore)
+            continue;
+        e.uid = newEventUid();
+        events.append(e);
+    }
+    if (!events.isEmpty()) {
+        qCInfo(lcFiles) << "journal:" << events.size() << "changes since the journal last knew these servers";
+        write(events);
+    }
 }
 
 void SharedJournalWriter::acknowledge(const QList<qint64> &ids, const QString &by, const QDateTime &at)

@@ -29,6 +29,7 @@ public:
     void write(QList<ksbcc::Event> events) override;
     void acknowledge(const QList<qint64> &ids, const QString &by, const QDateTime &at) override;
     void tick() override;
+    void compareStates(const QList<ksbcc::Event> &states) override;
 
 signals:
     void stateChanged(bool online, bool recorder, const QString &why);

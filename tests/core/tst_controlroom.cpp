@@ -156,7 +156,52 @@ private slots:
         QCOMPARE(journal(), (QStringList{"Loop off>on", "Loop on>off", "Door off>on"}));
     }
 
+    // The database keeps what the servers last were: a change made while no workstation ran is
+    // found at the next recorder's first check, and recorded once.
+    void changeWhileNobodyRan()
+    {
+        {
+            Recorder one(m_env, m_home->filePath("one"), m_url);
+            QVERIFY(one.started());
+            QTRY_VERIFY_WITH_TIMEOUT(one.records(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(one.lines("\tonline"), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(knownStates(QStringLiteral("input")), 2, 30000);
+        }
+        m_gate->state().inputs[0].state = QStringLiteral("1");
+        Recorder again(m_env, m_home->filePath("again"), m_url);
+        QVERIFY(again.started());
+        QTRY_COMPARE_WITH_TIMEOUT(journal(), QStringList{"Loop off>on"}, 30000);
+        QCOMPARE(again.lines("\tLoop\t"), 0); // for this process it is the baseline
+        const int requests = int(m_fleet->requestsTo(QStringLiteral("gate")).size());
+        QTRY_VERIFY_WITH_TIMEOUT(m_fleet->requestsTo(QStringLiteral("gate")).size() >= requests + 3, 30000);
+        QCOMPARE(journal(), QStringList{"Loop off>on"});
+    }
+
 private:
+    // How many states of things of this kind the shared journal knows.
+    int knownStates(const QString &kind)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "states");
+        JournalLocation where;
+        QString error;
+        parseJournalLocation(m_url, &where, &error);
+        db.setHostName(where.host);
+        db.setPort(where.port);
+        db.setUserName(where.user);
+        db.setDatabaseName(where.database);
+        int n = -1;
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare("SELECT COUNT(*) FROM ksbcc_state WHERE kind = ?");
+            q.addBindValue(kind);
+            if (q.exec() && q.next())
+                n = q.value(0).toInt();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("states");
+        return n;
+    }
+
     // The inputs' events in the shared journal, oldest first ("" entries when it cannot be read).
     QStringList journal()
     {

@@ -221,6 +221,7 @@ int watchForever(CliContext &io, const Options &o, ServerHealth &health)
         }
         intake = std::make_unique<EventIntake>(*journal);
         QObject::connect(&live, &LiveState::eventsHappened, intake.get(), &EventIntake::take);
+        QObject::connect(&live, &LiveState::baselineSeen, journal.get(), &EventJournal::compareStates);
         QObject::connect(&health, &ServerHealth::roundDue, journal.get(), &EventJournal::tick);
         QObject::connect(journal.get(), &EventJournal::sharedStateChanged, journal.get(),
                          [&io](bool online, bool recorder, const QString &why) {
