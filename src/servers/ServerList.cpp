@@ -137,11 +137,10 @@ void loadServerList(ServerTreeModel &model, const QString &path, AppState &state
 QStringList serverFieldsOf(const ServerTreeModel &model)
 {
     QStringList fields;
-    const QStringList keys = model.keysInIndexOrder();
-    for (const QString &key : keys) {
-        if (isServerKey(key))
-            fields.append(key.mid(3));
-    }
+    const QStringList keys = model.serverKeysInIndexOrder();
+    fields.reserve(keys.size());
+    for (const QString &key : keys)
+        fields.append(key.mid(3));
     return fields;
 }
 

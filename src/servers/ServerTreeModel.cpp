@@ -9,8 +9,27 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QSet>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
 
 namespace ksbcc {
+
+namespace {
+
+// One thread; never destroyed, so that no freeing is waited for at exit.
+QThreadPool &disposalPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
 
 struct ServerTreeModel::Node {
     QString key;
@@ -237,12 +256,26 @@ bool ServerTreeModel::removeNode(const QString &key)
 void ServerTreeModel::clear()
 {
     beginResetModel();
-    m_nodes.clear();
-    m_root->children.clear();
+    // A fleet's tree is a hundred thousand nodes: they are freed on a thread of their own, so
+    // that a refresh does not start with the GUI thread handing back their memory. Nothing
+    // else points at them once the views have been told.
+    auto dropped = std::make_shared<std::pair<std::vector<std::unique_ptr<Node>>, QHash<QString, Node *>>>(
+        std::exchange(m_root->children, {}), std::exchange(m_nodes, {}));
+    auto expansion = std::make_shared<std::promise<Expansion>>();
+    m_droppedExpansion = expansion->get_future().share();
     m_firstAdded = m_lastAdded = nullptr;
     const bool hadSelection = !m_selectedKey.isEmpty();
     m_selectedKey.clear();
     endResetModel();
+    disposalPool().start([dropped = std::move(dropped), expansion = std::move(expansion)]() mutable {
+        Expansion open;
+        for (auto it = dropped->second.cbegin(); it != dropped->second.cend(); ++it) {
+            if (!it.value()->children.empty())
+                open.insert(it.key(), it.value()->expanded);
+        }
+        expansion->set_value(std::move(open));
+        dropped.reset();
+    });
     if (hadSelection)
         emit selectedKeyChanged(QString());
 }
@@ -436,6 +469,28 @@ QStringList ServerTreeModel::keysInIndexOrder() const
     keys.reserve(m_nodes.size());
     for (const Node *node = m_firstAdded; node; node = node->nextAdded)
         keys.append(node->key);
+    return keys;
+}
+
+QStringList ServerTreeModel::serverKeysInIndexOrder() const
+{
+    // Servers are only ever appended, so their rows are their order of addition; a walk that
+    // stops at each server leaves out the twenty-odd nodes of its branch.
+    QStringList keys;
+    std::vector<const Node *> open{m_root.get()};
+    while (!open.empty()) {
+        const Node *node = open.back();
+        open.pop_back();
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+            if ((*child)->server)
+                continue;
+            open.push_back(child->get());
+        }
+        for (const auto &child : node->children) {
+            if (child->server)
+                keys.append(child->key);
+        }
+    }
     return keys;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace ksbcc {
@@ -101,6 +102,12 @@ public:
     int childCount(const QString &key) const;
     // Every key in the order the nodes were added, over the whole tree.
     QStringList keysInIndexOrder() const;
+    // The same order, server nodes only: a fleet's tree holds twenty-five nodes for each server.
+    QStringList serverKeysInIndexOrder() const;
+    // What clear() dropped: each node that had children, and whether it was open. Read off the
+    // GUI thread while the dropped nodes are freed; get() waits for it.
+    using Expansion = QHash<QString, bool>;
+    std::shared_future<Expansion> droppedExpansion() const { return m_droppedExpansion; }
 
     QModelIndex indexForKey(const QString &key) const;
     QString keyForIndex(const QModelIndex &index) const;
@@ -153,6 +160,7 @@ private:
     Node *m_firstAdded = nullptr;
     Node *m_lastAdded = nullptr;
     QString m_selectedKey;
+    std::shared_future<Expansion> m_droppedExpansion;
     IconProvider m_iconProvider;
     NoteProvider m_noteProvider;
     bool m_renamingEnabled = true;

@@ -11,6 +11,13 @@ TreePlaceKeeper::TreePlaceKeeper(ServerTreeModel &model, QObject *parent)
     , m_model(model)
 {
     connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, &TreePlaceKeeper::remember);
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { m_pending = m_model.droppedExpansion(); });
+    // Rows that came while the dropped tree was still being read are looked at once it is.
+    m_waitForFlags.setInterval(5);
+    connect(&m_waitForFlags, &QTimer::timeout, this, [this] {
+        if (takeFlagsIfRead())
+            noteArrived(std::exchange(m_unchecked, {}));
+    });
     connect(&model, &QAbstractItemModel::rowsInserted, this, &TreePlaceKeeper::noteInserted);
     // The operator chose another node before the old one came back: that choice stands.
     connect(&model, &ServerTreeModel::selectedKeyChanged, this, [this](const QString &key) {
@@ -21,24 +28,50 @@ TreePlaceKeeper::TreePlaceKeeper(ServerTreeModel &model, QObject *parent)
 
 void TreePlaceKeeper::remember()
 {
+    // The flags come with the dropped tree, read off this thread (a fleet's tree is a hundred
+    // thousand nodes); they are taken when the first node comes back.
     m_expanded.clear();
+    m_pending = {};
+    m_unchecked.clear();
+    m_waitForFlags.stop();
     m_due.clear();
-    const QStringList keys = m_model.keysInIndexOrder();
-    for (const QString &key : keys) {
-        if (m_model.childCount(key) > 0)
-            m_expanded.insert(key, m_model.expanded(key));
-    }
     m_selected = m_model.selectedKey();
 }
 
+bool TreePlaceKeeper::takeFlagsIfRead()
+{
+    if (m_pending.valid()) {
+        if (m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        m_expanded = m_pending.get();
+        m_pending = {};
+    }
+    m_waitForFlags.stop();
+    return true;
+}
+
 void TreePlaceKeeper::noteInserted(const QModelIndex &parent, int first, int last)
+{
+    QStringList keys;
+    for (int row = first; row <= last; ++row)
+        keys.append(m_model.keyForIndex(m_model.index(row, 0, parent)));
+    if (takeFlagsIfRead()) {
+        noteArrived(keys);
+        return;
+    }
+    m_unchecked.append(keys);
+    m_waitForFlags.start();
+}
+
+void TreePlaceKeeper::noteArrived(const QStringList &rowKeys)
 {
     bool due = !m_selected.isEmpty();
     if (m_expanded.isEmpty() && !due)
         return;
     // A row may come with its branch below it.
-    for (int row = first; row <= last; ++row) {
-        const QString key = m_model.keyForIndex(m_model.index(row, 0, parent));
+    for (const QString &key : rowKeys) {
+        if (!m_model.contains(key))
+            continue;
         QStringList keys = m_model.descendantKeys(key);
         keys.prepend(key);
         for (const QString &k : std::as_const(keys)) {

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <future>
 
 namespace ksbcc {
 
@@ -30,9 +34,14 @@ signals:
 private:
     void remember();
     void noteInserted(const QModelIndex &parent, int first, int last);
+    void noteArrived(const QStringList &rowKeys);
+    bool takeFlagsIfRead();
 
     ServerTreeModel &m_model;
     QHash<QString, bool> m_expanded; // branch nodes still to come back, with their flag
+    std::shared_future<QHash<QString, bool>> m_pending; // the same, while the dropped tree is read
+    QStringList m_unchecked;                            // rows that came meanwhile
+    QTimer m_waitForFlags;
     QSet<QString> m_due;             // came back, flag not yet put back
     QString m_selected;              // still to come back
     bool m_scheduled = false;
