@@ -800,19 +800,20 @@ void tst_Cli::viewerFileOfBlankLines()
     const QString path = m_home->filePath(QStringLiteral("blank.ksbcc"));
     QVERIFY(ksbcc::WriteBytesFile(path, bytes));
     QVERIFY(bytes.size() <= 64 * 1024 * 1024);
-    // A sanitizer build keeps freed blocks in a 256 MiB quarantine, which would count as ours.
-    const QProcessEnvironment saved = m_env;
-    m_env.insert(QStringLiteral("ASAN_OPTIONS"),
-                 m_env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
     const Run r = cli({"show", path});
-    m_env = saved;
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains("cell 3: empty"), r.out.constData());
     rusage children{};
     QCOMPARE(::getrusage(RUSAGE_CHILDREN, &children), 0);
     const long peakMiB = children.ru_maxrss / 1024;
     qInfo("largest memory of a program run so far: %ld MiB", peakMiB);
-    QVERIFY2(peakMiB < 512, qPrintable(QString::number(peakMiB)));
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer's shadow memory, red zones and quarantine about double a program.
+    const long boundMiB = 1024;
+#else
+    const long boundMiB = 512;
+#endif
+    QVERIFY2(peakMiB < boundMiB, qPrintable(QString::number(peakMiB)));
 }
 
 void tst_Cli::newPasswordOffTheCommandLine_data()

@@ -68,10 +68,13 @@ class TestServerHealth : public RefreshFixture
     // Every node below key, depth first, with its text: the tree's shape and content.
     QStringList dump(const QString &key) const
     {
+        // The clock line shows the time of the last answer, so two answers a second apart differ.
         QStringList out;
         const QStringList children = m_tree->childKeys(key);
-        for (const QString &child : children)
-            out << child + u'|' + m_tree->text(child) + u'|' + (m_tree->expanded(child) ? u'+' : u'-') << dump(child);
+        for (const QString &child : children) {
+            const QString text = child.startsWith(u"SET_CLOCK") ? QStringLiteral("(clock)") : m_tree->text(child);
+            out << child + u'|' + text + u'|' + (m_tree->expanded(child) ? u'+' : u'-') << dump(child);
+        }
         return out;
     }
 
