@@ -100,6 +100,7 @@ private:
     JournalLocation m_where;
     std::unique_ptr<PgEventStore> m_sharedReader;
     qint64 m_lastSeen = 0; // the newest id of the shared journal handed on with stored()
+    bool m_readerOpened = false;
     bool m_online = false;
     bool m_recorder = false;
 };

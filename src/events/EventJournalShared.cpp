@@ -24,8 +24,13 @@ bool EventJournal::openShared(int retentionDays)
     connect(writer, &SharedJournalWriter::stateChanged, this, &EventJournal::onSharedState);
     bool ok = false;
     QString error;
+    bool online = false;
     QMetaObject::invokeMethod(
-        writer, [writer, retentionDays, &ok, &error] { ok = writer->open(retentionDays, &error); },
+        writer,
+        [writer, retentionDays, &ok, &error, &online] {
+            ok = writer->open(retentionDays, &error);
+            online = writer->online();
+        },
         Qt::BlockingQueuedConnection);
     if (!ok) {
         // A database of a newer program is left alone: this workstation keeps its own journal.
@@ -41,7 +46,11 @@ bool EventJournal::openShared(int retentionDays)
     m_writer = writer;
     m_inMemory = false;
     m_sharedReader = std::make_unique<PgEventStore>(m_where, PgEventStore::Mode::Read);
-    openSharedReader();
+    // The panel's reads go to the database from this thread: only while the writer reaches it,
+    // so a lost database does not hold up the windows (the writer's thread finds out).
+    m_online = online;
+    if (online)
+        openSharedReader();
     return true;
 }
 
@@ -53,9 +62,12 @@ bool EventJournal::openSharedReader()
             [this](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
                 onNotification(name, payload);
             });
-    // Events stored while this workstation was not listening come with the next read.
-    if (m_lastSeen == 0)
+    // What was there before is read by the panel; from the second connection on, what came while
+    // this workstation was not listening is handed on with the next read.
+    if (!m_readerOpened) {
         m_lastSeen = qMax<qint64>(0, m_sharedReader->lastId());
+        m_readerOpened = true;
+    }
     return true;
 }
 
@@ -92,8 +104,8 @@ void EventJournal::tick()
     if (!m_where.shared || !m_writer)
         return;
     QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->tick(); });
-    if (!m_sharedReader->check() && openSharedReader()) {
-        // Back after a loss: what came meanwhile, and the acknowledgements nobody told us of.
+    // The panel's own connection, when a read failed while the database is there for the writer.
+    if (m_online && m_sharedReader->suspect() && !m_sharedReader->check() && openSharedReader()) {
         fetchNew();
         emit changedElsewhere();
     }
@@ -110,6 +122,13 @@ void EventJournal::onSharedState(bool online, bool recorder, const QString &why)
 {
     m_online = online;
     m_recorder = recorder;
+    if (!online) {
+        m_sharedReader->close();
+    } else if (!m_sharedReader->isOpen() && openSharedReader()) {
+        // Back after a loss: what came meanwhile, and the acknowledgements nobody told us of.
+        fetchNew();
+        emit changedElsewhere();
+    }
     emit sharedStateChanged(online, recorder, why);
 }
 

@@ -28,6 +28,8 @@ public:
     // cannot be reached or was made by a newer program (then `newer` is set and nothing altered).
     bool open(bool *newer = nullptr);
     bool isOpen() const { return m_open; }
+    // A statement failed since the last check(): the connection may be gone.
+    bool suspect() const { return m_suspect; }
     void close();
     // Whether the connection still answers; closes it when not (after a failed statement, the
     // connection is closed here, not while a query holds it).

@@ -200,6 +200,11 @@ void SharedJournalWriter::tick()
     report();
 }
 
+bool SharedJournalWriter::online() const
+{
+    return m_shared->isOpen();
+}
+
 void SharedJournalWriter::report()
 {
     const bool online = m_shared->isOpen();

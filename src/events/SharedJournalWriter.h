@@ -30,6 +30,7 @@ public:
     void acknowledge(const QList<qint64> &ids, const QString &by, const QDateTime &at) override;
     void tick() override;
     void compareStates(const QList<ksbcc::Event> &states) override;
+    bool online() const;
 
 signals:
     void stateChanged(bool online, bool recorder, const QString &why);

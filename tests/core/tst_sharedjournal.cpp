@@ -243,10 +243,10 @@ private slots:
         EventJournal journal(local);
         journal.setShared(location(m_url));
         QVERIFY(journal.open(0));
-        QSignalSpy state(&journal, &EventJournal::sharedStateChanged);
         QTRY_VERIFY(journal.online());
+        QSignalSpy first(&journal, &EventJournal::stored);
         journal.record({command("first")});
-        journal.flush();
+        QVERIFY(first.wait(20000));
 
         QVERIFY2(m_server.stopServer(), qPrintable(m_server.why()));
         for (const char *what : {"second", "third", "fourth"}) {
@@ -261,9 +261,18 @@ private slots:
             QCOMPARE(texts(kept.unsent(100)), (QStringList{"second >delivered", "third >delivered", "fourth >delivered"}));
         }
 
+        QSignalSpy stored(&journal, &EventJournal::stored);
         QVERIFY2(m_server.startServer(), qPrintable(m_server.why()));
         journal.tick();
         QTRY_VERIFY_WITH_TIMEOUT(journal.online(), 30000);
+        // The panel's side reads again once the database is back: the kept events arrive.
+        const auto arrived = [&stored] {
+            QList<Event> all;
+            for (const QList<QVariant> &args : std::as_const(stored))
+                all += args.at(0).value<QList<Event>>();
+            return texts(all);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(arrived(), (QStringList{"second >delivered", "third >delivered", "fourth >delivered"}), 30000);
         journal.tick(); // once more: nothing is sent twice
         journal.flush();
         PgEventStore check(location(m_url), PgEventStore::Mode::Read);
