@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace ksbcc {
 
 TreePlaceKeeper::TreePlaceKeeper(ServerTreeModel &model, QObject *parent)
@@ -56,7 +58,8 @@ void TreePlaceKeeper::noteInserted(const QModelIndex &parent, int first, int las
     for (int row = first; row <= last; ++row)
         keys.append(m_model.keyForIndex(m_model.index(row, 0, parent)));
     if (takeFlagsIfRead()) {
-        noteArrived(keys);
+        // Rows that came while the flags were being read go first, in the order they came.
+        noteArrived(std::exchange(m_unchecked, {}) + keys);
         return;
     }
     m_unchecked.append(keys);
