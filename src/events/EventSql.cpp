@@ -1,5 +1,6 @@
 #include "events/EventSql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -82,6 +83,31 @@ Event eventFromRow(const QSqlQuery &q)
     if (!q.value(14).isNull())
         e.acknowledgedAt = QDateTime::fromMSecsSinceEpoch(q.value(14).toLongLong(), Qt::UTC);
     return e;
+}
+
+QString eventIdList(const QList<qint64> &ids)
+{
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    return numbers.join(u',');
+}
+
+QList<Event> eventsInIdOrder(QSqlQuery &q, const QList<qint64> &ids)
+{
+    QHash<qint64, Event> found;
+    while (q.next()) {
+        Event e = eventFromRow(q);
+        found.insert(e.id, std::move(e));
+    }
+    QList<Event> out;
+    for (const qint64 id : ids) {
+        const auto it = found.constFind(id);
+        if (it != found.constEnd())
+            out.append(*it);
+    }
+    return out;
 }
 
 } // namespace ksbcc

@@ -48,15 +48,6 @@ constexpr int kDefaultConnectTimeoutS = 5;
 // The longest payload PostgreSQL carries is 8000 bytes; more ids than fit say "ack" alone.
 constexpr int kPayloadLimit = 7900;
 
-QString idList(const QList<qint64> &ids)
-{
-    QStringList numbers;
-    numbers.reserve(ids.size());
-    for (const qint64 id : ids)
-        numbers << QString::number(id);
-    return numbers.join(u',');
-}
-
 } // namespace
 
 bool isFleetChange(const Event &e)
@@ -466,23 +457,13 @@ QList<Event> PgEventStore::byIds(const QList<qint64> &ids)
         return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + eventColumns() + QStringLiteral(" FROM ksbcc_events WHERE id IN (") + idList(ids)
+    if (!q.exec(QStringLiteral("SELECT ") + eventColumns() + QStringLiteral(" FROM ksbcc_events WHERE id IN (") + eventIdList(ids)
                 + u')')) {
         fail(QStringLiteral("read"), q.lastError().text());
         noteFailure();
         return out;
     }
-    QHash<qint64, Event> found;
-    while (q.next()) {
-        Event e = eventFromRow(q);
-        found.insert(e.id, std::move(e));
-    }
-    for (const qint64 id : ids) {
-        const auto it = found.constFind(id);
-        if (it != found.constEnd())
-            out.append(*it);
-    }
-    return out;
+    return eventsInIdOrder(q, ids);
 }
 
 QList<Event> PgEventStore::find(const EventFilter &filter, int limit)
@@ -548,7 +529,7 @@ bool PgEventStore::acknowledgeAs(const QList<qint64> &ids, const QString &by, co
     QString sql = QStringLiteral("UPDATE ksbcc_events SET acknowledged = true, acknowledged_by = ?, acknowledged_at = ?"
                                  " WHERE NOT acknowledged");
     if (!ids.isEmpty())
-        sql += QStringLiteral(" AND id IN (") + idList(ids) + u')';
+        sql += QStringLiteral(" AND id IN (") + eventIdList(ids) + u')';
     q.prepare(sql + QStringLiteral(" RETURNING id"));
     q.addBindValue(notNull(by));
     q.addBindValue(at.isValid() ? QVariant(at.toMSecsSinceEpoch()) : QVariant());
@@ -562,7 +543,7 @@ bool PgEventStore::acknowledgeAs(const QList<qint64> &ids, const QString &by, co
     while (q.next())
         done.append(q.value(0).toLongLong());
     if (!done.isEmpty()) {
-        QString payload = QStringLiteral("ack ") + idList(done);
+        QString payload = QStringLiteral("ack ") + eventIdList(done);
         if (payload.size() > kPayloadLimit)
             payload = QStringLiteral("ack");
         QSqlQuery notify(db);

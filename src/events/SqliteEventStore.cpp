@@ -239,28 +239,14 @@ QList<Event> SqliteEventStore::byIds(const QList<qint64> &ids)
     QList<Event> out;
     if (ids.isEmpty())
         return out;
-    QStringList numbers;
-    numbers.reserve(ids.size());
-    for (const qint64 id : ids)
-        numbers << QString::number(id);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM events WHERE id IN (")
-                + numbers.join(u',') + u')')) {
+    if (!q.exec(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM events WHERE id IN (") + eventIdList(ids)
+                + u')')) {
         fail(QStringLiteral("read"), q.lastError().text());
         return out;
     }
-    QHash<qint64, Event> found;
-    while (q.next()) {
-        Event e = eventFromRow(q);
-        found.insert(e.id, std::move(e));
-    }
-    for (const qint64 id : ids) {
-        const auto it = found.constFind(id);
-        if (it != found.constEnd())
-            out.append(*it);
-    }
-    return out;
+    return eventsInIdOrder(q, ids);
 }
 
 QList<Event> SqliteEventStore::find(const EventFilter &filter, int limit)
