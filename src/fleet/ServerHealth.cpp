@@ -26,12 +26,17 @@ ServerHealth::ServerHealth(ServerTreeModel &tree, HttpClient &client, QObject *p
     connect(&m_countsLater, &QTimer::timeout, this, &ServerHealth::countsChanged);
     // A server node that goes away (refresh, remove) takes its count with it.
     const auto serverRows = [this](const QModelIndex &parent) {
-        if (!parent.isValid() || m_tree.keyForIndex(parent) == kRootKey)
+        if (!parent.isValid() || m_tree.keyForIndex(parent) == kRootKey) {
+            m_online.reset();
             m_countsLater.start();
+        }
     };
     connect(&m_tree, &QAbstractItemModel::rowsRemoved, this, serverRows);
     connect(&m_tree, &QAbstractItemModel::rowsInserted, this, serverRows);
-    connect(&m_tree, &QAbstractItemModel::modelReset, this, &ServerHealth::countsChanged);
+    connect(&m_tree, &QAbstractItemModel::modelReset, this, [this] {
+        m_online.reset();
+        emit countsChanged();
+    });
 }
 
 ServerHealth::~ServerHealth()
@@ -189,7 +194,10 @@ void ServerHealth::noteAnswer(const QString &key, bool answered)
 {
     if (!m_tree.contains(key))
         return;
-    const bool firstAnswer = !m_lastAnswer.contains(key);
+    const auto known = m_lastAnswer.constFind(key);
+    const bool firstAnswer = known == m_lastAnswer.cend();
+    if (m_online && isServerKey(key) && (firstAnswer ? false : *known) != answered)
+        *m_online += answered ? 1 : -1;
     m_lastAnswer.insert(key, answered);
     // While checks are off no server is marked.
     if (!isEnabled())
@@ -245,12 +253,16 @@ int ServerHealth::serverCount() const
     return m_tree.serverCounts(kRootKey).servers;
 }
 
+// Counted over the fleet only after the server nodes changed; each answer then moves it by one.
 int ServerHealth::onlineCount() const
 {
+    if (m_online)
+        return *m_online;
     int online = 0;
     const QStringList keys = m_tree.childKeys(kRootKey);
     for (const QString &key : keys)
         online += isServerKey(key) && m_lastAnswer.value(key, false) ? 1 : 0;
+    m_online = online;
     return online;
 }
 

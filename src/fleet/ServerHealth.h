@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 namespace ksbcc {
 
 class HttpClient;
@@ -115,6 +117,7 @@ private:
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_sentAt; // when each check in flight went out (m_clock)
     QHash<QString, bool> m_lastAnswer; // servers whose answer is known: did they answer
+    mutable std::optional<int> m_online; // servers in the tree that answered last; none: count again
     bool m_firstRoundDone = false;
 };
 

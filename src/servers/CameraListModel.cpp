@@ -1,6 +1,9 @@
 #include "servers/CameraListModel.h"
 
+#include "support/Disposal.h"
 #include "support/PlainText.h"
+
+#include <utility>
 
 
 namespace ksbcc {
@@ -87,8 +90,8 @@ bool CameraListModel::removeCamera(const QString &key)
 void CameraListModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rowOf.clear();
+    // A fleet lists tens of thousands of cameras: their strings are freed off the GUI thread.
+    disposeElsewhere(std::make_pair(std::exchange(m_rows, {}), std::exchange(m_rowOf, {})));
     m_rowsKnown = 0;
     endResetModel();
 }

@@ -2,6 +2,7 @@
 
 #include "servers/ServerRecord.h"
 #include "servers/TreeDrag.h"
+#include "support/Disposal.h"
 #include "support/PlainText.h"
 
 #include <QFont>
@@ -9,27 +10,11 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QSet>
-#include <QThreadPool>
 
 #include <memory>
 #include <utility>
 
 namespace ksbcc {
-
-namespace {
-
-// One thread; never destroyed, so that no freeing is waited for at exit.
-QThreadPool &disposalPool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
-}
-
-} // namespace
 
 struct ServerTreeModel::Node {
     QString key;
@@ -267,7 +252,7 @@ void ServerTreeModel::clear()
     const bool hadSelection = !m_selectedKey.isEmpty();
     m_selectedKey.clear();
     endResetModel();
-    disposalPool().start([dropped = std::move(dropped), expansion = std::move(expansion)]() mutable {
+    runOnDisposalThread([dropped = std::move(dropped), expansion = std::move(expansion)]() mutable {
         Expansion open;
         for (auto it = dropped->second.cbegin(); it != dropped->second.cend(); ++it) {
             if (!it.value()->children.empty())

@@ -389,6 +389,25 @@ private slots:
         QCOMPARE(counts.size(), 1);
     }
 
+    // The count follows answers one by one and is taken again when a server node goes.
+    void countFollowsAnswersAndRemovals()
+    {
+        fleetsim::SimServer *a = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("a"), QStringLiteral("A"), {}));
+        fleetsim::SimServer *b = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("b"), QStringLiteral("B"), {}));
+        fleetsim::SimServer *c = m_fleet->addServer(fleetsim::answeringServer(QStringLiteral("c"), QStringLiteral("C"), {}));
+        refreshWith({a, b, c});
+        QCOMPARE(m_health->onlineCount(), 3);
+        m_health->noteAnswer(keyOf(b), false);
+        m_health->noteAnswer(keyOf(b), false);
+        QCOMPARE(m_health->onlineCount(), 2);
+        QVERIFY(m_tree->removeNode(keyOf(a)));
+        QCOMPARE(m_health->onlineCount(), 1);
+        m_health->noteAnswer(keyOf(a), true); // no longer in the tree
+        m_health->noteAnswer(keyOf(b), true);
+        QCOMPARE(m_health->onlineCount(), 2);
+        QCOMPARE(m_health->panelText(), QStringLiteral("2 of 2 servers online"));
+    }
+
     // A refresh rebuilds the tree: the round in flight is dropped and no round starts meanwhile.
     void heldWhileRefreshing()
     {
