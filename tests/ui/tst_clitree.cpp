@@ -68,7 +68,9 @@ void viewNodes(const QTreeView *view, const QModelIndex &parent, QJsonArray *nod
                                                         : QJsonValue()},
             {QStringLiteral("text"), index.data(Qt::DisplayRole).toString()},
             {QStringLiteral("image"), index.data(ServerTreeModel::ImageKeyRole).toString()},
-            {QStringLiteral("expanded"), view->isExpanded(index)},
+            // A node without rows shows no state: its flag waits in the model for its rows.
+            {QStringLiteral("expanded"), model->hasChildren(index) ? view->isExpanded(index)
+                                                                   : static_cast<const ServerTreeModel *>(model)->isExpandedAt(index)},
         });
         viewNodes(view, index, nodes);
     }

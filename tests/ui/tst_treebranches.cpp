@@ -1,5 +1,5 @@
-// Branches hung into the shown tree as servers answer a refresh: each opens as its flags say,
-// without the view laying out the whole tree again for every server.
+// Branches hung into the shown tree as servers answer a refresh: they open as their flags say,
+// a batch of them under one layout of the view instead of one per server.
 #include "servers/ServerList.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/ui/ServerTreeView.h"
@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ksbcc;
 
@@ -101,13 +103,20 @@ private slots:
         QSignalSpy flagChanges(&model, &ServerTreeModel::expandedChanged);
         const int layoutsBefore = view.layouts;
 
+        // One batch, as the refresh hangs the answers of one turn.
         for (const int i : order) {
             QCOMPARE(model.addNodes(branch(i)), 5);
             view.viewport()->repaint();
-            QCoreApplication::processEvents();
-            QCOMPARE(laidOutRows(view), openRowsByFlags(model));
         }
-        QCOMPARE(view.layouts, layoutsBefore);
+        const auto serversOpen = [&] {
+            return std::all_of(order.cbegin(), order.cend(),
+                               [&](int i) { return view.isExpanded(model.indexForKey(serverKey(i))); });
+        };
+        QTRY_VERIFY(serversOpen());
+        QTRY_COMPARE(view.layouts, layoutsBefore + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(view.layouts, layoutsBefore + 1);
+        QCOMPARE(laidOutRows(view), openRowsByFlags(model));
         QCOMPARE(flagChanges.count(), 0);
         for (const int i : order) {
             QCOMPARE(view.isExpanded(model.indexForKey(serverKey(i))), true);

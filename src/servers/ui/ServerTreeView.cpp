@@ -30,6 +30,7 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     , m_expandAll(new QTimer(this))
     , m_place(new TreePlaceKeeper(*model, this))
     , m_keepTop(new QTimer(this))
+    , m_reopenLater(new QTimer(this))
 {
     setObjectName(QStringLiteral("Servers"));
     m_filter->setSourceModel(model);
@@ -63,7 +64,7 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         if (m_syncing || isFiltering())
             return;
         const QModelIndex idx = m_model->indexForKey(key);
-        if (idx.isValid())
+        if (idx.isValid() && (!expanded || m_model->hasChildren(idx)))
             setExpanded(idx, expanded);
     });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &idx) {
@@ -91,23 +92,27 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         m_syncing = false;
         m_reopen = parent;
     });
-    // Nodes added with their flag already set (rebuilt branches, added whole) open as they appear.
+    // Nodes added with their flag already set (rebuilt branches, added whole) open as they appear,
+    // and a flagged node opens with its first rows (it stays closed while it has none).
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
-        const bool reopen = parent.isValid() && parent == m_reopen;
+        const bool firstRows = parent.isValid() && m_model->rowCount(parent) == last - first + 1;
+        const bool reopen = parent.isValid()
+            && (parent == m_reopen || (firstRows && m_model->isExpandedAt(parent) && !isExpanded(parent)));
         m_reopen = QPersistentModelIndex();
         if (isFiltering())
             return;
         if (reopen) {
-            m_syncing = true;
-            expand(parent);
-            m_syncing = false;
+            // Its new rows open with it: hidden rows opened one by one cost a search of every row
+            // shown, each.
+            m_toReopen.append(QPersistentModelIndex(parent));
+            if (!m_reopenLater->isActive()) {
+                const qint64 since = m_lastReopen.isValid() ? m_lastReopen.elapsed() : kReopenMs;
+                m_reopenLater->start(int(qBound<qint64>(0, kReopenMs - since, kReopenMs)));
+            }
+            return;
         }
-        for (int row = first; row <= last; ++row) {
-            const QModelIndex idx = m_model->index(row, 0, parent);
-            if (m_model->isExpandedAt(idx))
-                setExpanded(idx, true);
-            applyExpanded(idx);
-        }
+        for (int row = first; row <= last; ++row)
+            openFlagged(m_model->index(row, 0, parent));
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         if (!isFiltering())
@@ -129,6 +134,30 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
     connect(model, &QAbstractItemModel::rowsInserted, m_keepTop, keepTopLater);
     connect(m_place, &TreePlaceKeeper::restored, m_keepTop, keepTopLater);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_topKey.clear(); });
+
+    m_reopenLater->setSingleShot(true);
+    connect(m_reopenLater, &QTimer::timeout, this, &ServerTreeView::reopenWaiting);
+
+    // A model that already holds nodes shows them as they are flagged.
+    applyExpanded(QModelIndex());
+}
+
+// Branches that came while their nodes were closed open together, under one layout of the
+// view at most every kReopenMs: opened one by one, each would move every row shown below it.
+void ServerTreeView::reopenWaiting()
+{
+    m_lastReopen.start();
+    const QList<QPersistentModelIndex> nodes = std::exchange(m_toReopen, {});
+    if (isFiltering())
+        return;
+    scheduleDelayedItemsLayout();
+    m_syncing = true;
+    for (const QPersistentModelIndex &node : nodes) {
+        // The operator may have closed it in the model meanwhile.
+        if (node.isValid())
+            openFlagged(node);
+    }
+    m_syncing = false;
 }
 
 void ServerTreeView::rememberTop()
@@ -276,13 +305,16 @@ void ServerTreeView::openMatches()
 void ServerTreeView::applyExpanded(const QModelIndex &parent)
 {
     const int rows = m_model->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        // A node still without children keeps its flag too: its branch opens when they come.
-        const QModelIndex idx = m_model->index(row, 0, parent);
-        if (m_model->isExpandedAt(idx))
-            setExpanded(idx, true);
-        applyExpanded(idx);
-    }
+    for (int row = 0; row < rows; ++row)
+        openFlagged(m_model->index(row, 0, parent));
+}
+
+// A node without children keeps its flag in the model and opens in the view when they come.
+void ServerTreeView::openFlagged(const QModelIndex &idx)
+{
+    if (m_model->isExpandedAt(idx) && m_model->hasChildren(idx))
+        setExpanded(idx, true);
+    applyExpanded(idx);
 }
 
 } // namespace ksbcc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
@@ -53,10 +54,12 @@ protected:
 private:
     void connectSelection();
     void applyExpanded(const QModelIndex &parent);
+    void openFlagged(const QModelIndex &idx);
     void openMatches();
     void showSelectedKey();
     void rememberTop();
     void keepTop();
+    void reopenWaiting();
 
     ServerTreeModel *m_model;
     TreeFilterModel *m_filter;
@@ -64,6 +67,10 @@ private:
     TreePlaceKeeper *m_place;
     QTimer *m_keepTop;
     QPersistentModelIndex m_reopen; // closed while its first rows go in, opened after
+    QList<QPersistentModelIndex> m_toReopen;
+    QTimer *m_reopenLater;
+    QElapsedTimer m_lastReopen;
+    static constexpr qint64 kReopenMs = 150;
     QString m_topKey; // the node the operator had at the top before the last rebuild
     std::function<bool(const QString &)> m_doubleClickActs;
     bool m_syncing = false;
