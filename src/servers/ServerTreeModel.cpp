@@ -435,11 +435,29 @@ QStringList ServerTreeModel::childKeys(const QString &key) const
 QStringList ServerTreeModel::descendantKeys(const QString &key) const
 {
     QStringList keys;
-    for (const QString &child : childKeys(key)) {
-        keys.append(child);
-        keys.append(descendantKeys(child));
-    }
+    const Node *node = key.isEmpty() ? m_root.get() : nodeFor(key);
+    if (node)
+        visitBelow(node, [&keys](const Node &below) { keys.append(below.key); });
     return keys;
+}
+
+void ServerTreeModel::visitBranch(const QString &key, const std::function<void(const QString &)> &visit) const
+{
+    const Node *node = nodeFor(key);
+    if (!node)
+        return;
+    visit(node->key);
+    visitBelow(node, [&visit](const Node &below) { visit(below.key); });
+}
+
+// Depth first, without a look-up per node: a fleet's branches are walked as they arrive.
+template <typename Visit>
+void ServerTreeModel::visitBelow(const Node *node, const Visit &visit) const
+{
+    for (const auto &child : node->children) {
+        visit(*child);
+        visitBelow(child.get(), visit);
+    }
 }
 
 int ServerTreeModel::childCount(const QString &key) const

@@ -99,6 +99,8 @@ public:
     QString parentKey(const QString &key) const;
     QStringList childKeys(const QString &key) const; // "" gives the top-level keys
     QStringList descendantKeys(const QString &key) const; // every key below, depth first
+    // The node's key, then every key below it, depth first.
+    void visitBranch(const QString &key, const std::function<void(const QString &)> &visit) const;
     int childCount(const QString &key) const;
     // Every key in the order the nodes were added, over the whole tree.
     QStringList keysInIndexOrder() const;
@@ -150,6 +152,8 @@ private:
     Node *nodeFor(const QModelIndex &index) const;
     QModelIndex indexFor(Node *node) const;
     std::unique_ptr<Node> makeNode(Node *parent, const NewNode &from);
+    template <typename Visit>
+    void visitBelow(const Node *node, const Visit &visit) const;
     void forgetSubtree(Node *node);
     void emitChanged(Node *node, const QList<int> &roles);
     void emitBranchChanged(Node *node, const QList<int> &roles);

@@ -73,16 +73,14 @@ void TreePlaceKeeper::noteArrived(const QStringList &rowKeys)
         return;
     // A row may come with its branch below it.
     for (const QString &key : rowKeys) {
-        if (!m_model.contains(key))
-            continue;
-        QStringList keys = m_model.descendantKeys(key);
-        keys.prepend(key);
-        for (const QString &k : std::as_const(keys)) {
-            if (m_expanded.contains(k)) {
-                m_due.insert(k);
+        m_model.visitBranch(key, [this, &due](const QString &k) {
+            const auto flag = m_expanded.constFind(k);
+            if (flag != m_expanded.cend()) {
+                m_due.append({k, *flag});
+                m_expanded.erase(flag);
                 due = true;
             }
-        }
+        });
     }
     // Builders add a node and then set its flag: the remembered one goes on top afterwards.
     if (due && !m_scheduled) {
@@ -95,10 +93,12 @@ void TreePlaceKeeper::restoreNow()
 {
     m_scheduled = false;
     bool any = false;
-    for (const QString &key : std::as_const(m_due)) {
+    for (const auto &[key, expanded] : std::as_const(m_due)) {
         if (m_model.contains(key)) {
-            m_model.setExpanded(key, m_expanded.take(key));
+            m_model.setExpanded(key, expanded);
             any = true;
+        } else {
+            m_expanded.insert(key, expanded); // gone again before its turn: kept for its return
         }
     }
     m_due.clear();

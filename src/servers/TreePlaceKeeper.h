@@ -2,7 +2,8 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSet>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -42,7 +43,7 @@ private:
     std::shared_future<QHash<QString, bool>> m_pending; // the same, while the dropped tree is read
     QStringList m_unchecked;                            // rows that came meanwhile
     QTimer m_waitForFlags;
-    QSet<QString> m_due;             // came back, flag not yet put back
+    QList<QPair<QString, bool>> m_due; // came back, flag not yet put back
     QString m_selected;              // still to come back
     bool m_scheduled = false;
 };
