@@ -183,6 +183,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir home;
     qputenv("KSBCC_HOME", home.path().toLocal8Bit());
+    // The event journal and the log live in the per-user data folder: this run's stay with it.
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, home.filePath(QStringLiteral("system")));
     ServerHealth::storeIntervalSeconds(kHealthSeconds);
