@@ -3,11 +3,13 @@
 #include "app/MainToolbar.h"
 #include "app/Master.h"
 #include "fleet/ServerRefresh.h"
+#include "admin/ui/TreeDispatch.h"
 #include "session/ui/SessionDesk.h"
 #include "support/AppState.h"
 #include "support/StartSequence.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 namespace ksbcc {
@@ -15,7 +17,11 @@ namespace ksbcc {
 SessionDesk *installSessionExtensions(Master &master, ServerRefresh *refresh, VideoDesk *video,
                                       TreeDispatch *dispatch)
 {
-    auto *desk = new SessionDesk(master, video, dispatch);
+    const QPointer<TreeDispatch> clicks(dispatch);
+    auto *desk = new SessionDesk(master, video, [clicks](const QString &key) {
+        if (clicks)
+            clicks->nodeClick(key);
+    });
     master.setSaveSessionHandler([desk] { desk->SaveWinState(); });
     master.setForgetSessionHandler([desk] { desk->forgetSession(); });
     QObject::connect(&master, &Master::closed, desk, &SessionDesk::mainWindowClosed);

@@ -10,7 +10,6 @@
 #   admin/ui   -> map/ui    the tree's map node opens the map window (MasterMap)
 #   session/ui -> video/ui  sessions, window sets and viewer files save and reopen video windows
 #   session/ui -> map/ui    a session records and reopens map windows (WinMap)
-#   session/ui -> admin/ui  a reopened window repeats the tree's node click (TreeDispatch)
 #
 # No object is found by its name: findChild/findChildren under src/ take no name, or a literal
 # name starting with "qt_" (the names Qt gives the parts of its own widgets, such as
@@ -26,7 +25,7 @@ endif()
 set(areas "admin|map|video|session|events")
 set(allowed_ui_pairs
     "admin/ui>video/ui" "admin/ui>map/ui"
-    "session/ui>video/ui" "session/ui>map/ui" "session/ui>admin/ui")
+    "session/ui>video/ui" "session/ui>map/ui")
 
 function(core_layer_of folder out)
     if(folder MATCHES "^(${areas})$")

@@ -1,6 +1,5 @@
 #include "session/ui/SessionDesk.h"
 
-#include "admin/ui/TreeDispatch.h"
 #include "servers/ui/Shell.h"
 #include "session/SessionFile.h"
 #include "session/WindowSetMenu.h"
@@ -20,11 +19,11 @@
 
 namespace ksbcc {
 
-SessionDesk::SessionDesk(Shell &shell, VideoDesk *video, TreeDispatch *dispatch)
+SessionDesk::SessionDesk(Shell &shell, VideoDesk *video, std::function<void(const QString &key)> clickNode)
     : QObject(shell.mainWindow())
     , m_shell(shell)
     , m_video(video)
-    , m_dispatch(dispatch)
+    , m_clickNode(std::move(clickNode))
     , m_status(new QTimer(this))
 {
     if (!shell.state().viewerMode()) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QMdiSubWindow;
@@ -16,20 +17,19 @@ namespace ksbcc {
 
 class GridWindow;
 class Shell;
-class TreeDispatch;
 class VideoDesk;
 struct ViewerFile;
 
 // The main window's sessions, window sets, viewer files and bandwidth status. The main window
 // owns one (installSessionExtensions); every action works on the main window's tree, its child
 // windows and its shared state, as the operator's own actions would. Grid windows are opened
-// through the video desk; a reopened node is clicked through the tree dispatch (either may be
-// nullptr: those windows are then not reopened, the node not clicked).
+// through the video desk (may be nullptr: those windows are then not reopened); a reopened node
+// is clicked through clickNode, which app/ hands in (may be empty: the node is not clicked).
 class SessionDesk : public QObject
 {
     Q_OBJECT
 public:
-    SessionDesk(Shell &shell, VideoDesk *video, TreeDispatch *dispatch);
+    SessionDesk(Shell &shell, VideoDesk *video, std::function<void(const QString &key)> clickNode);
 
     // Writes "lastsession.ini" from the open windows (deletes it when only the main window is
     // open). False when it could not be written; the previous file is then left whole.
@@ -91,7 +91,7 @@ private:
 
     Shell &m_shell;
     QPointer<VideoDesk> m_video;
-    QPointer<TreeDispatch> m_dispatch;
+    std::function<void(const QString &key)> m_clickNode;
     QTimer *m_status;
     std::unique_ptr<SessionLock> m_sessionLock; // none in viewer mode, which keeps no session
     FileSnapshots m_windowSetsSeen;

@@ -2,7 +2,6 @@
 #include "session/ui/SessionDesk.h"
 
 #include "admin/NodeAction.h"
-#include "admin/ui/TreeDispatch.h"
 #include "map/ui/WinMap.h"
 #include "servers/ServerTreeModel.h"
 #include "servers/ui/Shell.h"
@@ -65,8 +64,8 @@ OpenWindow describe(QMdiSubWindow *window)
 
 void SessionDesk::nodeClick(const QString &key)
 {
-    if (m_dispatch)
-        m_dispatch->nodeClick(key);
+    if (m_clickNode)
+        m_clickNode(key);
 }
 
 void SessionDesk::forgetSession()
