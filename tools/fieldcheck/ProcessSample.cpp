@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace fieldcheck {
 
 namespace {
@@ -42,6 +46,13 @@ ProcessSample sampleProcess(qint64 pid)
     // Listing our own descriptors holds one more while it runs.
     sample.fds = int(QDir(procPath(pid, "fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size())
         - (pid > 0 ? 0 : 1);
+#if defined(__GLIBC__)
+    if (pid <= 0) {
+        const struct mallinfo2 heap = mallinfo2();
+        sample.heapInUseMiB = double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+        sample.heapFreeMiB = double(heap.fordblks) / (1024 * 1024);
+    }
+#endif
     return sample;
 }
 

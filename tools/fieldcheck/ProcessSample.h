@@ -11,6 +11,10 @@ struct ProcessSample {
     int fds = 0;
     int threads = 0;
     double cpuSeconds = 0; // user and system time of all its threads so far
+    // This process only: what malloc hands out, and what it holds free without giving it back
+    // to the system (memory that grows with nothing in use is this, not a leak).
+    double heapInUseMiB = 0;
+    double heapFreeMiB = 0;
 };
 // `pid` 0: this process.
 ProcessSample sampleProcess(qint64 pid = 0);

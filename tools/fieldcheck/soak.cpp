@@ -253,8 +253,9 @@ int main(int argc, char *argv[])
     // thread was held up by the program itself (its wait for a CPU left out). load: the machine's
     // 1-minute load average; gui_run/gui_wait and sim_wait: the share of the minute the GUI
     // thread ran and waited for a CPU, and the simulator waited for one.
-    std::printf("%6s %7s %4s %3s %8s %7s %8s %6s %8s %7s %7s %6s %5s %5s %7s %8s %6s %7s %4s %8s %s\n", "minute",
-                "rss_MiB", "fds", "thr", "pictures", "served", "delivery", "gap_s", "stall_ms", "refresh", "healthy",
+    // heap/free: what malloc hands out and holds free (MiB).
+    std::printf("%6s %7s %6s %6s %4s %3s %8s %7s %8s %6s %8s %7s %7s %6s %5s %5s %7s %8s %6s %7s %4s %8s %s\n", "minute",
+                "rss_MiB", "heap", "free", "fds", "thr", "pictures", "served", "delivery", "gap_s", "stall_ms", "refresh", "healthy",
                 "checks", "chaos", "load", "gui_run", "gui_wait", "cpu_s", "sim_MiB", "sfds", "sim_wait", "verdict");
     std::fflush(stdout);
 
@@ -301,8 +302,8 @@ int main(int argc, char *argv[])
         const bool machineStarved = guiShare.waiting > kStarvedWait || simShare.waiting > kStarvedWait;
         const bool shortfall = delivery < kMinDelivery || gapMs > kMaxGapMs;
         const char *verdict = !shortfall ? "" : machineStarved ? "starved" : "FAIL";
-        std::printf("%6d %7.1f %4d %3d %8lld %7.0f %7.1f%% %6.1f %8lld %4d/%-2d %4d/%-2d %6d %5d %5.1f %6.1f%% %7.1f%% %6.1f %7.1f %4d %7.1f%% %s\n",
-                    minute, sample.rssMiB, sample.fds, sample.threads, qlonglong(pictures - lastPictures),
+        std::printf("%6d %7.1f %6.1f %6.1f %4d %3d %8lld %7.0f %7.1f%% %6.1f %8lld %4d/%-2d %4d/%-2d %6d %5d %5.1f %6.1f%% %7.1f%% %6.1f %7.1f %4d %7.1f%% %s\n",
+                    minute, sample.rssMiB, sample.heapInUseMiB, sample.heapFreeMiB, sample.fds, sample.threads, qlonglong(pictures - lastPictures),
                     served - lastServed, 100 * delivery, gapMs / 1000.0, qlonglong(stalls.longestProgramMs()), built, kHealthyServers,
                     kHealthyServers - offline, kHealthyServers, healthRounds - lastRounds, fleet.chaosSwitches(),
                     fieldcheck::loadAverage(), 100 * guiShare.running, 100 * guiShare.waiting,
