@@ -103,7 +103,9 @@ void TreePlaceKeeper::restoreNow()
     }
     m_due.clear();
     if (!m_selected.isEmpty() && m_model.contains(m_selected) && m_model.selectedKey().isEmpty()) {
+        m_restoring = true;
         m_model.setSelectedKey(m_selected); // clears m_selected through the signal
+        m_restoring = false;
         any = true;
     }
     if (any)

@@ -27,6 +27,8 @@ public:
 
     // Puts back what is due at once instead of at the next turn of the event loop.
     void restoreNow();
+    // Inside restoreNow(): a selection made now is the old one coming back.
+    bool isRestoring() const { return m_restoring; }
 
 signals:
     // Remembered nodes came back and got their flags (and perhaps the selection).
@@ -46,6 +48,7 @@ private:
     QList<QPair<QString, bool>> m_due; // came back, flag not yet put back
     QString m_selected;              // still to come back
     bool m_scheduled = false;
+    bool m_restoring = false;
 };
 
 } // namespace ksbcc

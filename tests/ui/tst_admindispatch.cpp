@@ -265,6 +265,7 @@ private slots:
     void rightClickPicksTheNode();
     void renameEnterStaysInTheEditor();
     void refreshKeepsThePlace();
+    void refreshKeepsThePlaceWithNothingChosen();
     void powerCommands_data();
     void powerCommands();
     void adminPassword_data();
@@ -827,6 +828,29 @@ void tst_AdminDispatch::refreshKeepsThePlace()
     doubleClick(settings);
     QVERIFY(!view()->isExpanded(tree().indexForKey(settings)));
     QCOMPARE(windowKinds().size(), 1);
+}
+
+// With no node chosen, Qt makes the first row shown current when the rebuilt tree takes the
+// focus (the operator clicks back into the window): that is not the operator's pick, and
+// neither the selection nor the view's place follows it.
+void tst_AdminDispatch::refreshKeepsThePlaceWithNothingChosen()
+{
+    const QString settings = u"SET"_s + k();
+    view()->selectionModel()->clear();
+    tree().setSelectedKey(QString());
+    view()->clearFocus();
+    view()->scrollTo(tree().indexForKey(settings), QAbstractItemView::PositionAtTop);
+    auto topKey = [this] { return view()->indexAt(QPoint(0, 0)).data(ServerTreeModel::KeyRole).toString(); };
+    QCOMPARE(topKey(), settings);
+
+    refresh();
+    m_master->activateWindow();
+    view()->setFocus(Qt::ActiveWindowFocusReason);
+    QTRY_VERIFY(view()->hasFocus());
+    QTRY_COMPARE(topKey(), settings);
+    QTest::qWait(300); // the branches' late opening and what follows it
+    QCOMPARE(topKey(), settings);
+    QCOMPARE(tree().selectedKey(), QString());
 }
 
 void tst_AdminDispatch::powerCommands_data()

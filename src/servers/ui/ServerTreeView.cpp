@@ -158,6 +158,8 @@ void ServerTreeView::reopenWaiting()
             openFlagged(node);
     }
     m_syncing = false;
+    // The node the operator had at the top may be among the rows now shown.
+    startUnlessPending(m_keepTop);
 }
 
 void ServerTreeView::rememberTop()
@@ -175,6 +177,15 @@ void ServerTreeView::keepTop()
             return;
     }
     scrollTo(idx, PositionAtTop);
+}
+
+// Taking the focus with no row current, the view makes the first row shown current: Qt's
+// choice, not the operator's pick, so it neither selects the node nor moves a kept place.
+void ServerTreeView::focusInEvent(QFocusEvent *event)
+{
+    m_takingFocus = true;
+    QTreeView::focusInEvent(event);
+    m_takingFocus = false;
 }
 
 void ServerTreeView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -236,7 +247,7 @@ QString ServerTreeView::keyAt(const QModelIndex &viewIndex) const
 void ServerTreeView::connectSelection()
 {
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (m_syncing)
+        if (m_syncing || m_takingFocus)
             return;
         m_topKey.clear();
         m_syncing = true;
@@ -251,7 +262,10 @@ void ServerTreeView::showSelectedKey()
     const QModelIndex idx = viewIndex(m_model->selectedKey());
     if (idx.isValid()) {
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-        scrollTo(idx);
+        // The old selection coming back after a rebuild does not move the view: the operator's
+        // place does (keepTop), where the selected node may well be out of sight.
+        if (!(m_place->isRestoring() && !m_topKey.isEmpty()))
+            scrollTo(idx);
     } else {
         selectionModel()->clearSelection();
     }

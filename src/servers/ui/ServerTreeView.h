@@ -50,6 +50,7 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void connectSelection();
@@ -74,6 +75,7 @@ private:
     QString m_topKey; // the node the operator had at the top before the last rebuild
     std::function<bool(const QString &)> m_doubleClickActs;
     bool m_syncing = false;
+    bool m_takingFocus = false;
 };
 
 } // namespace ksbcc
