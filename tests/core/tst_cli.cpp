@@ -47,6 +47,13 @@ QJsonObject jsonObject(const QByteArray &bytes)
     return doc.object();
 }
 
+// The text without its loopback addresses: a test server's port may hold any digits ("404").
+QByteArray withoutAddresses(const QByteArray &text)
+{
+    static const QRegularExpression address(QStringLiteral("127\\.0\\.0\\.1:[0-9]+"));
+    return QString::fromUtf8(text).remove(address).toUtf8();
+}
+
 } // namespace
 
 // Runs the real ksbcc-cli as a process against the simulated fleet and fixture files.
@@ -510,7 +517,7 @@ void tst_Cli::query()
     r = cli({"query", h->address(), "a", "b", "--timeout", "300"});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains("no answer: time-out waiting for the reply"), r.err.constData());
-    QVERIFY(!r.err.contains("404") && !r.out.contains("404"));
+    QVERIFY(!withoutAddresses(r.err).contains("404") && !withoutAddresses(r.out).contains("404"));
     QVERIFY(timer.elapsed() < 20000);
 }
 
@@ -616,7 +623,7 @@ void tst_Cli::refresh()
     r = cli({"refresh", "--timeout", "1500"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.out.endsWith(refused), r.out.constData());
-    QVERIFY(!r.out.contains("404"));
+    QVERIFY(!withoutAddresses(r.out).contains("404"));
     QCOMPARE(r.out.count("disarmed"), 2);
 
     mostOpen = 0;
