@@ -81,9 +81,9 @@ ServerTreeView::ServerTreeView(ServerTreeModel *model, QWidget *parent)
         m_model->setExpanded(keyAt(idx), false);
         m_syncing = false;
     });
-    // The first rows under an open node go in while it is closed, and it opens after: rows added
-    // under an open node make the view lay out every open row of the tree again, which for each
-    // server that answers in a large fleet is more than the whole branch costs.
+    // A node without rows is kept closed (openFlagged), so its first rows are no layout of the
+    // whole tree; one the view still has open with none (its rows were all removed) is closed
+    // here while they go in and opened again with them, the same way.
     connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &parent) {
         if (isFiltering() || !parent.isValid() || m_model->rowCount(parent) > 0 || !isExpanded(parent))
             return;
