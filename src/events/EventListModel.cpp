@@ -69,6 +69,17 @@ void EventListModel::stamp(const Event &e)
     m_stamps.insert(e.id, {e.time.toSecsSinceEpoch(), int(eventTypeOf(e))});
 }
 
+void EventListModel::forgetOldStamps()
+{
+    // The stamped events are the newest ones; a burst only ever grows at the top, so older
+    // stamps are never asked for again until a reload stamps afresh.
+    if (m_stamps.size() <= 2 * kGroupedRecent)
+        return;
+    const qsizetype keepFrom = m_ids.size() - kGroupedRecent;
+    for (qsizetype p = m_ids.size() - m_stamps.size(); p < keepFrom; ++p)
+        m_stamps.remove(m_ids.at(p));
+}
+
 bool EventListModel::continues(qint64 previous, qint64 next) const
 {
     const auto a = m_stamps.constFind(previous);
@@ -169,6 +180,7 @@ void EventListModel::addStored(const QList<Event> &events)
         emit dataChanged(burst, index(0, ColumnCount - 1));
     }
     insertWaiting(int(m_ids.size()));
+    forgetOldStamps();
     if (m_openAlarms.size() != alarms)
         emit openAlarmsChanged(int(m_openAlarms.size()));
 }

@@ -55,6 +55,9 @@ public:
     bool isGroup(const QModelIndex &index) const;
     // Ids of the alarms not acknowledged, in the whole store (not only those the filter shows).
     const QSet<qint64> &openAlarms() const { return m_openAlarms; }
+    // Events whose time and type are held to find bursts: the newest, never more than
+    // 2 * kGroupedRecent, so a list that runs for weeks holds little more than ids per event.
+    int stampedCount() const { return int(m_stamps.size()); }
 
     // One line of text per event, as Copy and the export give it: time, server, address, event,
     // subject, from, to, severity.
@@ -93,6 +96,7 @@ private:
     // Whether event `next` carries on the burst whose newest is `previous`.
     bool continues(qint64 previous, qint64 next) const;
     void stamp(const Event &e);
+    void forgetOldStamps();
     void regroup();
     const Event *eventFor(int position) const;
     QString groupText(const Entry &entry, int column) const;

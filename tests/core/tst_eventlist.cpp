@@ -255,6 +255,33 @@ private slots:
         QCOMPARE(shape(), rows);
     }
 
+    // A list that runs for weeks keeps the time and type of its newest events only, and a burst
+    // still forms at the top after tens of thousands of events came one batch at a time.
+    void longRunKeepsFewStamps()
+    {
+        MemoryEventStore store;
+        EventListModel model;
+        model.setStore(&store);
+        const int singles = 3 * EventListModel::kGroupedRecent + 7;
+        int n = 0;
+        while (n < singles) {
+            QList<Event> events;
+            for (int k = 0; k < 50 && n < singles; ++k, ++n)
+                events << (n % 2 ? offline(n) : input(n, value::on())); // alternating: no burst
+            QVERIFY(store.append(events));
+            model.addStored(events);
+            QVERIFY(model.stampedCount() <= 2 * EventListModel::kGroupedRecent);
+        }
+        QList<Event> burst{offline(n + 1), offline(n + 2), offline(n + 3)};
+        QVERIFY(store.append(burst));
+        model.addStored(burst);
+        QCOMPARE(model.rowCount(), singles + 1);
+        QCOMPARE(model.index(0, 0).data(EventListModel::CountRole).toInt(), 3);
+        QCOMPARE(model.index(1, 0).data(EventListModel::CountRole).toInt(), 1);
+        QCOMPARE(model.eventCount(), singles + 3);
+        QVERIFY(model.stampedCount() <= 2 * EventListModel::kGroupedRecent);
+    }
+
     void csvFieldsNameNoCredentials()
     {
         Event e = offline(7);
