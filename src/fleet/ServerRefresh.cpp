@@ -8,6 +8,7 @@
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
+#include "support/Disposal.h"
 #include "support/Logging.h"
 #include "support/Translate.h"
 
@@ -90,8 +91,8 @@ void ServerRefresh::RefreshServers()
     m_cameraCount = 0;
     m_finishedCount = 0;
     m_appliedCount = 0;
-    m_lineOwner.clear();
-    m_cameraOwner.clear();
+    // A fleet's keys are a hundred thousand strings: freed elsewhere, not at the refresh's start.
+    disposeElsewhere(std::pair(std::exchange(m_lineOwner, {}), std::exchange(m_cameraOwner, {})));
     m_roomMade = false;
 
     storeAndReloadServers(m_tree, m_iniPath, m_state);
