@@ -106,7 +106,9 @@ private:
     QList<qint64> m_ids; // oldest first
     QList<Entry> m_entries;
     QHash<qint64, Stamp> m_stamps;
-    mutable QCache<qint64, Event> m_cache{8 * kPage};
+    // Two pages: rows shown across a page's end. An event costs about 600 bytes here, and a larger
+    // cache filled over the first hours of a control room's events looked like a leak.
+    mutable QCache<qint64, Event> m_cache{2 * kPage};
     QSet<qint64> m_openAlarms;
     QSet<qint64> m_acknowledged; // since the store was read: it may not have them yet
 };
