@@ -99,6 +99,9 @@ bool SqliteEventStore::open()
                                .arg(writing ? QString() : QStringLiteral(";QSQLITE_OPEN_READONLY")));
     if (!db.open())
         return fail(m_path, db.lastError().text());
+    // What SQLite keeps of the file per connection: its default of 2 MiB filled over the days a
+    // journal grows, where the newest pages are all that is read again. Not needed to work.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-512"));
     if (!writing) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
