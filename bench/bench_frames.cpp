@@ -10,6 +10,7 @@
 #include "StallProbe.h"
 #include "SimServer.h"
 #include "protocol/HttpClient.h"
+#include "support/MallocSettings.h"
 #include "video/FrameFetcher.h"
 #include "video/JpegDecoder.h"
 #include "video/PictureDecoder.h"
@@ -160,6 +161,7 @@ int main(int argc, char *argv[])
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    configureMalloc(); // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption windowsOption(QStringLiteral("windows"), QStringLiteral("6 x 6 windows (4)."),

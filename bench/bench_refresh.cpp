@@ -30,7 +30,7 @@
 #include "servers/ServerTreeModel.h"
 #include "support/AppState.h"
 #include "support/FileLimit.h"
-#include "support/MallocArenas.h"
+#include "support/MallocSettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
         serveFleet = serveFleet || qstrcmp(argv[i], "--serve-fleet") == 0;
     // As the program does: the branches built on a worker would otherwise sit in its own arena.
     if (!serveFleet)
-        useOneMallocArena();
+        configureMalloc();
     std::unique_ptr<QCoreApplication> appHolder(serveFleet ? new QCoreApplication(argc, argv)
                                                            : new QApplication(argc, argv));
     QCoreApplication &app = *appHolder;

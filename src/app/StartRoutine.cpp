@@ -9,7 +9,7 @@
 #include "support/FileLimit.h"
 #include "support/Logging.h"
 #include "support/CoreDumps.h"
-#include "support/MallocArenas.h"
+#include "support/MallocSettings.h"
 #include "support/Paths.h"
 #include "support/PrivateFiles.h"
 #include "support/Settings.h"
@@ -58,7 +58,7 @@ int runProgram(int argc, char *argv[])
 
     switchOffCoreDumps(); // before the first password is read or typed
     raiseOpenFileLimit(); // every server queried at once holds a socket
-    useOneMallocArena();  // before the first thread
+    configureMalloc();  // before the first thread
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvarok"));
     QApplication::setApplicationName(applicationTitle());

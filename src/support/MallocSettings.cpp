@@ -1,4 +1,4 @@
-#include "support/MallocArenas.h"
+#include "support/MallocSettings.h"
 
 #include <QtGlobal>
 
@@ -8,11 +8,13 @@
 
 namespace ksbcc {
 
-void useOneMallocArena()
+void configureMalloc()
 {
 #if defined(__GLIBC__)
     if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
         mallopt(M_ARENA_MAX, 1);
+    if (!qEnvironmentVariableIsSet("GLIBC_TUNABLES"))
+        mallopt(M_MXFAST, 0);
 #endif
 }
 

@@ -15,7 +15,7 @@
 #include "servers/CameraListModel.h"
 #include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
-#include "support/MallocArenas.h"
+#include "support/MallocSettings.h"
 #include "video/FrameFetcher.h"
 #include "video/ui/GridWindow.h"
 #include "video/ui/VideoStreamControl.h"
@@ -147,7 +147,7 @@ ThreadShare share(const fieldcheck::ThreadTimes &before, const fieldcheck::Threa
 
 int main(int argc, char *argv[])
 {
-    useOneMallocArena(); // as the program does
+    configureMalloc(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KSBCC_LANG", "en");
