@@ -321,6 +321,8 @@ HttpReply::HttpReply(CurlMulti *multi, std::shared_ptr<DeadlineSchedule> deadlin
     if (https)
         setTlsOptions(easy, keyPin);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
+    if (request.receiveBufferBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(request.receiveBufferBytes));
     multi->start(easy, t, route, files); // arms the timer when the transfer begins
 }
 

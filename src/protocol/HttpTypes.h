@@ -38,6 +38,9 @@ struct HttpRequest {
     // fleet once: thousands of idle connections would only be closed again by curl, which scans
     // all of them for each one it closes.
     bool keepConnection = true;
+    // curl's receive buffer for this transfer, taken while it runs; 0: curl's own 16 KiB. A
+    // refresh has thousands of small replies on their way at once.
+    int receiveBufferBytes = 0;
 };
 
 // Which wait a time-out ended.

@@ -11,6 +11,10 @@
 
 namespace ksbcc {
 
+namespace {
+constexpr int kStatusReceiveBuffer = 4096;
+}
+
 StatusQuery::StatusQuery(HttpClient &client, const QString &address, const QString &user,
                          const QString &password, int timeoutMs, int mode, QObject *parent)
     : QObject(parent), m_client(client), m_address(isHttpsAddress(address) ? address : withoutHttpPrefix(address)), m_user(user),
@@ -74,6 +78,9 @@ void StatusQuery::sendStatusRequest()
     request.timeoutMs = m_timeoutMs;
     request.maxBytes = kStatusReplyLimit;
     request.keepConnection = m_keepConnection;
+    // A server's status is a few KiB: at a fleet's refresh curl's 16 KiB per query in flight
+    // were a sixth of the program's peak memory.
+    request.receiveBufferBytes = kStatusReceiveBuffer;
     request.totalTimeoutMs = int(qMax<qint64>(1, qint64(kTotalPhases) * phaseMs() - m_lookupMs));
     m_reply = m_client.get(request);
     connect(m_reply, &HttpReply::finished, this, &StatusQuery::onStatusDone);

@@ -90,6 +90,21 @@ private slots:
         QCOMPARE(r.collectedText, QStringLiteral("1\tFront\t") + base + QStringLiteral("1\r\n2\tYard\t") + base + QStringLiteral("2\r\n"));
     }
 
+    // A status many times the size of curl's receive buffer for it comes whole.
+    void largeStatusComesWhole()
+    {
+        QList<fleetsim::Camera> cameras;
+        for (int n = 1; n <= 400; ++n)
+            cameras.append({n, QStringLiteral("Camera %1 on the long north fence").arg(n), QString()});
+        m_office->state().cameras = cameras;
+        const StatusReport r = QueryServer(m_office->address(), QStringLiteral("admin"), QStringLiteral("p\u00e4ss"), 10000, ParseCameras);
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.collectedText.size() > 5 * 4096);
+        QCOMPARE(r.collectedText.count(QStringLiteral("\r\n")), 400);
+        QVERIFY(r.collectedText.endsWith(QStringLiteral("400\tCamera 400 on the long north fence\thttp://") + m_office->address()
+                                         + QStringLiteral("/live/400\r\n")));
+    }
+
     void emptyCredentialsSendNoAuthorization()
     {
         m_office->state().user.clear();
