@@ -58,7 +58,7 @@ int runProgram(int argc, char *argv[])
 
     switchOffCoreDumps(); // before the first password is read or typed
     raiseOpenFileLimit(); // every server queried at once holds a socket
-    configureMalloc();  // before the first thread
+    configureMalloc();    // before the first thread
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvarok"));
     QApplication::setApplicationName(applicationTitle());

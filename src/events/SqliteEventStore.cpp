@@ -100,7 +100,7 @@ bool SqliteEventStore::open()
     if (!db.open())
         return fail(m_path, db.lastError().text());
     // What SQLite keeps of the file per connection: its default of 2 MiB filled over the days a
-    // journal grows, where the newest pages are all that is read again. Not needed to work.
+    // journal grows, where the newest pages are all that is read again. Failing to set it is no fault.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-512"));
     if (!writing) {
         QSqlQuery q(db);
