@@ -2,8 +2,6 @@
 
 #include "fleet/ServerHealth.h"
 #include "fleet/ServerRefresh.h"
-#include "servers/ServerList.h"
-#include "servers/ServerRecord.h"
 #include "servers/ServerTreeModel.h"
 
 namespace ksbcc {
@@ -26,15 +24,9 @@ LiveFeed::LiveFeed(ServerTreeModel &tree, CameraListModel &cameras, ServerHealth
     connect(&health, &ServerHealth::queryEnded, this, ended);
     connect(&refresh, &ServerRefresh::queryEnded, this, ended);
     // A server taken off the list is forgotten; one put back starts a new baseline.
-    connect(&refresh, &ServerRefresh::started, this, [this] {
-        QStringList servers;
-        const QStringList keys = m_tree.childKeys(kRootKey);
-        for (const QString &key : keys) {
-            if (isServerKey(key))
-                servers << key;
-        }
-        m_state.keepOnly(servers);
-    });
+    // Asked of the tree key by key: a list of a fleet's keys cost the refresh's first turn a few ms.
+    connect(&refresh, &ServerRefresh::started, this,
+            [this] { m_state.keepOnly([this](const QString &key) { return m_tree.contains(key); }); });
     connect(&m_state, &LiveState::updatesReady, this, &LiveFeed::takeUpdates);
     connect(&m_state, &LiveState::eventsHappened, this, &LiveFeed::eventsHappened);
 }

@@ -66,17 +66,16 @@ void LiveState::noteQueryEnded(const QString &key, const NoAnswerReason &reason)
         emit eventsHappened({e});
 }
 
-void LiveState::keepOnly(const QStringList &keys)
+void LiveState::keepOnly(const std::function<bool(const QString &key)> &kept)
 {
-    const QSet<QString> kept(keys.cbegin(), keys.cend());
     QSet<QString> gone;
     for (auto it = m_online.cbegin(); it != m_online.cend(); ++it) {
-        if (!kept.contains(it.key()))
+        if (!kept(it.key()))
             gone.insert(it.key());
     }
     QMutexLocker locker(&m_lock);
     for (auto it = m_names.cbegin(); it != m_names.cend(); ++it) {
-        if (!kept.contains(it.key()))
+        if (!kept(it.key()))
             gone.insert(it.key());
     }
     for (const QString &key : std::as_const(gone)) {

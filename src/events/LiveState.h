@@ -17,6 +17,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <functional>
 
 namespace ksbcc {
 
@@ -49,8 +50,8 @@ public:
     void noteQueryEnded(const QString &key, const NoAnswerReason &reason);
     // Off: only events come out (a caller with no branch to keep up to date).
     void setKeepUpdates(bool keep) { m_keepUpdates = keep; }
-    // Forgets servers no longer in the list.
-    void keepOnly(const QStringList &keys);
+    // Forgets the servers `kept` says no to (those no longer in the list).
+    void keepOnly(const std::function<bool(const QString &key)> &kept);
 
     // Updates since the last call, in the order of the answers.
     QList<Update> takeUpdates();

@@ -267,6 +267,19 @@ private slots:
         QCOMPARE(events(), QStringList{"output Siren off > on"});
         QCOMPARE(m_tree->childCount(QStringLiteral("HWO") + keyOf(s)), 1);
     }
+
+    // A server taken off the list is forgotten: put back, its first answer is a new baseline,
+    // not a change against what it said before it went.
+    void serverTakenOffIsForgotten()
+    {
+        fleetsim::SimServer *s = m_fleet->addServer(site());
+        refreshWith({s});
+        refreshWith({});
+        QVERIFY(fleetsim::applyChange(*s, "output 1 on"));
+        refreshWith({s});
+        QTRY_VERIFY_WITH_TIMEOUT(m_feed->state().isIdle(), 15000);
+        QCOMPARE(events(), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLiveState)
