@@ -103,6 +103,19 @@ int buildServerTree(ServerTreeModel &model, const QStringList &fields)
 
 namespace {
 
+// Whether the tree's servers are these list lines, in this order.
+bool treeListsExactly(const ServerTreeModel &model, const QStringList &fields)
+{
+    const QStringList keys = model.serverKeysInIndexOrder();
+    if (keys.size() != fields.size())
+        return false;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (QStringView(keys.at(i)).mid(3) != fields.at(i))
+            return false;
+    }
+    return true;
+}
+
 // Rebuilds the tree from the file and remembers what it held (nothing when it could not be read).
 int loadAndRemember(ServerTreeModel &model, const QString &path, AppState &state, QString *error)
 {
@@ -202,10 +215,26 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
     const FileEditLock lock(path);
     if (!lock.holder().isEmpty())
         state.showWarning(serverListLockedText(lock.holder()));
+    const FileRead onDisk = readFileWithReason(path);
+    const auto stored = [&state] {
+        state.clearWarning(serverListSaveFailedText());
+        state.clearWarning(state.unreadServerList);
+        state.unreadServerList.clear();
+    };
+    // The usual refresh: the list changed neither here nor in the file since it was read. The
+    // tree is built again from what the file holds, with nothing to merge or write.
+    if (onDisk.error.isEmpty() && state.serverListOnDisk && onDisk.data == *state.serverListOnDisk) {
+        const QStringList listed = readServerFields(fromSingleByte(onDisk.data));
+        if (treeListsExactly(model, listed)) {
+            makeOwnerOnly(path); // an older copy may have left it readable by others
+            stored();
+            state.srvNo = buildServerTree(model, listed);
+            return true;
+        }
+    }
     QStringList fields = serverFieldsOf(model);
     // Another instance sharing the folder wrote the file since we read it: our own changes go
     // onto its list instead of replacing it.
-    const FileRead onDisk = readFileWithReason(path);
     if (state.serverListOnDisk && onDisk.error.isEmpty() && onDisk.data != *state.serverListOnDisk) {
         const ServerListMerge merged = mergeServerFields(readServerFields(fromSingleByte(*state.serverListOnDisk)),
                                                          fields, readServerFields(fromSingleByte(onDisk.data)));
@@ -220,9 +249,7 @@ bool storeAndReloadServers(ServerTreeModel &model, const QString &path, AppState
     if (unchanged)
         makeOwnerOnly(path); // an older copy may have left it readable by others
     if (unchanged || WriteBytesFile(path, content, FileAccess::OwnerOnly)) {
-        state.clearWarning(serverListSaveFailedText());
-        state.clearWarning(state.unreadServerList);
-        state.unreadServerList.clear();
+        stored();
         state.srvNo = loadAndRemember(model, path, state, nullptr);
         return true;
     }

@@ -79,6 +79,8 @@ private slots:
     void treeAlreadyBuiltIsKept_data();
     void treeAlreadyBuiltIsKept();
     void removeThenStoreKeepsOrder();
+    void repeatedRefresh_data();
+    void repeatedRefresh();
     void strayQuoteDoesNotSwallowLaterServers();
     void failedSaveKeepsTreeAndFile();
     void unreadableListIsLeftAlone();
@@ -318,6 +320,59 @@ void tst_ServerList::removeThenStoreKeepsOrder()
     QCOMPARE(lines.at(0), before.at(0).mid(3).toLatin1() + '\r');
     QCOMPARE(lines.at(1), before.at(2).mid(3).toLatin1() + '\r');
     QCOMPARE(state.srvNo, 2);
+}
+
+// A refresh after a refresh, as the program runs them: the list it remembers from the last one
+// is still the file's. Unchanged, the tree is built afresh and nothing is written; a server added
+// or taken off here since goes into the file.
+void tst_ServerList::repeatedRefresh_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("servers");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("none") << QString() << 3 << false;
+    QTest::newRow("added here") << QStringLiteral("add") << 4 << true;
+    QTest::newRow("taken off here") << QStringLiteral("remove") << 2 << true;
+    QTest::newRow("edited here") << QStringLiteral("edit") << 3 << true;
+}
+
+void tst_ServerList::repeatedRefresh()
+{
+    QFETCH(QString, change);
+    QFETCH(int, servers);
+    QFETCH(bool, written);
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("handwritten.ini")), m_path));
+    ServerTreeModel model;
+    AppState state;
+    loadServerList(model, m_path, state);
+    QVERIFY(storeAndReloadServers(model, m_path, state)); // the first refresh
+    const QByteArray first = ReadBytesFile(m_path);
+    struct stat before {};
+    QCOMPARE(stat(QFile::encodeName(m_path).constData(), &before), 0);
+    const QStringList keys = serverKeys(model);
+    QVERIFY(model.addNode(keys.at(0), QStringLiteral("CAM001"), QStringLiteral("Cam"))); // its answer
+    const QString other = serverKey({QStringLiteral("new.host"), QStringLiteral("u"), QStringLiteral("p")});
+    if (change == u"add")
+        QVERIFY(model.addNode(kRootKey, other, QStringLiteral("New server"), QStringLiteral("server")));
+    if (change == u"remove")
+        QVERIFY(model.removeNode(keys.at(1)));
+    if (change == u"edit") {
+        QVERIFY(model.removeNode(keys.at(2)));
+        QVERIFY(model.addNode(kRootKey, other, QStringLiteral("New server"), QStringLiteral("server")));
+    }
+
+    QVERIFY(storeAndReloadServers(model, m_path, state));
+    QVERIFY(!model.contains(QStringLiteral("CAM001")));
+    QCOMPARE(serverKeys(model).size(), servers);
+    QCOMPARE(state.srvNo, servers);
+    struct stat after {};
+    QCOMPARE(stat(QFile::encodeName(m_path).constData(), &after), 0);
+    QCOMPARE(after.st_ino != before.st_ino, written);
+    const QByteArray now = ReadBytesFile(m_path);
+    QCOMPARE(now == first, !written);
+    QCOMPARE(now.count('\n'), servers);
+    QCOMPARE(now.contains(other.mid(3).toLatin1()), change == u"add" || change == u"edit");
+    QCOMPARE(*state.serverListOnDisk, now);
 }
 
 void tst_ServerList::failedSaveKeepsTreeAndFile()
