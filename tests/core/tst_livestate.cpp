@@ -274,6 +274,7 @@ private slots:
     {
         fleetsim::SimServer *s = m_fleet->addServer(site());
         refreshWith({s});
+        QTRY_VERIFY_WITH_TIMEOUT(m_feed->state().isIdle(), 15000); // its answer taken in
         refreshWith({});
         QVERIFY(fleetsim::applyChange(*s, "output 1 on"));
         refreshWith({s});

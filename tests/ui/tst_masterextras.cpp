@@ -159,6 +159,7 @@ private slots:
         model.setExpanded(QStringLiteral("SET") + keyOf(depot), true);
         model.setExpanded(harbourCameras, false);
         model.setSelectedKey(keyOf(depot));
+        QTRY_VERIFY(!tree->opensLater()); // the answered branches are shown
         const QStringList before = visibleKeys(tree);
         QVERIFY(!before.contains(model.childKeys(harbourCameras).value(0)));
 

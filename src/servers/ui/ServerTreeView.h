@@ -47,6 +47,8 @@ public:
     // Nodes for which a double-click acts (opens a window, sends a command) instead of opening
     // or closing their branch.
     void setDoubleClickActs(std::function<bool(const QString &key)> acts) { m_doubleClickActs = std::move(acts); }
+    // Answered branches waiting to be opened: they open together, a few times a second.
+    bool opensLater() const { return !m_toReopen.isEmpty(); }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
