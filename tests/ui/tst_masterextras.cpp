@@ -243,7 +243,9 @@ private slots:
         const QString camera = model.childKeys(QStringLiteral("GCA") + key).value(0);
         model.setSelectedKey(camera);
         model.setExpanded(QStringLiteral("SET") + key, true);
-        QTRY_VERIFY(!qobject_cast<ServerTreeView *>(tree)->opensLater()); // the answered branches are shown
+        const auto *view = qobject_cast<ServerTreeView *>(tree);
+        QVERIFY(view);
+        QTRY_VERIFY(!view->opensLater()); // the answered branches are shown
         const QStringList shownBefore = visibleKeys(tree);
 
         const quint16 port = harbour->port();
