@@ -1462,5 +1462,93 @@ Diesem Zertifikat für diesen Server vertrauen?</translation>
         <source>Alarms raise a notification and wait for acknowledgement; ignored events are not kept.</source>
         <translation>Alarme melden sich und warten auf Bestätigung; ignorierte Ereignisse werden nicht aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Input switched on</source>
+        <translation>Eingang eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Input switched off</source>
+        <translation>Eingang ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Input added</source>
+        <translation>Eingang hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Input removed</source>
+        <translation>Eingang entfernt</translation>
+    </message>
+    <message>
+        <source>Output switched on</source>
+        <translation>Ausgang eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Output switched off</source>
+        <translation>Ausgang ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Output added</source>
+        <translation>Ausgang hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Output removed</source>
+        <translation>Ausgang entfernt</translation>
+    </message>
+    <message>
+        <source>Alert engine armed</source>
+        <translation>Alarmsystem scharf geschaltet</translation>
+    </message>
+    <message>
+        <source>Alert engine disarmed</source>
+        <translation>Alarmsystem unscharf geschaltet</translation>
+    </message>
+    <message>
+        <source>Power on battery</source>
+        <translation>Batteriebetrieb</translation>
+    </message>
+    <message>
+        <source>Power back on mains</source>
+        <translation>Wieder am Stromnetz</translation>
+    </message>
+    <message>
+        <source>Camera added</source>
+        <translation>Kamera hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Camera removed</source>
+        <translation>Kamera entfernt</translation>
+    </message>
+    <message>
+        <source>Alert added</source>
+        <translation>Alarm hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Alert removed</source>
+        <translation>Alarm entfernt</translation>
+    </message>
+    <message>
+        <source>Server name changed</source>
+        <translation>Servername geändert</translation>
+    </message>
+    <message>
+        <source>Version changed</source>
+        <translation>Version geändert</translation>
+    </message>
+    <message>
+        <source>Administrator permission changed</source>
+        <translation>Administratorrecht geändert</translation>
+    </message>
+    <message>
+        <source>Camera lost its picture</source>
+        <translation>Kamera hat kein Bild mehr</translation>
+    </message>
+    <message>
+        <source>Camera picture back</source>
+        <translation>Kamerabild wieder da</translation>
+    </message>
+    <message>
+        <source>Remote command sent</source>
+        <translation>Fernbefehl gesendet</translation>
+    </message>
 </context>
 </TS>

@@ -1462,5 +1462,93 @@ Válido hasta: %4
         <source>Alarms raise a notification and wait for acknowledgement; ignored events are not kept.</source>
         <translation>Las alarmas avisan y esperan confirmación; los eventos ignorados no se guardan.</translation>
     </message>
+    <message>
+        <source>Input switched on</source>
+        <translation>Entrada activada</translation>
+    </message>
+    <message>
+        <source>Input switched off</source>
+        <translation>Entrada desactivada</translation>
+    </message>
+    <message>
+        <source>Input added</source>
+        <translation>Entrada añadida</translation>
+    </message>
+    <message>
+        <source>Input removed</source>
+        <translation>Entrada eliminada</translation>
+    </message>
+    <message>
+        <source>Output switched on</source>
+        <translation>Salida activada</translation>
+    </message>
+    <message>
+        <source>Output switched off</source>
+        <translation>Salida desactivada</translation>
+    </message>
+    <message>
+        <source>Output added</source>
+        <translation>Salida añadida</translation>
+    </message>
+    <message>
+        <source>Output removed</source>
+        <translation>Salida eliminada</translation>
+    </message>
+    <message>
+        <source>Alert engine armed</source>
+        <translation>Motor de alertas armado</translation>
+    </message>
+    <message>
+        <source>Alert engine disarmed</source>
+        <translation>Motor de alertas desarmado</translation>
+    </message>
+    <message>
+        <source>Power on battery</source>
+        <translation>Alimentación por batería</translation>
+    </message>
+    <message>
+        <source>Power back on mains</source>
+        <translation>Alimentación de red restablecida</translation>
+    </message>
+    <message>
+        <source>Camera added</source>
+        <translation>Cámara añadida</translation>
+    </message>
+    <message>
+        <source>Camera removed</source>
+        <translation>Cámara eliminada</translation>
+    </message>
+    <message>
+        <source>Alert added</source>
+        <translation>Alerta añadida</translation>
+    </message>
+    <message>
+        <source>Alert removed</source>
+        <translation>Alerta eliminada</translation>
+    </message>
+    <message>
+        <source>Server name changed</source>
+        <translation>Nombre del servidor cambiado</translation>
+    </message>
+    <message>
+        <source>Version changed</source>
+        <translation>Versión cambiada</translation>
+    </message>
+    <message>
+        <source>Administrator permission changed</source>
+        <translation>Permiso de administrador cambiado</translation>
+    </message>
+    <message>
+        <source>Camera lost its picture</source>
+        <translation>La cámara perdió la imagen</translation>
+    </message>
+    <message>
+        <source>Camera picture back</source>
+        <translation>Imagen de la cámara restablecida</translation>
+    </message>
+    <message>
+        <source>Remote command sent</source>
+        <translation>Comando remoto enviado</translation>
+    </message>
 </context>
 </TS>

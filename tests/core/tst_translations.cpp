@@ -1,6 +1,7 @@
 // The German and Spanish catalogues: both cover the same texts, every entry is translated and
 // keeps what the callers join it with (trailing colon, blank, ellipsis, placeholders), and the
 // embedded catalogue answers each entry through Translate, the tool bar's short forms with its hint.
+#include "events/Event.h"
 #include "support/Translate.h"
 
 #include <QDirIterator>
@@ -162,6 +163,20 @@ private slots:
             }
         }
         QVERIFY(seen > 50); // the scan found the sources
+    }
+
+    // The events list and the alarms' digest show the type of every event; their titles come
+    // from a table, which the literal scan above does not see.
+    void eventTitles_data() { catalogue_data(); }
+
+    void eventTitles()
+    {
+        QFETCH(QString, language);
+        QVERIFY(installTranslations(QLocale(language)));
+        clearUntranslatedTexts();
+        for (int type = 0; type < kEventTypeCount; ++type)
+            QVERIFY(!eventTypeTitle(EventType(type)).isEmpty());
+        QCOMPARE(untranslatedTexts(), QStringList());
     }
 
     void languageChoice_data()
