@@ -22,6 +22,7 @@ struct ServerTreeModel::Node {
     QString imageKey;
     bool bold = false;
     bool expanded = false;
+    bool expandedSince = false; // the flag was set after the node was added
     bool offline = false;
     bool server = false; // an "SRV" key: asked by views for every row at every layout
     bool fresh = false; // added by the addNodes() under way, not known to views yet
@@ -255,7 +256,7 @@ void ServerTreeModel::clear()
     runOnDisposalThread([dropped = std::move(dropped), expansion = std::move(expansion)]() mutable {
         Expansion open;
         for (auto it = dropped->second.cbegin(); it != dropped->second.cend(); ++it) {
-            if (!it.value()->children.empty())
+            if (it.value()->expandedSince && !it.value()->children.empty())
                 open.insert(it.key(), it.value()->expanded);
         }
         expansion->set_value(std::move(open));
@@ -406,6 +407,7 @@ void ServerTreeModel::setExpanded(const QString &key, bool expanded)
     if (!node || node->expanded == expanded)
         return;
     node->expanded = expanded;
+    node->expandedSince = true;
     emit expandedChanged(key, expanded);
 }
 

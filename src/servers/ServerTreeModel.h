@@ -106,8 +106,9 @@ public:
     QStringList keysInIndexOrder() const;
     // The same order, server nodes only: a fleet's tree holds twenty-five nodes for each server.
     QStringList serverKeysInIndexOrder() const;
-    // What clear() dropped: each node that had children, and whether it was open. Read off the
-    // GUI thread while the dropped nodes are freed; get() waits for it.
+    // What clear() dropped: each node that had children and was opened or closed after it was
+    // added, and whether it was open (the others come back as their builder adds them). Read off
+    // the GUI thread while the dropped nodes are freed; get() waits for it.
     using Expansion = QHash<QString, bool>;
     std::shared_future<Expansion> droppedExpansion() const { return m_droppedExpansion; }
 

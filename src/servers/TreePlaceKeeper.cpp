@@ -71,16 +71,32 @@ void TreePlaceKeeper::noteArrived(const QStringList &rowKeys)
     bool due = !m_selected.isEmpty();
     if (m_expanded.isEmpty() && !due)
         return;
-    // A row may come with its branch below it.
-    for (const QString &key : rowKeys) {
-        m_model.visitBranch(key, [this, &due](const QString &k) {
-            const auto flag = m_expanded.constFind(k);
-            if (flag != m_expanded.cend()) {
-                m_due.append({k, *flag});
-                m_expanded.erase(flag);
-                due = true;
+    const auto take = [this, &due](const QString &key, bool expanded) {
+        m_due.append({key, expanded});
+        due = true;
+    };
+    if (m_expanded.size() <= kLookUpEach) {
+        // A handful of nodes opened or closed by hand: each is looked up, the fleet's branches
+        // are not walked as they come.
+        for (auto it = m_expanded.begin(); it != m_expanded.end();) {
+            if (m_model.contains(it.key())) {
+                take(it.key(), it.value());
+                it = m_expanded.erase(it);
+            } else {
+                ++it;
             }
-        });
+        }
+    } else {
+        // A row may come with its branch below it.
+        for (const QString &key : rowKeys) {
+            m_model.visitBranch(key, [this, &take](const QString &k) {
+                const auto flag = m_expanded.constFind(k);
+                if (flag != m_expanded.cend()) {
+                    take(k, *flag);
+                    m_expanded.erase(flag);
+                }
+            });
+        }
     }
     // Builders add a node and then set its flag: the remembered one goes on top afterwards.
     if (due && !m_scheduled) {

@@ -40,6 +40,10 @@ private:
     void noteArrived(const QStringList &rowKeys);
     bool takeFlagsIfRead();
 
+    // Up to this many remembered flags are looked up one by one as rows come, more are found by
+    // walking the rows' branches.
+    static constexpr qsizetype kLookUpEach = 32;
+
     ServerTreeModel &m_model;
     QHash<QString, bool> m_expanded; // branch nodes still to come back, with their flag
     std::shared_future<QHash<QString, bool>> m_pending; // the same, while the dropped tree is read

@@ -389,30 +389,60 @@ void addBranch(ServerTreeModel &m, bool whole)
     m.setExpanded(QStringLiteral("GCA1"), true);
 }
 
+// Folders of inputs, each with one input, closed as they are added: what an operator may open.
+QString folderKey(int i)
+{
+    return QStringLiteral("GIN1_%1").arg(i);
+}
+
+void addFolders(ServerTreeModel &m)
+{
+    QList<ServerTreeModel::NewNode> nodes;
+    for (int i = 0; i < 40; ++i) {
+        nodes.append({QStringLiteral("SRV1"), folderKey(i), QStringLiteral("Inputs"), QString()});
+        nodes.append({folderKey(i), QStringLiteral("INP1_%1").arg(i), QStringLiteral("Door"), QString()});
+    }
+    m.addNodes(nodes);
+}
+
 } // namespace
 
 void tst_ServerTreeModel::placeKeptAcrossRebuild_data()
 {
     QTest::addColumn<bool>("whole");
-    QTest::newRow("node by node") << false;
-    QTest::newRow("whole branch") << true;
+    QTest::addColumn<int>("opened"); // folders opened by hand
+    QTest::newRow("node by node") << false << 0;
+    QTest::newRow("whole branch") << true << 0;
+    QTest::newRow("whole branch, many folders opened") << true << 40;
 }
 
 void tst_ServerTreeModel::placeKeptAcrossRebuild()
 {
     QFETCH(bool, whole);
+    QFETCH(int, opened);
     m_model->clear();
     TreePlaceKeeper keeper(*m_model);
     rebuildRoots(*m_model);
     addBranch(*m_model, whole);
+    addFolders(*m_model);
     QTest::qWait(0);
     // The operator closed the cameras and the second server, opened the settings, chose Reboot.
     m_model->setExpanded(QStringLiteral("GCA1"), false);
     m_model->setExpanded(QStringLiteral("SRV2"), false); // no branch: nothing to keep
     m_model->setExpanded(QStringLiteral("SET1"), true);
     m_model->setSelectedKey(QStringLiteral("SET_REBOOT1"));
+    for (int i = 0; i < opened; ++i)
+        m_model->setExpanded(folderKey(i), true);
 
     rebuildRoots(*m_model);
+    // What is carried over is what was opened or closed after it was added, not every node.
+    QStringList carried = m_model->droppedExpansion().get().keys();
+    carried.sort();
+    QStringList changed{QStringLiteral("GCA1"), QStringLiteral("SET1"), QStringLiteral("SRV1"), QStringLiteral("root")};
+    for (int i = 0; i < opened; ++i)
+        changed.append(folderKey(i));
+    changed.sort();
+    QCOMPARE(carried, changed);
     QCOMPARE(m_model->selectedKey(), QString());
     QTest::qWait(0);
     QVERIFY(m_model->expanded(QStringLiteral("SRV1")));
@@ -420,10 +450,13 @@ void tst_ServerTreeModel::placeKeptAcrossRebuild()
     QCOMPARE(m_model->selectedKey(), QString()); // not back yet
 
     addBranch(*m_model, whole);
+    addFolders(*m_model);
     QTRY_COMPARE(m_model->selectedKey(), QStringLiteral("SET_REBOOT1"));
     QVERIFY(!m_model->expanded(QStringLiteral("GCA1")));
     QVERIFY(m_model->expanded(QStringLiteral("SET1")));
     QVERIFY(m_model->expanded(QStringLiteral("SRV1")));
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(m_model->expanded(folderKey(i)), i < opened);
 
     // A node chosen before the old one is back keeps the selection; flags come back still.
     m_model->setExpanded(QStringLiteral("SET1"), false);
