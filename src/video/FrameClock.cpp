@@ -17,16 +17,6 @@ int roundHalfEven(double value)
     return int(r);
 }
 
-int frameClockWaitMs(quint64 window, int intervalMs, qint64 nowMs)
-{
-    const qint64 interval = qMax(1, intervalMs);
-    // Steps of the golden ratio's fraction: each new window lands in the largest gap left.
-    const double fraction = std::fmod(double(window) * 0.6180339887498949, 1.0);
-    const qint64 phase = qint64(fraction * double(interval));
-    const qint64 wait = ((phase - nowMs) % interval + interval) % interval;
-    return int(wait == 0 ? interval : wait);
-}
-
 FrameClock::FrameClock(int maxVideos)
     : m_maxVideos(qMax(0, maxVideos))
 {

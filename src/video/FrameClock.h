@@ -31,13 +31,6 @@ private:
     int m_cycleKilobits = 0;
 };
 
-// How long the clock of the window-th grid window opened waits for its next tick, at `nowMs` on a
-// steady clock: each window ticks at a phase of its own within the interval (1 to intervalMs
-// from now), spread however many windows there are. Windows ticking in the same instant would
-// have a wall of them ask for their pictures together and take every reply in one turn of the
-// event loop.
-int frameClockWaitMs(quint64 window, int intervalMs, qint64 nowMs);
-
 // Rounds to the nearest integer, halves to even.
 int roundHalfEven(double value);
 

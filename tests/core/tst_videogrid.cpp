@@ -2,10 +2,7 @@
 #include "video/GridKind.h"
 #include "video/GridLayout.h"
 
-#include <QMap>
 #include <QtTest>
-
-#include <algorithm>
 
 using namespace ksbcc;
 
@@ -30,8 +27,6 @@ private slots:
     void frameClockBandwidth();
     void frameRateExchange_data();
     void frameRateExchange();
-    void windowsTickApart_data();
-    void windowsTickApart();
 };
 
 void tst_VideoGrid::kinds_data()
@@ -252,48 +247,6 @@ void tst_VideoGrid::frameRateExchange()
     QCOMPARE(framesPerSecondForInterval(80), 12);
     QCOMPARE(roundHalfEven(2.5), 2);
     QCOMPARE(roundHalfEven(3.5), 4);
-}
-
-void tst_VideoGrid::windowsTickApart_data()
-{
-    QTest::addColumn<int>("windows");
-    QTest::addColumn<int>("intervalMs");
-    QTest::newRow("4 at 25/s") << 4 << 40;
-    QTest::newRow("16 at 25/s") << 16 << 40;
-    QTest::newRow("40 at 25/s") << 40 << 40;
-    QTest::newRow("9 at 1/s") << 9 << 1000;
-    QTest::newRow("3 at 1 ms") << 3 << 1;
-}
-
-// Windows whose clocks start in the same instant tick apart, spread over the interval, each
-// within one interval; a window started again later keeps its own phase.
-void tst_VideoGrid::windowsTickApart()
-{
-    QFETCH(int, windows);
-    QFETCH(int, intervalMs);
-    const qint64 now = 987'654'321;
-    QList<qint64> ticks;
-    for (int w = 0; w < windows; ++w) {
-        const int wait = frameClockWaitMs(quint64(w), intervalMs, now);
-        QVERIFY2(wait >= 1 && wait <= intervalMs, qPrintable(QString::number(wait)));
-        ticks.append((now + wait) % intervalMs);
-        // Started again at any later time, the window ticks at the same phase.
-        const qint64 later = now + 12'345 + w;
-        QCOMPARE((later + frameClockWaitMs(quint64(w), intervalMs, later)) % intervalMs, ticks.last());
-    }
-    std::sort(ticks.begin(), ticks.end());
-    // While there are milliseconds enough, no more than two windows share one and no gap
-    // between neighbours is more than three times an even share.
-    QMap<qint64, int> perMs;
-    for (qint64 t : ticks)
-        ++perMs[t];
-    const int most = *std::max_element(perMs.cbegin(), perMs.cend());
-    QVERIFY(most <= (windows <= intervalMs ? 2 : (windows + intervalMs - 1) / intervalMs + 1));
-    if (windows > 1 && intervalMs >= windows) {
-        ticks.append(ticks.first() + intervalMs);
-        for (int i = 1; i < ticks.size(); ++i)
-            QVERIFY2(ticks[i] - ticks[i - 1] <= 3 * intervalMs / windows + 1, qPrintable(QString::number(i)));
-    }
 }
 
 QTEST_GUILESS_MAIN(tst_VideoGrid)

@@ -13,17 +13,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <chrono>
-
 namespace ksbcc {
 
 namespace {
-quint64 nextSerial()
-{
-    static quint64 serial = 0;
-    return serial++;
-}
-
 // The cells are placed by hand over this area, which fills the window's content.
 class GridCanvas : public QWidget
 {
@@ -46,8 +38,6 @@ GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
     , m_canvas(new GridCanvas(this))
     , m_timer(new QTimer(this))
     , m_clock(gridMaxVideos(kind))
-    , m_serial(nextSerial())
-    , m_intervalMs(gridInitialIntervalMs(kind))
 {
     // Grid windows share the program's title: the window list tells them apart by their layout.
     const QString name = gridKindName(kind);
@@ -90,7 +80,7 @@ GridWindow::GridWindow(GridKind kind, HttpClient *http, QWidget *parent)
 
     // Created stopped; the layout and the openers start it.
     m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(m_intervalMs);
+    m_timer->setInterval(gridInitialIntervalMs(kind));
     connect(m_timer, &QTimer::timeout, this, &GridWindow::tick);
 }
 
@@ -123,24 +113,12 @@ void GridWindow::setTag(const QString &tag)
 
 int GridWindow::interval() const
 {
-    return m_intervalMs;
+    return m_timer->interval();
 }
 
 void GridWindow::setInterval(int ms)
 {
-    m_intervalMs = qMax(1, ms);
-    if (m_timer->isActive())
-        runClock();
-    else
-        m_timer->setInterval(m_intervalMs);
-}
-
-void GridWindow::runClock()
-{
-    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch()).count();
-    // The first tick comes at the phase, the tick sets the interval back.
-    m_timer->start(frameClockWaitMs(m_serial, m_intervalMs, now));
+    m_timer->setInterval(qMax(1, ms));
 }
 
 bool GridWindow::clockActive() const
@@ -151,7 +129,7 @@ bool GridWindow::clockActive() const
 void GridWindow::startClock()
 {
     if (!isMinimized())
-        runClock();
+        m_timer->start();
 }
 
 void GridWindow::stopClock()
@@ -161,9 +139,7 @@ void GridWindow::stopClock()
 
 void GridWindow::tick()
 {
-    if (m_timer->interval() != m_intervalMs)
-        m_timer->setInterval(m_intervalMs);
-    const int index = m_clock.advance(m_intervalMs);
+    const int index = m_clock.advance(m_timer->interval());
     // A zoomed cell takes every tick; the cycle and the bandwidth count on as before.
     if (VideoStreamControl *c = cell(m_zoomed >= 0 ? m_zoomed : index)) {
         m_clock.addFrameBytes(c->FrameBytes());
@@ -251,7 +227,7 @@ void GridWindow::showEvent(QShowEvent *event)
 {
     QMdiSubWindow::showEvent(event);
     if (m_clockBeforeMove && !isMinimized())
-        runClock();
+        m_timer->start();
     m_clockBeforeMove = false;
 }
 
@@ -264,7 +240,7 @@ void GridWindow::closeWithMain()
 void GridWindow::frameRateRequest()
 {
     QPointer<GridWindow> self(this);
-    const std::optional<int> ms = ClockTimer::askInterval(m_intervalMs, this);
+    const std::optional<int> ms = ClockTimer::askInterval(m_timer->interval(), this);
     if (ms && self)
         setInterval(*ms);
 }
@@ -318,7 +294,7 @@ void GridWindow::layoutCells()
             }
         }
         if (isVisible())
-            runClock();
+            m_timer->start();
     }
     m_inLayout = false;
 }

@@ -89,8 +89,6 @@ protected:
 
 private:
     void layoutCells();
-    // Starts the clock at the window's own phase.
-    void runClock();
     void frameRateRequest();
     void addCellMenuEntries(int index, QMenu *menu);
     void watchCells();
@@ -100,8 +98,6 @@ private:
     QList<VideoStreamControl *> m_cells;
     QTimer *m_timer;
     FrameClock m_clock;
-    const quint64 m_serial; // order of opening, for the clock's phase
-    int m_intervalMs;
     QString m_tag;
     QString m_windowSetName;
     bool m_closingWithMain = false;
