@@ -363,6 +363,25 @@ int main(int argc, char *argv[])
         if (judgeGrowth && fdsPerHour >= kMaxFdsPerHour)
             failures << QStringLiteral("descriptors grow %1/hour").arg(fdsPerHour, 0, 'f', 1);
     }
+    // A run of hours is also read by the hour from hour 1 on, once the caches have filled: what a
+    // week of running adds.
+    constexpr int kHourlyFromMinute = 60;
+    if (!xs.isEmpty() && xs.constLast() >= 2 * kHourlyFromMinute) {
+        QList<double> hourXs, hourRss, hourFds;
+        for (qsizetype i = 0; i < xs.size(); ++i) {
+            if (xs.at(i) < kHourlyFromMinute)
+                continue;
+            hourXs << xs.at(i);
+            hourRss << rss.at(i);
+            hourFds << fds.at(i);
+            if (int(xs.at(i)) % 60 == 0)
+                std::printf("  hour %d: memory %.1f MiB, descriptors %.0f\n", int(xs.at(i)) / 60, rss.at(i), fds.at(i));
+        }
+        const double rssPerHour = 60 * fieldcheck::fittedSlope(hourXs, hourRss);
+        std::printf("growth from hour 1 on (least-squares line, shown): memory %+.2f MiB/hour (%+.1f MiB a week), "
+                    "descriptors %+.1f/hour\n",
+                    rssPerHour, rssPerHour * 24 * 7, 60 * fieldcheck::fittedSlope(hourXs, hourFds));
+    }
     if (!judgeGrowth) {
         std::printf("growth: not judged (needs samples from minute %d to %d at least, judged on the second half)\n",
                     kJudgeFromMinute, kJudgeFromMinute + 2 * kFitSamplesNeeded - 1);
