@@ -84,6 +84,18 @@ QString eventTypeName(EventType type)
     return QString::fromLatin1(kTypes[int(type)].name);
 }
 
+QString eventValueText(const Event &e, const QString &value)
+{
+    const EventType type = eventTypeOf(e);
+    if (type == EventType::NameChanged || type == EventType::VersionChanged)
+        return value;
+    static const QStringList words{value::on(),      value::off(),    value::armed(),     value::disarmed(),
+                                   value::mains(),   value::battery(), value::online(),   value::offline(),
+                                   value::yes(),     value::no(),      value::absent(),   value::present(),
+                                   value::picture(), value::noSignal(), value::delivered(), value::notDelivered()};
+    return words.contains(value) ? Translate(value) : value;
+}
+
 QString eventTypeTitle(EventType type)
 {
     return Translate(QString::fromLatin1(kTypes[int(type)].title));

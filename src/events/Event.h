@@ -55,6 +55,9 @@ inline EventType eventTypeOf(const Event &e) { return eventTypeOf(e.kind, e.from
 QString eventTypeName(EventType type);
 // "Server stopped answering", "Input switched on", ... (translated).
 QString eventTypeTitle(EventType type);
+// One of the event's values (its `from` or `to`) as the operator reads it: the words for states
+// ("on", "offline", "battery", ...) translated, names and versions as the server gave them.
+QString eventValueText(const Event &e, const QString &value);
 Severity defaultSeverity(EventType type);
 
 // The event as one JSON object: time, address, server, kind, subject, from, to (and state for

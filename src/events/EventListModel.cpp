@@ -303,7 +303,8 @@ QString EventListModel::columnText(const Event &e, int column)
         return e.subject.isEmpty() ? eventTypeTitle(eventTypeOf(e))
                                    : eventTypeTitle(eventTypeOf(e)) + QStringLiteral(": ") + e.subject;
     case ValueColumn: {
-        QString text = e.from.isEmpty() ? e.to : e.from + QStringLiteral(" \u2192 ") + e.to;
+        const QString to = eventValueText(e, e.to);
+        QString text = e.from.isEmpty() ? to : eventValueText(e, e.from) + QStringLiteral(" \u2192 ") + to;
         if (!e.detail.isEmpty())
             text += QStringLiteral(" (") + e.detail + u')';
         if (!e.operatorName.isEmpty())

@@ -177,6 +177,24 @@ private slots:
         for (int type = 0; type < kEventTypeCount; ++type)
             QVERIFY(!eventTypeTitle(EventType(type)).isEmpty());
         QCOMPARE(untranslatedTexts(), QStringList());
+
+        // The words of their values too; a name stays as the server gave it.
+        Event input;
+        input.kind = EventKind::Input;
+        input.from = value::off();
+        input.to = value::on();
+        QCOMPARE(eventValueText(input, input.to), Translate(QStringLiteral("on")));
+        QVERIFY(eventValueText(input, input.to) != value::on());
+        for (const QString &word : {value::armed(), value::disarmed(), value::mains(), value::battery(), value::online(),
+                                    value::offline(), value::yes(), value::no(), value::absent(), value::present(),
+                                    value::picture(), value::noSignal(), value::delivered(), value::notDelivered()})
+            eventValueText(input, word);
+        QCOMPARE(untranslatedTexts(), QStringList());
+        Event renamed;
+        renamed.kind = EventKind::Name;
+        renamed.from = QStringLiteral("Depot");
+        renamed.to = value::online();
+        QCOMPARE(eventValueText(renamed, renamed.to), value::online());
     }
 
     void languageChoice_data()
