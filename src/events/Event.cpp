@@ -86,8 +86,7 @@ QString eventTypeName(EventType type)
 
 QString eventValueText(const Event &e, const QString &value)
 {
-    const EventType type = eventTypeOf(e);
-    if (type == EventType::NameChanged || type == EventType::VersionChanged)
+    if (e.kind == EventKind::Name || e.kind == EventKind::Version)
         return value;
     static const QStringList words{value::on(),      value::off(),    value::armed(),     value::disarmed(),
                                    value::mains(),   value::battery(), value::online(),   value::offline(),
